@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Keeps secrets out of the daily log and the debug trace: the value after a password-like key
+/// ("password=", "pwd:", "/p:" ...) is replaced by asterisks before a line is written.
+class SecretFilter final {
+public:
+    SecretFilter() = delete;
+
+    /// The text with every secret value masked.
+    static std::string mask(std::string_view text);
+};

@@ -1,0 +1,58 @@
+#include "foundation/modKorvale.h"
+
+#include "foundation/CSettings.h"
+#include "foundation/SecretFilter.h"
+#include "foundation/modDebug.h"
+#include "foundation/utillib/bkUtilLib.h"
+
+#include <array>
+#include <ctime>
+#include <memory>
+
+namespace modKorvale {
+
+namespace {
+
+const CSettings& logSettings()
+{
+    static const auto settings = std::make_unique<CSettings>();
+    return *settings;
+}
+
+} // namespace
+
+std::string TestTypeName(std::int32_t testType)
+{
+    static constexpr std::array<const char*, 7> Names = {
+        "Network Address Available", "Network Location Available", "Drive Letter Ready", "Wait for Time",
+        "Wave Out Device",           "Wave In Device",             "SQL Server Instance",
+    };
+    if (bkUtilLib::tools().Clamp(testType, 0, 6) != testType)
+        return "Unknown";
+    return Names[static_cast<std::size_t>(testType)];
+}
+
+std::string TodaysLogFile()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y%m%d", &local);
+    return logSettings().LogLocation() + "\\" + date + ".log";
+}
+
+void WriteToLogFile(std::string_view text)
+{
+    // Log lines carry test data and action command lines, which may hold a password: mask it.
+    const std::string safe = SecretFilter::mask(text);
+    modDebug::DebugLog("WriteToLogFile " + safe, 10, modDebug::KeepIndent);
+    const std::string file = TodaysLogFile();
+    auto& tools = bkUtilLib::tools();
+    if (safe == "\r\n")
+        tools.AppendToFile(file, false, safe);
+    else
+        tools.AppendToFile(file, true, bkUtilLib::systemHelper().LogStamp("", true) + "\t" + safe);
+}
+
+} // namespace modKorvale

@@ -1,0 +1,24 @@
+#include "foundation/utillib/ControlHelper.h"
+
+namespace bkUtilLib {
+
+namespace {
+ControlHelper::SelectAllFn& selectAllSlot()
+{
+    static ControlHelper::SelectAllFn selectAll;
+    return selectAll;
+}
+} // namespace
+
+void ControlHelper::SetBackend(SelectAllFn selectAll)
+{
+    selectAllSlot() = std::move(selectAll);
+}
+
+void ControlHelper::SelectAllText(void* textBox) const
+{
+    if (const auto& selectAll = selectAllSlot(); selectAll && textBox)
+        selectAll(textBox);
+}
+
+} // namespace bkUtilLib

@@ -1,0 +1,201 @@
+#include "foundation/utillib/Tools.h"
+
+#include "platform/Process.h"
+#include "platform/WinPath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace bkUtilLib {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::size_t find(std::string_view text, std::string_view what, std::size_t from, bool ignoreCase)
+{
+    if (!ignoreCase)
+        return text.find(what, from);
+    if (what.size() > text.size())
+        return std::string_view::npos;
+    for (std::size_t i = from; i + what.size() <= text.size(); ++i)
+        if (equalsIgnoringCase(text.substr(i, what.size()), what))
+            return i;
+    return std::string_view::npos;
+}
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string repeatFill(std::string_view fill, std::size_t count)
+{
+    const char c = fill.empty() ? ' ' : fill.front();
+    return std::string(count, c);
+}
+
+// Windows line breaks become the platform's, so a CR LF entry is an empty line in an LF file.
+std::string withHostLineBreaks(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+bool writeAll(int fd, const std::string& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool Tools::AppendToFile(std::string_view file, bool appendNewLine, std::string_view text) const
+{
+    std::string data = withHostLineBreaks(text);
+    if (appendNewLine)
+        data += '\n';
+    const auto host = platform::WinPath::hostPath(file);
+    const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    // One locked write per line: the program and every agent append to the same daily log.
+    ::flock(fd, LOCK_EX);
+    const bool ok = writeAll(fd, data);
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return ok;
+}
+
+std::int32_t Tools::FilterKey(std::int32_t keyAscii, std::int32_t mode) const
+{
+    constexpr std::int32_t Backspace = 8;
+    if (mode != 1)
+        return keyAscii;
+    if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == Backspace)
+        return keyAscii;
+    return 0;
+}
+
+std::string Tools::PadLeft(std::string_view text, std::int32_t width, std::string_view fill) const
+{
+    const auto size = static_cast<std::int32_t>(text.size());
+    if (size >= width)
+        return std::string(text);
+    return repeatFill(fill, static_cast<std::size_t>(width - size)) + std::string(text);
+}
+
+std::string Tools::PadToWidth(std::string_view text, std::int32_t width, std::string_view fill) const
+{
+    const auto size = static_cast<std::int32_t>(text.size());
+    if (size >= width)
+        return std::string(text);
+    return std::string(text) + repeatFill(fill, static_cast<std::size_t>(width - size));
+}
+
+std::int32_t Tools::AtLeast(std::int32_t value, std::int32_t floor) const
+{
+    return std::max(value, floor);
+}
+
+std::int32_t Tools::Clamp(std::int32_t value, std::int32_t min, std::int32_t max) const
+{
+    return std::max(min, std::min(value, max));
+}
+
+std::string Tools::ExtractUntil(std::string_view source, std::int32_t start, std::string_view delimiter,
+                                std::int32_t& foundAt, bool ignoreCase, bool trimResult) const
+{
+    foundAt = 0;
+    if (start < 1)
+        start = 1;
+    const auto from = static_cast<std::size_t>(start - 1);
+    if (from >= source.size())
+        return {};
+    std::size_t end = delimiter.empty() ? std::string_view::npos : find(source, delimiter, from, ignoreCase);
+    if (end == std::string_view::npos)
+        end = source.size();
+    else
+        foundAt = static_cast<std::int32_t>(end + 1);
+    std::string_view result = source.substr(from, end - from);
+    return std::string(trimResult ? trimBlanks(result) : result);
+}
+
+std::int32_t Tools::LaunchProcess(std::string_view path, std::string_view commandLine, std::int32_t /*priority*/,
+                                  bool wait, std::int32_t /*reserved*/, bool /*flag*/, ProcessInformation& info,
+                                  std::int32_t pollMilliseconds) const
+{
+    info = {};
+    if (path.empty())
+        return 0;
+    const int pid = platform::Process::launch(path, commandLine);
+    if (pid <= 0)
+        return 0;
+    info.ProcessId = pid;
+    if (wait)
+        platform::Process::waitForExit(pid, m_waitPump, std::max(10, std::min(pollMilliseconds, 100)));
+    return pid;
+}
+
+std::string Tools::BufferToText(std::string_view buffer) const
+{
+    return std::string(buffer.substr(0, buffer.find('\0')));
+}
+
+std::string Tools::AddParameter(std::string_view commandLine, std::string_view key, std::string_view value,
+                                std::string_view separator, bool alwaysQuote, std::string_view delimiter) const
+{
+    // A double quote cannot be carried inside a quoted value (the reader stops at the next quote),
+    // and no path, host or device name the programs pass can hold one.
+    std::string clean;
+    std::copy_if(value.begin(), value.end(), std::back_inserter(clean), [](char c) { return c != '"'; });
+    const bool quote = alwaysQuote || clean.find_first_of(" \t") != std::string::npos;
+    std::string out(commandLine);
+    if (!out.empty())
+        out += delimiter;
+    out += key;
+    out += separator;
+    out += quote ? '"' + clean + '"' : clean;
+    return out;
+}
+
+std::int32_t Tools::FindProcessByExe(std::string_view folder, std::string_view exeName,
+                                     std::int32_t /*reserved*/) const
+{
+    std::string windowsPath(folder);
+    if (!windowsPath.empty() && windowsPath.back() != '\\' && windowsPath.back() != '/')
+        windowsPath += '\\';
+    windowsPath += exeName;
+    return platform::Process::findByExe(platform::WinPath::executableHostPath(windowsPath));
+}
+
+} // namespace bkUtilLib

@@ -1,0 +1,50 @@
+#include "platform/MessageBox.h"
+
+#include "platform/Environment.h"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+MessageBox::Presenter& presenterSlot()
+{
+    static MessageBox::Presenter presenter;
+    return presenter;
+}
+
+std::string& titleSlot()
+{
+    static std::string title;
+    return title;
+}
+
+} // namespace
+
+void MessageBox::setPresenter(Presenter presenter)
+{
+    presenterSlot() = std::move(presenter);
+}
+
+void MessageBox::setDefaultTitle(std::string title)
+{
+    titleSlot() = std::move(title);
+}
+
+std::string MessageBox::defaultTitle()
+{
+    return titleSlot().empty() ? Environment::programName() : titleSlot();
+}
+
+int MessageBox::show(std::string_view text, int flags, std::string_view title)
+{
+    const std::string caption = title.empty() ? defaultTitle() : std::string(title);
+    if (const auto& presenter = presenterSlot())
+        return presenter(text, flags, caption);
+    std::fprintf(stderr, "%s: %.*s\n", caption.c_str(), static_cast<int>(text.size()), text.data());
+    const int buttons = flags & 7;
+    return buttons == YesNo ? Yes : Ok;
+}
+
+} // namespace platform

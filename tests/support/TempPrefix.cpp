@@ -1,0 +1,46 @@
+#include "tests/support/TempPrefix.h"
+
+#include "platform/Environment.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace testsupport {
+
+TempPrefix::TempPrefix()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvale-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary prefix");
+    m_path = pattern;
+    setenv("KORVALE_PREFIX", m_path.c_str(), 1);
+    platform::Environment::reset();
+}
+
+TempPrefix::~TempPrefix()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+    unsetenv("KORVALE_PREFIX");
+    platform::Environment::reset();
+}
+
+std::filesystem::path TempPrefix::driveC(const std::filesystem::path& relative) const
+{
+    return m_path / "drive_c" / relative;
+}
+
+std::filesystem::path binDir()
+{
+    const char* dir = std::getenv("KORVALE_BIN_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+std::filesystem::path sourceDir()
+{
+    const char* dir = std::getenv("KORVALE_SOURCE_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+} // namespace testsupport
