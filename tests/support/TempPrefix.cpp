@@ -16,6 +16,8 @@ TempPrefix::TempPrefix()
     m_path = pattern;
     setenv("KORVALE_PREFIX", m_path.c_str(), 1);
     platform::Environment::reset();
+    // Lay out the environment now, as the programs' first call would, so tests can add to it.
+    platform::Environment::prefix();
 }
 
 TempPrefix::~TempPrefix()
@@ -34,13 +36,13 @@ std::filesystem::path TempPrefix::driveC(const std::filesystem::path& relative) 
 std::filesystem::path binDir()
 {
     const char* dir = std::getenv("KORVALE_BIN_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+    return dir ? std::filesystem::path(dir) : std::filesystem::path(KORVALE_TEST_BIN_DIR);
 }
 
 std::filesystem::path sourceDir()
 {
     const char* dir = std::getenv("KORVALE_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+    return dir ? std::filesystem::path(dir) : std::filesystem::path(KORVALE_TEST_SOURCE_DIR);
 }
 
 } // namespace testsupport

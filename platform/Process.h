@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+/// How Process::spawn starts a program.
+struct SpawnOptions {
+    /// Working folder of the new process; empty keeps the caller's.
+    std::filesystem::path workingDirectory;
+};
+
+/// Starting, watching, finding and ending processes. Programs are started with posix_spawn,
+/// never through a shell and never by a PATH search. Children started here are reaped by
+/// isRunning, waitForExit, terminate and reapChildren, so none stays a zombie; no SIGCHLD
+/// handler is installed and no other process's exit status is taken.
+class Process final {
+public:
+    Process() = delete;
+
+    /// Memory use of the calling process, in bytes.
+    struct MemoryCounters {
+        std::uint64_t workingSet = 0; ///< resident set (VmRSS)
+        std::uint64_t pagefileUsage = 0; ///< private data (VmData)
+    };
+
+    /// Starts program (argv[0] = program) with args; the process id, or 0 when it cannot start.
+    static int spawn(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const SpawnOptions& options = {});
+
+    /// Starts a Windows program path with a Windows command line: the .exe mapping of WinPath,
+    /// else a system program of SystemPrograms; the process id, or 0 when it cannot start.
+    static int launch(std::string_view windowsProgram, std::string_view commandLine,
+                      const SpawnOptions& options = {});
+
+    /// Waits until pid ends, calling pump between polls; its exit code, or -1 when it was ended by
+    /// a signal or is not our child (then only its end is awaited).
+    static int waitForExit(int pid, const std::function<void()>& pump = {}, int pollMilliseconds = 50);
+
+    /// True when pid is a live process (exists and is neither a zombie nor dead); false for pid <= 0.
+    static bool isRunning(int pid);
+
+    /// Reaps every child started here that has ended, keeping its exit code for waitForExit.
+    static void reapChildren();
+
+    /// The lowest id of a process running the host executable exeHostPath, or 0.
+    static int findByExe(const std::filesystem::path& exeHostPath);
+
+    /// The ids, in ascending order, of all processes running the host executable exeHostPath.
+    static std::vector<int> findAllByExe(const std::filesystem::path& exeHostPath);
+
+    /// Kills pid with SIGKILL and waits briefly for its end (reaping it when it is our child);
+    /// true when the signal was delivered.
+    static bool terminate(int pid);
+
+    /// Working set and page-file usage of the calling process.
+    static MemoryCounters memoryCounters();
+};
+
+} // namespace platform

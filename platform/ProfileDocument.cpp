@@ -1,0 +1,193 @@
+#include "platform/ProfileDocument.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/AnsiCodec.h"
+#include "platform/CaseFold.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t\r\v\f";
+
+std::string_view trim(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+ProfileDocument::ProfileDocument(std::string text)
+    : m_text(std::move(text))
+{
+    m_utf8 = m_text.starts_with(kBom);
+    // Lines we add follow the file's first line end; a new file gets CRLF, as Windows writes it.
+    const std::size_t firstBreak = m_text.find('\n');
+    if (firstBreak != std::string::npos)
+        m_lineBreak = (firstBreak > 0 && m_text[firstBreak - 1] == '\r') ? "\r\n" : "\n";
+    analyse();
+}
+
+void ProfileDocument::analyse()
+{
+    m_lines.clear();
+    const std::string_view text = m_text;
+    std::size_t pos = m_utf8 ? kBom.size() : 0;
+    while (pos < text.size()) {
+        Line line;
+        line.begin = pos;
+        const std::size_t lineBreak = text.find('\n', pos);
+        line.next = lineBreak == std::string_view::npos ? text.size() : lineBreak + 1;
+        line.end = lineBreak == std::string_view::npos ? text.size() : lineBreak;
+        if (line.end > line.begin && text[line.end - 1] == '\r')
+            --line.end;
+        pos = line.next;
+
+        const std::string_view content = text.substr(line.begin, line.end - line.begin);
+        const std::string_view trimmed = trim(content);
+        if (trimmed.empty()) {
+            line.kind = Kind::Blank;
+        } else if (trimmed.front() == ';') {
+            line.kind = Kind::Comment;
+        } else if (trimmed.front() == '[') {
+            line.kind = Kind::Section;
+            const std::size_t close = trimmed.rfind(']');
+            line.name = trim(trimmed.substr(1, close == 0 || close == std::string_view::npos ? std::string_view::npos : close - 1));
+        } else if (const std::size_t equals = content.find('='); equals != std::string_view::npos) {
+            line.kind = Kind::Key;
+            line.name = trim(content.substr(0, equals));
+            const std::size_t valueOffset = content.find_first_not_of(" \t", equals + 1);
+            line.valueStart = line.begin + (valueOffset == std::string_view::npos ? content.size() : valueOffset);
+        }
+        m_lines.push_back(line);
+    }
+}
+
+std::string ProfileDocument::decode(std::string_view bytes) const
+{
+    return m_utf8 ? std::string(bytes) : AnsiCodec::fromAnsi(bytes);
+}
+
+std::string ProfileDocument::encode(std::string_view utf8) const
+{
+    return m_utf8 ? std::string(utf8) : AnsiCodec::toAnsi(utf8);
+}
+
+bool ProfileDocument::sameName(std::string_view fileName, std::string_view wanted) const
+{
+    const bool ascii = std::all_of(fileName.begin(), fileName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? CaseFold::equal(fileName, wanted) : CaseFold::equal(decode(fileName), wanted);
+}
+
+std::optional<std::size_t> ProfileDocument::findSection(std::string_view section) const
+{
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind == Kind::Section && sameName(m_lines[i].name, section))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::size_t ProfileDocument::sectionEnd(std::size_t header) const
+{
+    std::size_t i = header + 1;
+    while (i < m_lines.size() && m_lines[i].kind != Kind::Section)
+        ++i;
+    return i;
+}
+
+std::optional<std::string> ProfileDocument::value(std::string_view section, std::string_view key) const
+{
+    section = trim(section);
+    key = trim(key);
+    const std::optional<std::size_t> header = findSection(section);
+    if (!header || key.empty())
+        return std::nullopt;
+    for (std::size_t i = *header + 1, end = sectionEnd(*header); i < end; ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind != Kind::Key || !sameName(line.name, key))
+            continue;
+        std::string_view raw = trim(std::string_view(m_text).substr(line.valueStart, line.end - line.valueStart));
+        if (raw.size() >= 2 && raw.front() == raw.back() && (raw.front() == '"' || raw.front() == '\''))
+            raw = raw.substr(1, raw.size() - 2);
+        return decode(raw);
+    }
+    return std::nullopt;
+}
+
+void ProfileDocument::replaceBytes(std::size_t begin, std::size_t end, std::string_view bytes)
+{
+    m_text.replace(begin, end - begin, bytes);
+    analyse();
+}
+
+bool ProfileDocument::setValue(std::string_view section, std::string_view key, std::optional<std::string_view> value)
+{
+    section = trim(section);
+    key = trim(key);
+    const std::optional<std::size_t> header = findSection(section);
+
+    if (!header) {
+        if (!value)
+            return false;
+        std::string addition;
+        if (!m_text.empty() && m_text.back() != '\n' && !(m_utf8 && m_text.size() == kBom.size()))
+            addition += m_lineBreak;
+        // A blank line keeps the new section apart from what comes before it.
+        if (!m_lines.empty() && m_lines.back().kind != Kind::Blank)
+            addition += m_lineBreak;
+        addition += "[" + encode(section) + "]" + m_lineBreak + encode(key) + "=" + encode(*value) + m_lineBreak;
+        replaceBytes(m_text.size(), m_text.size(), addition);
+        return true;
+    }
+
+    const std::size_t end = sectionEnd(*header);
+    if (!value) {
+        // Every copy goes: a duplicate left behind would answer the next read instead of the default.
+        bool removed = false;
+        for (std::size_t i = end; i-- > *header + 1;) {
+            const Line& line = m_lines[i];
+            if (line.kind == Kind::Key && sameName(line.name, key)) {
+                m_text.erase(line.begin, line.next - line.begin);
+                removed = true;
+            }
+        }
+        if (removed)
+            analyse();
+        return removed;
+    }
+
+    const std::string encoded = encode(*value);
+    for (std::size_t i = *header + 1; i < end; ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind != Kind::Key || !sameName(line.name, key))
+            continue;
+        if (std::string_view(m_text).substr(line.valueStart, line.end - line.valueStart) == encoded)
+            return false;
+        replaceBytes(line.valueStart, line.end, encoded);
+        return true;
+    }
+
+    // A new key goes after the section's last non-blank line, so blank lines before the next section stay there.
+    std::size_t last = *header;
+    for (std::size_t i = *header + 1; i < end; ++i) {
+        if (m_lines[i].kind != Kind::Blank)
+            last = i;
+    }
+    const Line& anchor = m_lines[last];
+    std::string addition;
+    if (anchor.next == 0 || m_text[anchor.next - 1] != '\n')
+        addition += m_lineBreak;
+    addition += encode(key) + "=" + encoded + m_lineBreak;
+    replaceBytes(anchor.next, anchor.next, addition);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/Registry.h"
+
+#include <functional>
+#include <system_error>
+
+#include "platform/AtomicFile.h"
+#include "platform/Environment.h"
+#include "platform/RegistryHive.h"
+
+namespace platform {
+
+namespace {
+
+std::string_view rootName(RootKey root)
+{
+    switch (root) {
+    case RootKey::ClassesRoot:
+        return "HKEY_CLASSES_ROOT";
+    case RootKey::CurrentUser:
+        return "HKEY_CURRENT_USER";
+    case RootKey::LocalMachine:
+        return "HKEY_LOCAL_MACHINE";
+    case RootKey::Users:
+        return "HKEY_USERS";
+    }
+    return {};
+}
+
+// The hive as it is on disk now, or nothing when there is no readable hive file.
+std::optional<RegistryHive> loadHive(RootKey root)
+{
+    const std::filesystem::path file = Registry::hiveFile(root);
+    if (file.empty())
+        return std::nullopt;
+    const std::optional<std::string> text = AtomicFile::read(file);
+    if (!text)
+        return std::nullopt;
+    return RegistryHive(rootName(root), *text);
+}
+
+// Key parts with a line break would split a line of the hive file.
+bool writablePath(const std::vector<std::string>& parts)
+{
+    for (const std::string& part : parts) {
+        if (part.find_first_of("\r\n") != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+bool changeHive(RootKey root, const std::function<bool(RegistryHive&)>& change)
+{
+    const std::filesystem::path file = Registry::hiveFile(root);
+    if (file.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    // Hives may hold account secrets: owner-only from the start.
+    return AtomicFile::update(file, 0600, [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+        RegistryHive hive(rootName(root), current.value_or(std::string()));
+        if (!change(hive))
+            return std::nullopt;
+        return hive.serialize();
+    });
+}
+
+bool writeValue(RootKey root, std::string_view keyPath, RegistryHive::Value value)
+{
+    const std::vector<std::string> parts = RegistryHive::splitPath(keyPath);
+    if (!writablePath(parts))
+        return false;
+    return changeHive(root, [&](RegistryHive& hive) { return hive.setValue(parts, std::move(value)); });
+}
+
+} // namespace
+
+std::optional<std::string> Registry::readString(RootKey root, std::string_view keyPath, std::string_view valueName)
+{
+    const std::optional<RegistryHive> hive = loadHive(root);
+    const RegistryHive::Value* value = hive ? hive->findValue(RegistryHive::splitPath(keyPath), valueName) : nullptr;
+    if (!value || value->type != RegistryHive::Type::Text)
+        return std::nullopt;
+    return value->data;
+}
+
+std::optional<std::uint32_t> Registry::readDword(RootKey root, std::string_view keyPath, std::string_view valueName)
+{
+    const std::optional<RegistryHive> hive = loadHive(root);
+    const RegistryHive::Value* value = hive ? hive->findValue(RegistryHive::splitPath(keyPath), valueName) : nullptr;
+    if (!value || value->type != RegistryHive::Type::Dword)
+        return std::nullopt;
+    return value->dword;
+}
+
+bool Registry::writeString(RootKey root, std::string_view keyPath, std::string_view valueName, std::string_view value)
+{
+    RegistryHive::Value entry;
+    entry.name = valueName;
+    entry.type = RegistryHive::Type::Text;
+    entry.data = value;
+    return writeValue(root, keyPath, std::move(entry));
+}
+
+bool Registry::writeDword(RootKey root, std::string_view keyPath, std::string_view valueName, std::uint32_t value)
+{
+    RegistryHive::Value entry;
+    entry.name = valueName;
+    entry.type = RegistryHive::Type::Dword;
+    entry.dword = value;
+    return writeValue(root, keyPath, std::move(entry));
+}
+
+bool Registry::deleteValue(RootKey root, std::string_view keyPath, std::string_view valueName)
+{
+    const std::filesystem::path file = hiveFile(root);
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec))
+        return !file.empty();
+    const std::vector<std::string> parts = RegistryHive::splitPath(keyPath);
+    return changeHive(root, [&](RegistryHive& hive) { return hive.removeValue(parts, valueName); });
+}
+
+bool Registry::deleteKey(RootKey root, std::string_view keyPath)
+{
+    const std::vector<std::string> parts = RegistryHive::splitPath(keyPath);
+    // The root key itself cannot be deleted.
+    if (parts.empty())
+        return false;
+    const std::filesystem::path file = hiveFile(root);
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec))
+        return !file.empty();
+    return changeHive(root, [&](RegistryHive& hive) { return hive.removeKey(parts); });
+}
+
+std::vector<std::string> Registry::subKeys(RootKey root, std::string_view keyPath)
+{
+    const std::optional<RegistryHive> hive = loadHive(root);
+    return hive ? hive->subKeys(RegistryHive::splitPath(keyPath)) : std::vector<std::string>();
+}
+
+std::filesystem::path Registry::hiveFile(RootKey root)
+{
+    const std::string_view name = rootName(root);
+    if (name.empty())
+        return {};
+    return Environment::prefix() / "registry" / (std::string(name) + ".reg");
+}
+
+} // namespace platform

@@ -1,0 +1,381 @@
+#include "platform/RegistryHive.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "platform/CaseFold.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t\r\v\f";
+
+std::string_view trim(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+// A quoted text starting at text[pos] == '"'. Besides REGEDIT4's \\ and \", line breaks are
+// escaped as \n and \r so that no value can split a line of the file.
+std::optional<std::string> readQuoted(std::string_view text, std::size_t& pos)
+{
+    std::string out;
+    for (++pos; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '"') {
+            ++pos;
+            return out;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++pos == text.size())
+            return std::nullopt;
+        switch (text[pos]) {
+        case '\\':
+        case '"':
+            out += text[pos];
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            out += '\\';
+            out += text[pos];
+        }
+    }
+    return std::nullopt;
+}
+
+std::string quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::optional<std::uint32_t> parseDword(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 8)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t lineBreak = text.find('\n', pos);
+        const std::size_t end = lineBreak == std::string_view::npos ? text.size() : lineBreak;
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+RegistryHive::RegistryHive(std::string_view rootName, std::string_view text)
+    : m_rootName(rootName)
+{
+    parse(text);
+}
+
+std::vector<std::string> RegistryHive::splitPath(std::string_view keyPath)
+{
+    std::vector<std::string> parts;
+    std::size_t pos = 0;
+    while (pos <= keyPath.size()) {
+        std::size_t end = keyPath.find('\\', pos);
+        if (end == std::string_view::npos)
+            end = keyPath.size();
+        if (end > pos)
+            parts.emplace_back(keyPath.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return parts;
+}
+
+std::vector<std::string> RegistryHive::foldAll(const std::vector<std::string>& parts)
+{
+    std::vector<std::string> folded;
+    folded.reserve(parts.size());
+    for (const std::string& part : parts)
+        folded.push_back(CaseFold::fold(part));
+    return folded;
+}
+
+bool RegistryHive::startsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix)
+{
+    return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+void RegistryHive::parse(std::string_view text)
+{
+    if (text.starts_with(kBom))
+        text.remove_prefix(kBom.size());
+    const std::vector<std::string_view> lines = splitLines(text);
+    const std::string rootFolded = CaseFold::fold(m_rootName);
+    Key* current = nullptr;
+    std::size_t currentIndex = 0;
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = trim(lines[i]);
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            std::vector<std::string> parts = splitPath(line.substr(1, line.size() - 2));
+            current = nullptr;
+            // Keys of another root do not belong in this hive and are dropped.
+            if (parts.empty() || CaseFold::fold(parts.front()) != rootFolded)
+                continue;
+            parts.erase(parts.begin());
+            const std::vector<std::string> folded = foldAll(parts);
+            current = findKey(folded);
+            if (!current)
+                current = &addKey(parts);
+            currentIndex = static_cast<std::size_t>(current - m_keys.data());
+            continue;
+        }
+        if (!current || line.empty() || (line.front() != '"' && line.front() != '@'))
+            continue;
+
+        Value value;
+        std::size_t pos = 0;
+        if (line.front() == '@') {
+            pos = 1;
+        } else {
+            std::optional<std::string> name = readQuoted(line, pos);
+            if (!name)
+                continue;
+            value.name = std::move(*name);
+        }
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+            ++pos;
+        if (pos == line.size() || line[pos] != '=')
+            continue;
+        std::string_view data = trim(line.substr(pos + 1));
+        if (data.empty() || data == "-")
+            continue;
+        if (data.front() == '"') {
+            std::size_t end = 0;
+            std::optional<std::string> textValue = readQuoted(data, end);
+            if (!textValue || !trim(data.substr(end)).empty())
+                continue;
+            value.type = Type::Text;
+            value.data = std::move(*textValue);
+        } else if (data.size() >= 6 && CaseFold::fold(data.substr(0, 6)) == "dword:") {
+            const std::optional<std::uint32_t> number = parseDword(trim(data.substr(6)));
+            if (!number)
+                continue;
+            value.type = Type::Dword;
+            value.dword = *number;
+        } else {
+            // Types we do not read (binary, expandable, multi-string) are kept as written;
+            // a trailing backslash continues them on the next line.
+            value.type = Type::Other;
+            value.data = std::string(data);
+            while (!value.data.empty() && value.data.back() == '\\') {
+                value.data.pop_back();
+                // A continuation cut off by the end of the file ends the value there.
+                if (i + 1 == lines.size())
+                    break;
+                value.data += trim(lines[++i]);
+            }
+            if (value.data.empty())
+                continue;
+        }
+        current = &m_keys[currentIndex];
+        const std::string folded = CaseFold::fold(value.name);
+        const auto existing = std::find_if(current->values.begin(), current->values.end(),
+                                           [&](const Value& v) { return CaseFold::fold(v.name) == folded; });
+        if (existing == current->values.end()) {
+            current->values.push_back(std::move(value));
+        } else {
+            // A later line for the same name wins, as an import of the file would have it.
+            value.name = existing->name;
+            *existing = std::move(value);
+        }
+    }
+}
+
+std::string RegistryHive::serialize() const
+{
+    std::string out = "REGEDIT4\n\n";
+    for (const Key& key : m_keys) {
+        out += "[" + m_rootName;
+        for (const std::string& part : key.path)
+            out += "\\" + part;
+        out += "]\n";
+        for (const Value& value : key.values) {
+            out += value.name.empty() ? std::string("@") : quoted(value.name);
+            out += '=';
+            switch (value.type) {
+            case Type::Text:
+                out += quoted(value.data);
+                break;
+            case Type::Dword: {
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(value.dword));
+                out += digits;
+                break;
+            }
+            case Type::Other:
+                out += value.data;
+                break;
+            }
+            out += '\n';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+RegistryHive::Key* RegistryHive::findKey(const std::vector<std::string>& folded)
+{
+    const auto it = std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return key.folded == folded; });
+    return it == m_keys.end() ? nullptr : &*it;
+}
+
+const RegistryHive::Key* RegistryHive::findKey(const std::vector<std::string>& folded) const
+{
+    const auto it = std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return key.folded == folded; });
+    return it == m_keys.end() ? nullptr : &*it;
+}
+
+RegistryHive::Key& RegistryHive::addKey(const std::vector<std::string>& path)
+{
+    Key key;
+    key.folded = foldAll(path);
+    // Parts that name an existing key keep the spelling it was first written with.
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        std::string spelling = path[i];
+        for (const Key& other : m_keys) {
+            if (other.folded.size() > i && std::equal(key.folded.begin(), key.folded.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                      other.folded.begin())) {
+                spelling = other.path[i];
+                break;
+            }
+        }
+        key.path.push_back(std::move(spelling));
+    }
+    m_keys.push_back(std::move(key));
+    return m_keys.back();
+}
+
+const RegistryHive::Value* RegistryHive::findValue(const std::vector<std::string>& keyPath, std::string_view name) const
+{
+    const Key* key = findKey(foldAll(keyPath));
+    if (!key)
+        return nullptr;
+    const std::string folded = CaseFold::fold(name);
+    for (const Value& value : key->values) {
+        if (CaseFold::fold(value.name) == folded)
+            return &value;
+    }
+    return nullptr;
+}
+
+bool RegistryHive::setValue(const std::vector<std::string>& keyPath, Value value)
+{
+    Key* key = findKey(foldAll(keyPath));
+    if (!key)
+        key = &addKey(keyPath);
+    const std::string folded = CaseFold::fold(value.name);
+    for (Value& existing : key->values) {
+        if (CaseFold::fold(existing.name) != folded)
+            continue;
+        if (existing.type == value.type && existing.data == value.data && existing.dword == value.dword)
+            return false;
+        value.name = existing.name;
+        existing = std::move(value);
+        return true;
+    }
+    key->values.push_back(std::move(value));
+    return true;
+}
+
+bool RegistryHive::removeValue(const std::vector<std::string>& keyPath, std::string_view name)
+{
+    Key* key = findKey(foldAll(keyPath));
+    if (!key)
+        return false;
+    const std::string folded = CaseFold::fold(name);
+    const auto removed = std::remove_if(key->values.begin(), key->values.end(),
+                                        [&](const Value& value) { return CaseFold::fold(value.name) == folded; });
+    if (removed == key->values.end())
+        return false;
+    key->values.erase(removed, key->values.end());
+    return true;
+}
+
+bool RegistryHive::removeKey(const std::vector<std::string>& keyPath)
+{
+    const std::vector<std::string> folded = foldAll(keyPath);
+    const auto removed = std::remove_if(m_keys.begin(), m_keys.end(),
+                                        [&](const Key& key) { return startsWith(key.folded, folded); });
+    if (removed == m_keys.end())
+        return false;
+    m_keys.erase(removed, m_keys.end());
+    return true;
+}
+
+std::vector<std::string> RegistryHive::subKeys(const std::vector<std::string>& keyPath) const
+{
+    const std::vector<std::string> folded = foldAll(keyPath);
+    std::vector<std::string> names;
+    std::vector<std::string> seen;
+    for (const Key& key : m_keys) {
+        if (key.folded.size() <= folded.size() || !startsWith(key.folded, folded))
+            continue;
+        const std::string& child = key.folded[folded.size()];
+        if (std::find(seen.begin(), seen.end(), child) != seen.end())
+            continue;
+        seen.push_back(child);
+        names.push_back(key.path[folded.size()]);
+    }
+    return names;
+}
+
+} // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/Shell.h"
+
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Process.h"
+#include "platform/SystemPrograms.h"
+#include "platform/WinPath.h"
+
+namespace platform {
+
+namespace {
+
+bool isAddress(std::string_view target)
+{
+    static constexpr std::array<std::string_view, 3> kSchemes{"http://", "https://", "mailto:"};
+    for (std::string_view scheme : kSchemes) {
+        if (target.size() < scheme.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < scheme.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(target[i])) == scheme[i];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+// A file posix_spawn can run: executable by us and a binary or a script with its interpreter line,
+// so a document that merely carries the x bit (FAT, NTFS mounts) is opened, not run.
+bool isProgram(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    char magic[4] = {};
+    file.read(magic, sizeof magic);
+    const std::string_view head(magic, static_cast<std::size_t>(file.gcount()));
+    return head.starts_with("\x7f" "ELF") || head.starts_with("#!");
+}
+
+bool start(const std::filesystem::path& program, const std::vector<std::string>& args, bool wait,
+           const std::function<void()>& pump)
+{
+    const int pid = Process::spawn(program, args);
+    if (pid == 0)
+        return false;
+    if (wait)
+        Process::waitForExit(pid, pump);
+    return true;
+}
+
+bool openWithDesktop(const std::string& target, bool wait, const std::function<void()>& pump)
+{
+    const std::filesystem::path opener = SystemPrograms::findOnPath("xdg-open");
+    if (opener.empty())
+        return false;
+    return start(opener, {target}, wait, pump);
+}
+
+} // namespace
+
+bool Shell::open(std::string_view target, bool wait, const std::function<void()>& pump)
+{
+    if (target.empty())
+        return false;
+    if (isAddress(target))
+        return openWithDesktop(std::string(target), wait, pump);
+
+    const std::filesystem::path program = WinPath::executableHostPath(target);
+    if (isProgram(program))
+        return start(program, {}, wait, pump);
+
+    if (auto system = SystemPrograms::resolve(target))
+        return start(system->program, system->args, wait, pump);
+
+    // A missing file fails here, as the shell does; absolute, so a name starting with '-' is no option.
+    std::error_code error;
+    const std::filesystem::path document = std::filesystem::absolute(WinPath::hostPath(target), error);
+    if (error || !std::filesystem::exists(document, error))
+        return false;
+    return openWithDesktop(document.string(), wait, pump);
+}
+
+} // namespace platform

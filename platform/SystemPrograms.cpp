@@ -1,0 +1,115 @@
+#include "platform/SystemPrograms.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/WinPath.h"
+
+namespace platform {
+
+namespace {
+
+struct Entry {
+    std::string_view windowsName; // lower case, without ".exe"
+    std::array<std::string_view, 6> hostPrograms; // in order of preference; empty slots unused
+    bool takesFiles; // arguments are Windows file paths; no host program: xdg-open opens them
+};
+
+constexpr std::array<Entry, 2> kTable{{
+    {"notepad", {"gedit", "kate", "mousepad", "xed", "pluma", "gnome-text-editor"}, true},
+    {"msinfo32", {"hardinfo", "gnome-system-monitor", "plasma-systemmonitor"}, false},
+}};
+
+std::string lowerBaseName(std::string_view windowsProgram)
+{
+    const std::size_t slash = windowsProgram.find_last_of("\\/");
+    if (slash != std::string_view::npos)
+        windowsProgram.remove_prefix(slash + 1);
+    std::string name(windowsProgram);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+        name.resize(name.size() - 4);
+    return name;
+}
+
+const Entry* find(std::string_view windowsProgram)
+{
+    const std::string name = lowerBaseName(windowsProgram);
+    for (const Entry& entry : kTable) {
+        if (entry.windowsName == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool isExecutableFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+bool SystemPrograms::isSystemProgram(std::string_view windowsProgram)
+{
+    return find(windowsProgram) != nullptr;
+}
+
+std::optional<SystemPrograms::Launch> SystemPrograms::resolve(std::string_view windowsProgram,
+                                                              const std::vector<std::string>& args)
+{
+    const Entry* entry = find(windowsProgram);
+    if (!entry)
+        return std::nullopt;
+    std::vector<std::string> hostArgs = args;
+    if (entry->takesFiles) {
+        for (std::string& arg : hostArgs)
+            arg = WinPath::hostPath(arg).string();
+    }
+    for (std::string_view candidate : entry->hostPrograms) {
+        if (candidate.empty())
+            continue;
+        std::filesystem::path program = findOnPath(candidate);
+        if (!program.empty())
+            return Launch{std::move(program), std::move(hostArgs)};
+    }
+    if (entry->takesFiles && !hostArgs.empty()) {
+        std::filesystem::path opener = findOnPath("xdg-open");
+        if (!opener.empty())
+            return Launch{std::move(opener), std::move(hostArgs)};
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path SystemPrograms::findOnPath(std::string_view name)
+{
+    if (name.empty() || name.find('/') != std::string_view::npos)
+        return {};
+    const char* env = std::getenv("PATH");
+    const std::string_view path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(':', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view folder = path.substr(start, end - start);
+        // Empty and relative entries would make the answer depend on the current folder.
+        if (!folder.empty() && folder.front() == '/') {
+            std::string candidate(folder);
+            if (candidate.back() != '/')
+                candidate += '/';
+            candidate += name;
+            if (isExecutableFile(candidate))
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,75 @@
+// Fuzzes the hive reader and writer with arbitrary file contents: reads must not crash, and a
+// write must read back and keep every key and value that was readable before.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "tests/fuzz/FuzzPrefix.h"
+
+using platform::Registry;
+using platform::RootKey;
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+struct Snapshot {
+    std::vector<std::string> rootKeys;
+    std::vector<std::string> softwareKeys;
+    std::optional<std::string> text;
+    std::optional<std::uint32_t> number;
+    std::optional<std::string> defaultValue;
+
+    static Snapshot take()
+    {
+        Snapshot s;
+        s.rootKeys = Registry::subKeys(RootKey::LocalMachine, "");
+        s.softwareKeys = Registry::subKeys(RootKey::LocalMachine, "SOFTWARE");
+        s.text = Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "x");
+        s.number = Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\A", "n");
+        s.defaultValue = Registry::readString(RootKey::LocalMachine, "software\\a", "");
+        return s;
+    }
+};
+
+// What was listed before must still be listed, in the same order, with new keys only at the end.
+bool keepsOrder(const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    return after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzsupport::FuzzPrefix::path();
+    const std::filesystem::path hive = Registry::hiveFile(RootKey::LocalMachine);
+    std::ofstream(hive, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+    const Snapshot before = Snapshot::take();
+    for (const std::string& key : before.softwareKeys) {
+        for (const std::string& sub : Registry::subKeys(RootKey::LocalMachine, "SOFTWARE\\" + key))
+            Registry::readString(RootKey::LocalMachine, "SOFTWARE\\" + key + "\\" + sub, "x");
+    }
+
+    check(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Fuzz", "Written", "line\\one\nline \"two\""));
+    check(Registry::readString(RootKey::LocalMachine, "software\\fuzz", "WRITTEN") == "line\\one\nline \"two\"");
+    const Snapshot after = Snapshot::take();
+    check(keepsOrder(before.rootKeys, after.rootKeys));
+    check(keepsOrder(before.softwareKeys, after.softwareKeys));
+    check(before.text == after.text && before.number == after.number && before.defaultValue == after.defaultValue);
+
+    check(Registry::deleteKey(RootKey::LocalMachine, "SOFTWARE\\Fuzz"));
+    check(!Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Fuzz", "Written"));
+    check(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "x") == before.text);
+    return 0;
+}

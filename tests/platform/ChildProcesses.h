@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace testsupport {
+
+/// Forked child processes that start their work together, for tests of what several processes
+/// do to the same files at once.
+class ChildProcesses final {
+public:
+    ChildProcesses();
+    ~ChildProcesses();
+    ChildProcesses(const ChildProcesses&) = delete;
+    ChildProcesses& operator=(const ChildProcesses&) = delete;
+
+    /// Forks a child that waits for start(), runs `body` and exits with its result (3 on an exception).
+    pid_t spawn(const std::function<int()>& body);
+    /// Lets every child spawned so far begin at once.
+    void start();
+    /// Waits for one child; its exit code, or -1 when it did not exit normally.
+    int wait(pid_t child);
+
+private:
+    int m_gate[2] = {-1, -1};
+    std::vector<pid_t> m_children;
+};
+
+} // namespace testsupport

@@ -1,0 +1,290 @@
+#include "platform/PrivateProfile.h"
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/ChildProcesses.h"
+#include "tests/support/TempPrefix.h"
+
+namespace {
+
+using platform::PrivateProfile;
+
+std::string readBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class PrivateProfileTest : public testing::Test {
+protected:
+    testsupport::TempPrefix m_prefix;
+    std::filesystem::path m_file = m_prefix.path() / "Settings.ini";
+};
+
+struct ReadCase {
+    const char* name;
+    std::string content;
+    const char* section;
+    const char* key;
+    const char* expected;
+};
+
+TEST_F(PrivateProfileTest, readsValuesWithWindowsRules)
+{
+    const std::vector<ReadCase> cases = {
+        {"plain", "[General]\nKey=Value\n", "General", "Key", "Value"},
+        {"names ignore case, no final line break", "[general]\nkey=Value", "GENERAL", "KEY", "Value"},
+        {"blanks around names and value", "  [ General ]  \n\t Key \t=  spaced  value \t\n", " General", "Key ", "spaced  value"},
+        {"double quotes removed", "[General]\nKey=\"quoted \"\n", "General", "Key", "quoted "},
+        {"single quotes removed", "[General]\nKey='single'\n", "General", "Key", "single"},
+        {"mismatched quotes kept", "[General]\nKey=\"mixed'\n", "General", "Key", "\"mixed'"},
+        {"only one pair removed", "[General]\nKey=\"\"inner\"\"\n", "General", "Key", "\"inner\""},
+        {"lone quote kept", "[General]\nKey=\"\n", "General", "Key", "\""},
+        {"empty value is not the default", "[General]\nKey=\n", "General", "Key", ""},
+        {"semicolon inside a value", "[General]\nKey=a;b ; c\n", "General", "Key", "a;b ; c"},
+        {"commented key", "[General]\n;Key=commented\n", "General", "Key", "<default>"},
+        {"indented comment", "[General]\n  ; Key=commented\nKey=real\n", "General", "Key", "real"},
+        {"other section", "[Other]\nKey=x\n", "General", "Key", "<default>"},
+        {"key before any section", "Key=outside\n[General]\n", "General", "Key", "<default>"},
+        {"first duplicate key wins", "[General]\nKey=first\nKey=second\n", "General", "Key", "first"},
+        {"first duplicate section wins", "[General]\nKey=one\n[General]\nKey=two\n", "General", "Key", "one"},
+        {"later duplicate section is not searched", "[General]\nA=1\n[general]\nKey=two\n", "General", "Key", "<default>"},
+        {"CRLF line ends", "[General]\r\nKey=crlf\r\n", "General", "Key", "crlf"},
+        {"line without equals is no key", "[General]\nKey\n", "General", "Key", "<default>"},
+        {"value holds equals signs", "[General]\nKey = a = b\n", "General", "Key", "a = b"},
+        {"header text after bracket", "[General] ; note\nKey=v\n", "General", "Key", "v"},
+        {"Windows-1252 names and values", "[G\xC9N\xC9RAL]\nK\xE9y=caf\xE9 \x80\n", "g\xC3\xA9n\xC3\xA9ral", "K\xC3\x89Y",
+         "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF[General]\nKey=caf\xC3\xA9\n", "General", "Key", "caf\xC3\xA9"},
+        {"empty file", "", "General", "Key", "<default>"},
+        {"empty key name", "[General]\n=x\n", "General", "", "<default>"},
+    };
+    for (const ReadCase& c : cases) {
+        writeBytes(m_file, c.content);
+        EXPECT_EQ(PrivateProfile::readString(c.section, c.key, "<default>", m_file), c.expected) << c.name;
+    }
+    EXPECT_EQ(PrivateProfile::readString("General", "Key", "<default>", m_prefix.path() / "missing.ini"), "<default>");
+}
+
+TEST_F(PrivateProfileTest, readsIntegersLikeWindows)
+{
+    const std::vector<std::pair<const char*, std::int32_t>> cases = {
+        {"", 77},
+        {"\"\"", 77},
+        {"42", 42},
+        {"  42  ", 42},
+        {"+42", 42},
+        {"-1", -1},
+        {"-42abc", -42},
+        {"12.7", 12},
+        {"007", 7},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"-0x10", -16},
+        {"0x", 0},
+        {"0xZ", 0},
+        {"abc", 0},
+        {"- 5", 0},
+        {"\"12\"", 12},
+        {"' 8'", 8},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MIN},
+        {"4294967295", -1},
+        {"4294967296", 0},
+        {"99999999999", 1215752191},
+        {"0xFFFFFFFF", -1},
+    };
+    for (const auto& [text, expected] : cases) {
+        writeBytes(m_file, std::string("[General]\nKey=") + text + "\n");
+        EXPECT_EQ(PrivateProfile::readInt("General", "Key", 77, m_file), expected) << "value: " << text;
+    }
+    EXPECT_EQ(PrivateProfile::readInt("General", "Missing", 77, m_file), 77);
+    EXPECT_EQ(PrivateProfile::readInt("General", "Key", -5, m_prefix.path() / "missing.ini"), -5);
+}
+
+TEST_F(PrivateProfileTest, createsFileAndSectionWithCrLfLines)
+{
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "Value", m_file));
+    EXPECT_EQ(readBytes(m_file), "[General]\r\nKey=Value\r\n");
+    ASSERT_TRUE(PrivateProfile::writeString("Second", "Other", "2", m_file));
+    EXPECT_EQ(readBytes(m_file), "[General]\r\nKey=Value\r\n\r\n[Second]\r\nOther=2\r\n");
+    EXPECT_EQ(PrivateProfile::readString("general", "key", "", m_file), "Value");
+}
+
+TEST_F(PrivateProfileTest, updateKeepsEveryOtherLineByteForByte)
+{
+    writeBytes(m_file,
+               "; settings written by hand\n"
+               "[General]\n"
+               "  Alpha = old value   \n"
+               "; a comment inside\n"
+               "Beta=b\n"
+               "\n"
+               "\n"
+               "[Other]\n"
+               "alpha=untouched");
+    ASSERT_TRUE(PrivateProfile::writeString("general", "ALPHA", "new", m_file));
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Gamma", "g", m_file));
+    ASSERT_TRUE(PrivateProfile::writeString("Other", "Delta", "d", m_file));
+    ASSERT_TRUE(PrivateProfile::writeString("Third", "Key", "3", m_file));
+    // The key keeps its spelling and spacing, a new key goes before the section's trailing blank lines.
+    EXPECT_EQ(readBytes(m_file),
+              "; settings written by hand\n"
+              "[General]\n"
+              "  Alpha = new\n"
+              "; a comment inside\n"
+              "Beta=b\n"
+              "Gamma=g\n"
+              "\n"
+              "\n"
+              "[Other]\n"
+              "alpha=untouched\n"
+              "Delta=d\n"
+              "\n"
+              "[Third]\n"
+              "Key=3\n");
+}
+
+TEST_F(PrivateProfileTest, keepsCrLfStyleOfExistingFile)
+{
+    writeBytes(m_file, "[General]\r\nA=1\r\n");
+    ASSERT_TRUE(PrivateProfile::writeString("General", "B", "2", m_file));
+    ASSERT_TRUE(PrivateProfile::writeString("Next", "C", "3", m_file));
+    EXPECT_EQ(readBytes(m_file), "[General]\r\nA=1\r\nB=2\r\n\r\n[Next]\r\nC=3\r\n");
+}
+
+TEST_F(PrivateProfileTest, deletingRemovesEveryCopyOfTheKeyAndKeepsTheSection)
+{
+    writeBytes(m_file, "[General]\nKey=1\nOther=x\nkey=2\n[Next]\nKey=3\n");
+    ASSERT_TRUE(PrivateProfile::writeString("General", "KEY", std::nullopt, m_file));
+    EXPECT_EQ(readBytes(m_file), "[General]\nOther=x\n[Next]\nKey=3\n");
+    EXPECT_EQ(PrivateProfile::readInt("General", "Key", 30, m_file), 30);
+
+    const std::string before = readBytes(m_file);
+    EXPECT_TRUE(PrivateProfile::writeString("General", "Missing", std::nullopt, m_file));
+    EXPECT_TRUE(PrivateProfile::writeString("Missing", "Key", std::nullopt, m_file));
+    EXPECT_EQ(readBytes(m_file), before);
+
+    const std::filesystem::path absent = m_prefix.path() / "absent.ini";
+    EXPECT_TRUE(PrivateProfile::writeString("General", "Key", std::nullopt, absent));
+    EXPECT_FALSE(std::filesystem::exists(absent));
+}
+
+TEST_F(PrivateProfileTest, writesWindows1252OnDisk)
+{
+    ASSERT_TRUE(PrivateProfile::writeString("G\xC3\xA9n\xC3\xA9ral", "Cl\xC3\xA9", "caf\xC3\xA9 \xE2\x82\xAC \xC5\x82", m_file));
+    EXPECT_EQ(readBytes(m_file), "[G\xE9n\xE9ral]\r\nCl\xE9=caf\xE9 \x80 ?\r\n");
+    EXPECT_EQ(PrivateProfile::readString("G\xC3\x89N\xC3\x89RAL", "CL\xC3\x89", "", m_file), "caf\xC3\xA9 \xE2\x82\xAC ?");
+}
+
+TEST_F(PrivateProfileTest, refusesTextsThatWouldPlantOtherLines)
+{
+    writeBytes(m_file, "[General]\nKey=1\n");
+    EXPECT_FALSE(PrivateProfile::writeString("General", "Key", "x\n[Evil]\nAdmin=1", m_file));
+    EXPECT_FALSE(PrivateProfile::writeString("General", "Key\r\nAdmin", "1", m_file));
+    EXPECT_FALSE(PrivateProfile::writeString("Gen]\n[Evil", "Key", "1", m_file));
+    EXPECT_FALSE(PrivateProfile::writeString("General", "A=B", "1", m_file));
+    EXPECT_FALSE(PrivateProfile::writeString("General", ";Key", "1", m_file));
+    EXPECT_FALSE(PrivateProfile::writeString("General", "  ", "1", m_file));
+    EXPECT_FALSE(PrivateProfile::writeString("", "Key", "1", m_file));
+    EXPECT_EQ(readBytes(m_file), "[General]\nKey=1\n");
+}
+
+TEST_F(PrivateProfileTest, replacesFileAtomicallyKeepingItsMode)
+{
+    writeBytes(m_file, "[General]\nKey=1\n");
+    ASSERT_EQ(::chmod(m_file.c_str(), 0640), 0);
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "2", m_file));
+    struct stat info {};
+    ASSERT_EQ(::stat(m_file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_prefix.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_TRUE(names.count("Settings.ini") && names.count("Settings.ini.lock"));
+    for (const std::string& name : names)
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;
+
+    EXPECT_FALSE(PrivateProfile::writeString("General", "Key", "1", m_prefix.path() / "no such folder" / "x.ini"));
+}
+
+TEST_F(PrivateProfileTest, readersNeverSeeAHalfWrittenFile)
+{
+    const std::string filler(4000, 'f');
+    writeBytes(m_file, "[General]\nPadding=" + filler + "\nValue=old\nTail=constant\n");
+    const std::string newValue = "new" + std::string(3000, 'n');
+    const std::filesystem::path stop = m_prefix.path() / "stop";
+
+    testsupport::ChildProcesses children;
+    std::vector<pid_t> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.push_back(children.spawn([&] {
+            long reads = 0;
+            while (!std::filesystem::exists(stop) || reads == 0) {
+                const std::string value = PrivateProfile::readString("General", "Value", "<default>", m_file);
+                if (value != "old" && value != newValue)
+                    return 1;
+                if (PrivateProfile::readString("General", "Tail", "<default>", m_file) != "constant")
+                    return 2;
+                ++reads;
+            }
+            return 0;
+        }));
+    }
+    const pid_t writer = children.spawn([&] {
+        for (int i = 0; i < 300; ++i) {
+            if (!PrivateProfile::writeString("General", "Value", i % 2 ? "old" : newValue, m_file))
+                return 1;
+        }
+        return 0;
+    });
+    children.start();
+    EXPECT_EQ(children.wait(writer), 0);
+    writeBytes(stop, "");
+    for (const pid_t reader : readers)
+        EXPECT_EQ(children.wait(reader), 0) << "1: torn value, 2: other key lost";
+}
+
+TEST_F(PrivateProfileTest, concurrentWritersLoseNoKey)
+{
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 25;
+    testsupport::ChildProcesses children;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.push_back(children.spawn([&, w] {
+            for (int k = 0; k < kKeys; ++k) {
+                const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+                if (!PrivateProfile::writeString(k % 2 ? "Odd" : "Even", key, std::to_string(w * 100 + k), m_file))
+                    return 1;
+            }
+            return 0;
+        }));
+    }
+    children.start();
+    for (const pid_t writer : writers)
+        EXPECT_EQ(children.wait(writer), 0);
+    for (int w = 0; w < kWriters; ++w) {
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+            EXPECT_EQ(PrivateProfile::readInt(k % 2 ? "Odd" : "Even", key, -1, m_file), w * 100 + k) << key;
+        }
+    }
+}
+
+} // namespace

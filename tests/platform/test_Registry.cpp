@@ -1,0 +1,306 @@
+#include "platform/Registry.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/ChildProcesses.h"
+#include "tests/support/TempPrefix.h"
+
+namespace {
+
+using platform::Registry;
+using platform::RootKey;
+
+std::string readBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class RegistryTest : public testing::Test {
+protected:
+    testsupport::TempPrefix m_prefix;
+    std::filesystem::path m_machine = Registry::hiveFile(RootKey::LocalMachine);
+};
+
+TEST_F(RegistryTest, hiveFilesLiveInThePrefixPerRootKey)
+{
+    const std::filesystem::path folder = m_prefix.path() / "registry";
+    EXPECT_EQ(Registry::hiveFile(RootKey::LocalMachine), folder / "HKEY_LOCAL_MACHINE.reg");
+    EXPECT_EQ(Registry::hiveFile(RootKey::CurrentUser), folder / "HKEY_CURRENT_USER.reg");
+    EXPECT_EQ(Registry::hiveFile(RootKey::ClassesRoot), folder / "HKEY_CLASSES_ROOT.reg");
+    EXPECT_EQ(Registry::hiveFile(RootKey::Users), folder / "HKEY_USERS.reg");
+    EXPECT_TRUE(Registry::hiveFile(static_cast<RootKey>(0x80000005u)).empty());
+
+    ASSERT_TRUE(Registry::writeString(RootKey::CurrentUser, "Software\\Test", "Name", "user"));
+    EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "Software\\Test", "Name"));
+    EXPECT_EQ(Registry::readString(RootKey::CurrentUser, "Software\\Test", "Name"), "user");
+    EXPECT_FALSE(Registry::writeString(static_cast<RootKey>(7), "Software\\Test", "Name", "x"));
+}
+
+TEST_F(RegistryTest, writesTheRegedit4LayoutOwnerOnly)
+{
+    ASSERT_TRUE(Registry::writeString(RootKey::CurrentUser, "Software\\Test", "Text", "abc"));
+    ASSERT_TRUE(Registry::writeDword(RootKey::CurrentUser, "Software\\Test", "Count", 30));
+    ASSERT_TRUE(Registry::writeString(RootKey::CurrentUser, "Software\\Test", "", "default"));
+    ASSERT_TRUE(Registry::writeDword(RootKey::CurrentUser, "Software\\Test\\Sub", "Max", 0xFFFFFFFFu));
+    const std::filesystem::path hive = Registry::hiveFile(RootKey::CurrentUser);
+    EXPECT_EQ(readBytes(hive),
+              "REGEDIT4\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Test]\n"
+              "\"Text\"=\"abc\"\n"
+              "\"Count\"=dword:0000001e\n"
+              "@=\"default\"\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Test\\Sub]\n"
+              "\"Max\"=dword:ffffffff\n"
+              "\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(hive.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(RegistryTest, valuesRoundTripWithTheirTypes)
+{
+    const std::string tricky = "C:\\Program Files\\\"quoted\" \\\\server\nsecond line\r\n  trailing  ";
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A", "Path", tricky));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A", "Na\"me\\", "x"));
+    ASSERT_TRUE(Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\A", "Number", 0x1234ABCDu));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A", "Empty", ""));
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "Path"), tricky);
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "Na\"me\\"), "x");
+    EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\A", "Number"), 0x1234ABCDu);
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "Empty"), "");
+    // A value of the other type reads as missing; a write replaces the type.
+    EXPECT_FALSE(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\A", "Path"));
+    EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "Number"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A", "Number", "now text"));
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "Number"), "now text");
+    EXPECT_FALSE(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\A", "Number"));
+    // Line breaks are escaped: every value stays on its own line.
+    EXPECT_NE(readBytes(m_machine).find("\"Path\"=\"C:\\\\Program Files\\\\\\\"quoted\\\" \\\\\\\\server\\nsecond line\\r\\n  trailing  \"\n"),
+              std::string::npos);
+}
+
+TEST_F(RegistryTest, keysAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
+{
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\Korvale v1", "ServerName", "one"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "software\\BRENMARK\\korvale V1\\", "SERVERNAME", "two"));
+    ASSERT_TRUE(Registry::writeDword(RootKey::LocalMachine, "\\software\\\\brenmark\\Other", "Level", 1));
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "Software\\Brenmark\\KORVALE V1", "servername"), "two");
+    EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\BRENMARK\\OTHER", "LEVEL"), 1u);
+    EXPECT_EQ(readBytes(m_machine),
+              "REGEDIT4\n\n"
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Korvale v1]\n"
+              "\"ServerName\"=\"two\"\n\n"
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Other]\n"
+              "\"Level\"=dword:00000001\n\n");
+}
+
+TEST_F(RegistryTest, listsDirectSubKeysInFileOrder)
+{
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\Zeta", "a", "1"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\Alpha\\Deep\\Deeper", "a", "1"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\alpha", "a", "1"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Brenmark", "a", "1"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\BrenmarkX", "a", "1"));
+    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "software\\brenmark"), (std::vector<std::string>{"Zeta", "Alpha"}));
+    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "SOFTWARE"), (std::vector<std::string>{"Brenmark", "BrenmarkX"}));
+    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, ""), (std::vector<std::string>{"SOFTWARE"}));
+    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\Alpha"), (std::vector<std::string>{"Deep"}));
+    EXPECT_TRUE(Registry::subKeys(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\Zeta").empty());
+    EXPECT_TRUE(Registry::subKeys(RootKey::CurrentUser, "SOFTWARE").empty());
+}
+
+TEST_F(RegistryTest, deletesValuesAndWholeKeys)
+{
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "x", "1"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "y", "2"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\B\\C", "z", "3"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\BC", "w", "4"));
+
+    EXPECT_TRUE(Registry::deleteValue(RootKey::LocalMachine, "software\\a\\b", "X"));
+    EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "x"));
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "y"), "2");
+    EXPECT_TRUE(Registry::deleteValue(RootKey::LocalMachine, "SOFTWARE\\A\\B", "x"));
+    EXPECT_TRUE(Registry::deleteValue(RootKey::LocalMachine, "SOFTWARE\\Missing", "x"));
+
+    EXPECT_TRUE(Registry::deleteKey(RootKey::LocalMachine, "SOFTWARE\\a\\b"));
+    EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "y"));
+    EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A\\B\\C", "z"));
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A\\BC", "w"), "4");
+    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "SOFTWARE\\A"), (std::vector<std::string>{"BC"}));
+    EXPECT_TRUE(Registry::deleteKey(RootKey::LocalMachine, "SOFTWARE\\A\\B"));
+    EXPECT_FALSE(Registry::deleteKey(RootKey::LocalMachine, ""));
+
+    EXPECT_TRUE(Registry::deleteKey(RootKey::Users, "Anything"));
+    EXPECT_FALSE(std::filesystem::exists(Registry::hiveFile(RootKey::Users)));
+}
+
+TEST_F(RegistryTest, missingHiveReadsNothingAndIsCreatedOnWrite)
+{
+    EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "x"));
+    EXPECT_FALSE(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\A", "x"));
+    std::filesystem::remove_all(m_prefix.path() / "registry");
+    ASSERT_TRUE(Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\A", "x", 5));
+    EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\A", "x"), 5u);
+    EXPECT_FALSE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Bad\nKey", "x", "1"));
+}
+
+TEST_F(RegistryTest, readsHandWrittenHives)
+{
+    writeBytes(m_machine,
+               "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+               "\r\n"
+               "[hkey_local_machine\\SOFTWARE\\Vendor]\r\n"
+               "  \"Text\" = \"value\"  \r\n"
+               "\"Hex\"=DWORD:0000ABCD\r\n"
+               "\"Short\"=dword:1f\r\n"
+               "\"Binary\"=hex:01,02,\\\r\n"
+               "  03,04\r\n"
+               "@=\"default\"\r\n"
+               "\"Later\"=\"one\"\r\n"
+               "\"later\"=\"two\"\r\n");
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Text"), "value");
+    EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Hex"), 0xABCDu);
+    EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Short"), 0x1Fu);
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", ""), "default");
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "LATER"), "two");
+    EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Binary"));
+
+    // A write rewrites the hive in our layout and keeps the values we do not interpret.
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "New", "n"));
+    EXPECT_EQ(readBytes(m_machine),
+              "REGEDIT4\n\n"
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
+              "\"Text\"=\"value\"\n"
+              "\"Hex\"=dword:0000abcd\n"
+              "\"Short\"=dword:0000001f\n"
+              "\"Binary\"=hex:01,02,03,04\n"
+              "@=\"default\"\n"
+              "\"Later\"=\"two\"\n"
+              "\"New\"=\"n\"\n\n");
+}
+
+struct DamagedHive {
+    const char* name;
+    std::string content;
+    std::vector<std::pair<std::string, std::string>> readable; // value name -> text under SOFTWARE\A
+    std::vector<const char*> unreadable;
+};
+
+TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
+{
+    std::mt19937 random(42);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::string header = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\n";
+    const std::vector<DamagedHive> cases = {
+        {"empty", "", {}, {"x"}},
+        {"only a BOM", "\xEF\xBB\xBF", {}, {"x"}},
+        {"random bytes", noise, {}, {"x"}},
+        {"noise after good lines", header + "\"x\"=\"1\"\n" + noise, {{"x", "1"}}, {}},
+        {"CRLF and BOM", "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n\"x\"=\"1\"\r\n", {{"x", "1"}}, {}},
+        {"truncated in a text", header + "\"x\"=\"1\"\n\"y\"=\"tru", {{"x", "1"}}, {"y"}},
+        {"truncated in a name", header + "\"x\"=\"1\"\n\"y", {{"x", "1"}}, {"y"}},
+        {"truncated in a header", header + "\"x\"=\"1\"\n[HKEY_LOCAL_MA", {{"x", "1"}}, {}},
+        {"escape at the end", header + "\"x\"=\"1\\", {}, {"x"}},
+        {"value before any key", "REGEDIT4\n\"x\"=\"1\"\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\n\"y\"=\"2\"\n", {{"y", "2"}}, {"x"}},
+        {"key of another root", "[HKEY_CURRENT_USER\\SOFTWARE\\A]\n\"x\"=\"1\"\n", {}, {"x"}},
+        {"junk after a text", header + "\"x\"=\"1\" junk\n\"y\"=\"2\"\n", {{"y", "2"}}, {"x"}},
+        {"bad dwords", header + "\"x\"=dword:xyz\n\"y\"=dword:123456789\n\"z\"=\"3\"\n", {{"z", "3"}}, {}},
+        {"missing equals", header + "\"x\" \"1\"\n\"y\"=\"2\"\n", {{"y", "2"}}, {"x"}},
+        {"embedded NUL", header + std::string("\"x\"=\"a\0b\"\n", 10), {{"x", std::string("a\0b", 3)}}, {}},
+    };
+    for (const DamagedHive& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(m_machine, c.content);
+        for (const auto& [name, text] : c.readable)
+            EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", name), text);
+        for (const char* name : c.unreadable)
+            EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", name)) << name;
+        ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A", "written", "w"));
+        EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "written"), "w");
+        for (const auto& [name, text] : c.readable)
+            EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", name), text) << "after the write";
+    }
+}
+
+TEST_F(RegistryTest, readersNeverSeeAHalfWrittenHive)
+{
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Padding\\K" + std::to_string(i), "v", std::string(100, 'p')));
+    ASSERT_TRUE(Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\Z", "Value", 1));
+    const std::filesystem::path stop = m_prefix.path() / "stop";
+
+    testsupport::ChildProcesses children;
+    std::vector<pid_t> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.push_back(children.spawn([&] {
+            long reads = 0;
+            while (!std::filesystem::exists(stop) || reads == 0) {
+                const std::optional<std::uint32_t> value = Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\Z", "Value");
+                if (value != 1u && value != 2u)
+                    return 1;
+                ++reads;
+            }
+            return 0;
+        }));
+    }
+    const pid_t writer = children.spawn([&] {
+        for (int i = 0; i < 300; ++i) {
+            if (!Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\Z", "Value", 1 + i % 2))
+                return 1;
+        }
+        return 0;
+    });
+    children.start();
+    EXPECT_EQ(children.wait(writer), 0);
+    writeBytes(stop, "");
+    for (const pid_t reader : readers)
+        EXPECT_EQ(children.wait(reader), 0);
+}
+
+TEST_F(RegistryTest, concurrentWritersLoseNoValue)
+{
+    constexpr int kWriters = 4;
+    constexpr int kValues = 25;
+    testsupport::ChildProcesses children;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.push_back(children.spawn([&, w] {
+            for (int v = 0; v < kValues; ++v) {
+                if (!Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w), "V" + std::to_string(v),
+                                          static_cast<std::uint32_t>(w * 100 + v)))
+                    return 1;
+            }
+            return 0;
+        }));
+    }
+    children.start();
+    for (const pid_t writer : writers)
+        EXPECT_EQ(children.wait(writer), 0);
+    for (int w = 0; w < kWriters; ++w) {
+        for (int v = 0; v < kValues; ++v) {
+            EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w), "V" + std::to_string(v)),
+                      static_cast<std::uint32_t>(w * 100 + v));
+        }
+    }
+}
+
+} // namespace
