@@ -13,11 +13,12 @@ namespace {
 
 constexpr std::int64_t FileTimeEpochOffset = 11644473600LL;
 
+// Program names keep their ".exe" in the program's texts; the host file may lack it.
 bool statOf(std::string_view path, struct stat& st)
 {
     if (path.empty())
         return false;
-    return ::stat(platform::WinPath::hostPath(path).c_str(), &st) == 0;
+    return ::stat(platform::WinPath::executableHostPath(path).c_str(), &st) == 0;
 }
 
 std::int64_t ticksOf(const timespec& ts)

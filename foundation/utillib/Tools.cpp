@@ -1,5 +1,6 @@
 #include "foundation/utillib/Tools.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/WinPath.h"
 
@@ -94,6 +95,12 @@ bool Tools::AppendToFile(std::string_view file, bool appendNewLine, std::string_
     ::flock(fd, LOCK_UN);
     ::close(fd);
     return ok;
+}
+
+void Tools::SetApplication(const Application& app)
+{
+    m_application = app;
+    platform::MessageBox::setDefaultTitle(app.Title);
 }
 
 std::int32_t Tools::FilterKey(std::int32_t keyAscii, std::int32_t mode) const

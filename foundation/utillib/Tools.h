@@ -25,8 +25,8 @@ public:
 
     /// Appends Text (and a line break when AppendNewLine) to File as one whole write; creates the file.
     bool AppendToFile(std::string_view file, bool appendNewLine, std::string_view text) const;
-    /// Records the program's identity (title, file name, folder).
-    void SetApplication(const Application& app) { m_application = app; }
+    /// Records the program's identity (title, file name, folder); its title heads message boxes.
+    void SetApplication(const Application& app);
     const Application& application() const { return m_application; }
     /// Mode 1 lets digits and backspace through; 0 drops the key.
     std::int32_t FilterKey(std::int32_t keyAscii, std::int32_t mode) const;

@@ -1,0 +1,56 @@
+// Cost of one daily-log line and one debug-trace line (each opens, appends and closes its file).
+#include "foundation/modDebug.h"
+#include "foundation/modKorvale.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/Environment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Prefix {
+    Prefix()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvale-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+        setenv("KORVALE_PREFIX", path.c_str(), 1);
+        platform::Environment::reset();
+        std::filesystem::create_directories(path / "drive_c/ProgramData/Brenmark/Korvale v1/Logs");
+        bkUtilLib::tools().SetApplication({"Brenmark Korvale", "Korvale", "C:\\Korvale"});
+    }
+    ~Prefix() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+Prefix& prefix()
+{
+    static Prefix instance;
+    return instance;
+}
+
+void BM_WriteToLogFile(benchmark::State& state)
+{
+    prefix();
+    for (auto _ : state)
+        modKorvale::WriteToLogFile("Test Success: Primary Network Address Available");
+}
+BENCHMARK(BM_WriteToLogFile)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_DebugLog(benchmark::State& state)
+{
+    prefix();
+    bkUtilLib::tools().SetDebugLevel(static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state)
+        modDebug::DebugLog("Launching C:\\Apps\\tool.exe, /quiet", 10, modDebug::KeepIndent);
+    bkUtilLib::tools().SetDebugLevel(0);
+}
+// Level 5 filters the line out; -1 writes it plainly; 10 adds the memory columns.
+BENCHMARK(BM_DebugLog)->Arg(5)->Arg(-1)->Arg(10)->Repetitions(9)->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,136 @@
+#include "foundation/CSettings.h"
+#include "foundation/modDebug.h"
+#include "foundation/modKorvale.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "tests/support/TempPrefix.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string g_self;
+
+std::vector<std::string> readLines(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::filesystem::path logFileOf(const testsupport::TempPrefix& prefix)
+{
+    const auto name = modKorvale::TodaysLogFile();
+    return prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs") / name.substr(name.find_last_of('\\') + 1);
+}
+
+class WriteToLogFileTest : public testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs")); }
+    testsupport::TempPrefix prefix;
+};
+
+TEST_F(WriteToLogFileTest, writesStampTabAndTextAndBareLineBreaksAsEmptyLines)
+{
+    modKorvale::WriteToLogFile("Korvale is starting up");
+    modKorvale::WriteToLogFile("\r\n");
+    modKorvale::WriteToLogFile("Start Tests");
+    const auto lines = readLines(logFileOf(prefix));
+    ASSERT_EQ(lines.size(), 3u);
+    const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t(.*))");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(lines[0], match, stamped)) << lines[0];
+    EXPECT_EQ(match[1], "Korvale is starting up");
+    EXPECT_EQ(lines[1], "");
+    ASSERT_TRUE(std::regex_match(lines[2], match, stamped));
+    EXPECT_EQ(match[1], "Start Tests");
+}
+
+TEST_F(WriteToLogFileTest, followsTheConfiguredLogFolderAndNeverCreatesIt)
+{
+    CSettings().SetLogLocation("C:\\Elsewhere\\Logs");
+    modKorvale::WriteToLogFile("lost");
+    EXPECT_FALSE(std::filesystem::exists(prefix.driveC("Elsewhere")));
+    std::filesystem::create_directories(prefix.driveC("Elsewhere/Logs"));
+    modKorvale::WriteToLogFile("kept");
+    EXPECT_EQ(modKorvale::TodaysLogFile().rfind("C:\\Elsewhere\\Logs\\", 0), 0u);
+}
+
+TEST_F(WriteToLogFileTest, secretsNeverReachTheLogOrTheTrace)
+{
+    bkUtilLib::tools().SetDebugLevel(10);
+    modKorvale::WriteToLogFile("Primary Action: Sync (C:\\sync.exe /user:bob /password:hunter2 -pwd=\"two words\")");
+    bkUtilLib::tools().SetDebugLevel(0);
+    modDebug::ResetTraceState();
+    const auto lines = readLines(logFileOf(prefix));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find("hunter2"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("two words"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("/user:bob"), std::string::npos);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.driveC("DebugFiles")))
+        for (const auto& line : readLines(entry.path()))
+            EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+TEST_F(WriteToLogFileTest, concurrentProcessesLoseAndInterleaveNoLine)
+{
+    constexpr int Writers = 8;
+    constexpr int LinesEach = 400;
+    std::vector<pid_t> children;
+    for (int w = 0; w < Writers; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::string id = std::to_string(w);
+            execl(g_self.c_str(), g_self.c_str(), "--append-worker", id.c_str(), std::to_string(LinesEach).c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto lines = readLines(logFileOf(prefix));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(Writers * LinesEach));
+    const std::regex whole(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\tworker (\d+) line (\d+) x{200})");
+    std::map<int, int> next;
+    for (const auto& line : lines) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, whole)) << line;
+        const int worker = std::stoi(match[1]);
+        EXPECT_EQ(std::stoi(match[2]), next[worker]++) << "lines of one writer arrive in order";
+    }
+    for (int w = 0; w < Writers; ++w)
+        EXPECT_EQ(next[w], LinesEach);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_self = argv[0];
+    if (argc == 4 && std::strcmp(argv[1], "--append-worker") == 0) {
+        const std::string padding(200, 'x');
+        for (int i = 0; i < std::atoi(argv[3]); ++i)
+            modKorvale::WriteToLogFile("worker " + std::string(argv[2]) + " line " + std::to_string(i) + " " + padding);
+        return 0;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

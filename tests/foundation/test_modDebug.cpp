@@ -1,0 +1,193 @@
+#include "foundation/modDebug.h"
+
+#include "foundation/modReg2Ini.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/MessageBox.h"
+#include "tests/support/TempPrefix.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+std::vector<std::string> readLines(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class modDebugTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        modDebug::ResetTraceState();
+        auto& tools = bkUtilLib::tools();
+        tools.SetDebugPath("");
+        tools.SetDebugLevel(0);
+        tools.SetApplication({"Brenmark Korvale", "Korvale", "C:\\Korvale"});
+    }
+    void TearDown() override
+    {
+        bkUtilLib::tools().SetDebugLevel(0);
+        bkUtilLib::tools().SetDebugPath("");
+        platform::MessageBox::setPresenter({});
+        modDebug::ResetTraceState();
+    }
+
+    // The trace file in the default folder C:\DebugFiles.
+    std::filesystem::path defaultTrace() const { return prefix.driveC("DebugFiles/Korvale." + today() + ".log"); }
+
+    testsupport::TempPrefix prefix;
+};
+
+TEST_F(modDebugTest, linesCarryTimeIndentAndMessage)
+{
+    bkUtilLib::tools().SetDebugLevel(-1);
+    modDebug::DebugLog("Start frmMain.Load", 5, modDebug::EntryLine);
+    modDebug::DebugLog("inside", 10, modDebug::KeepIndent);
+    modDebug::DebugLog("Start nested", 5, modDebug::EntryLine);
+    modDebug::DebugLog("deeper", 5, modDebug::KeepIndent);
+    modDebug::DebugLog("End nested", 5, modDebug::ExitLine);
+    modDebug::DebugLog("Finish frmMain.Load", 5, modDebug::ExitLine);
+    modDebug::DebugLog("Exit again", 5, modDebug::ExitLine); // stays at depth 0
+
+    const auto lines = readLines(defaultTrace());
+    ASSERT_EQ(lines.size(), 7u);
+    // Level -1 writes everything, without the memory columns.
+    const std::regex stamp(R"(^\d\d:\d\d:\d\d\.\d\d)");
+    const char* expected[] = {" Start frmMain.Load",     "     inside", "     Start nested", "         deeper",
+                              "     End nested",         " Finish frmMain.Load", " Exit again"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(std::regex_search(lines[i], stamp)) << lines[i];
+        EXPECT_EQ(lines[i].substr(11), expected[i]);
+    }
+    EXPECT_EQ(modDebug::IndentLevel(), 0);
+}
+
+TEST_F(modDebugTest, levelFiltersMessagesAndLeavesTheDepthAlone)
+{
+    bkUtilLib::tools().SetDebugLevel(5);
+    modDebug::DebugLog("detail entry", 10, modDebug::EntryLine);
+    EXPECT_EQ(modDebug::IndentLevel(), 0);
+    modDebug::DebugLog("normal", -1, modDebug::KeepIndent);
+    modDebug::DebugLog("five", 5, modDebug::KeepIndent);
+    const auto lines = readLines(defaultTrace());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(11), " normal");
+
+    bkUtilLib::tools().SetDebugLevel(0);
+    modDebug::DebugLog("off", 5, modDebug::EntryLine);
+    EXPECT_EQ(readLines(defaultTrace()).size(), 2u);
+    EXPECT_EQ(modDebug::IndentLevel(), 0);
+}
+
+TEST_F(modDebugTest, levelTenAddsTheMemoryColumns)
+{
+    bkUtilLib::tools().SetDebugLevel(10);
+    modDebug::DebugLog("with memory", 10, modDebug::KeepIndent);
+    const auto lines = readLines(defaultTrace());
+    ASSERT_EQ(lines.size(), 1u);
+    // time, blank, working set padded to 10, blank, page-file usage padded to 10, blank, message
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d\d:\d\d:\d\d\.\d\d [0-9 ]{10} [0-9 ]{10} with memory)")))
+        << lines[0];
+}
+
+TEST_F(modDebugTest, debugPathSettingIsReadOnceWithOrWithoutTrailingBackslash)
+{
+    std::filesystem::create_directories(prefix.path() / "trace");
+    std::filesystem::create_symlink(prefix.path() / "trace", prefix.path() / "dosdevices/d:");
+    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath", "D:\\Trace", "");
+    bkUtilLib::tools().SetDebugLevel(5);
+    modDebug::DebugLog("one", 5, 0);
+    EXPECT_EQ(bkUtilLib::tools().DebugPath(), "D:\\Trace\\");
+    EXPECT_EQ(readLines(prefix.path() / "trace/Trace" / ("Korvale." + today() + ".log")).size(), 1u);
+
+    // Changing the setting later does not move the trace: it is read once per process.
+    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath", "D:\\Other\\", "");
+    modDebug::DebugLog("two", 5, 0);
+    EXPECT_EQ(readLines(prefix.path() / "trace/Trace" / ("Korvale." + today() + ".log")).size(), 2u);
+
+    bkUtilLib::tools().SetDebugPath("");
+    modDebug::ResetTraceState();
+    modDebug::DebugLog("three", 5, 0);
+    EXPECT_EQ(readLines(prefix.path() / "trace/Other" / ("Korvale." + today() + ".log")).size(), 1u);
+}
+
+TEST_F(modDebugTest, unusableTraceFolderShowsTheMessageAndWritesNothing)
+{
+    std::vector<std::string> shown;
+    platform::MessageBox::setPresenter([&](std::string_view text, int flags, std::string_view title) {
+        shown.push_back(std::string(title) + "|" + std::string(text) + "|" + std::to_string(flags));
+        return int(platform::MessageBox::Ok);
+    });
+    // A file where the folder should be makes it impossible to create.
+    { std::ofstream(prefix.driveC("DebugFiles")) << "not a folder"; }
+    bkUtilLib::tools().SetDebugLevel(5);
+    modDebug::DebugLog("Start x", 5, modDebug::EntryLine);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Brenmark Korvale|The Debug Files folder could not be created in 'C:\\DebugFiles'!|48");
+    EXPECT_EQ(modDebug::IndentLevel(), 0);
+}
+
+struct SwitchCase {
+    const char* commandLine;
+    int level;
+};
+
+TEST_F(modDebugTest, debugSwitchSetsTheLevel)
+{
+    const SwitchCase cases[] = {
+        {"/DEBUG=MAX", 10},  {"/debug=Normal", 5}, {"/DEBUG=MEDIUM", 5}, {"/DEBUG=NONE", 0}, {"/DEBUG=off", 0},
+        {"/DEBUG", 10},      {"/DEBUG=", 10},      {"/DEBUGGING", 10},   {"/x /debug=normal /y", 5},
+        {"/DEBUG=\"normal\"", 5}, {"/DEBUG=weird", 10},
+    };
+    for (const auto& c : cases) {
+        bkUtilLib::tools().SetDebugLevel(0);
+        modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, c.commandLine);
+        EXPECT_EQ(bkUtilLib::tools().DebugLevel(), c.level) << c.commandLine;
+    }
+}
+
+TEST_F(modDebugTest, withoutTheSwitchTheRegistryDecidesAndASetLevelStays)
+{
+    bkUtilLib::registryHelper().WriteRegLong(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugMode", 5, 0);
+    modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, "");
+    EXPECT_EQ(bkUtilLib::tools().DebugLevel(), 5);
+    // The mapped INI store is not where DebugMode is read from.
+    modReg2Ini::SetLong(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugMode", 10, 0);
+    bkUtilLib::tools().SetDebugLevel(0);
+    modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, "");
+    EXPECT_EQ(bkUtilLib::tools().DebugLevel(), 5);
+    modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, "/DEBUG=MAX");
+    EXPECT_EQ(bkUtilLib::tools().DebugLevel(), 5);
+}
+
+TEST(modDebugGetParameter, readsValuesAfterTheDelimiter)
+{
+    EXPECT_EQ(modDebug::GetParameter("/DEBUG=MAX", "/DEBUG", "=", " "), "MAX");
+    EXPECT_EQ(modDebug::GetParameter("/x /debug=normal /y", "/DEBUG", "=", " "), "normal");
+    EXPECT_EQ(modDebug::GetParameter("/DEBUG", "/DEBUG", "=", " "), "");
+    EXPECT_EQ(modDebug::GetParameter("/DEBUG=\"a b\"", "/DEBUG", "=", " "), "a b");
+    EXPECT_EQ(modDebug::GetParameter("/DEBUG=\"a b", "/DEBUG", "=", " "), "a b");
+    EXPECT_EQ(modDebug::GetParameter("/X/DEBUG=1", "/DEBUG", "=", " "), "");
+}
+
+} // namespace
