@@ -1,0 +1,22 @@
+#include "agent/AgentModule.h"
+
+#include <map>
+#include <string>
+
+#include <dlfcn.h>
+
+void* AgentModule::entryPoint(std::string_view module, const char* name)
+{
+    static std::map<std::string, void*, std::less<>> handles;
+    auto loaded = handles.find(module);
+    if (loaded == handles.end())
+        loaded = handles.emplace(std::string(module), ::dlopen(path(module).c_str(), RTLD_NOW | RTLD_LOCAL)).first;
+    return loaded->second ? ::dlsym(loaded->second, name) : nullptr;
+}
+
+std::filesystem::path AgentModule::path(std::string_view module)
+{
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path() : executable.parent_path()) / module;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "agent/FolderProbe.h"
+#include "agent/modPing.h"
+#include "agent/ReplySocket.h"
+
+/// The test agent's one window, never shown: its Load performs the agent's whole run (read the test
+/// from the command line, pause, repeat the test until it passes, report the success to Korvale).
+class frmMain final {
+public:
+    /// The test as the command line gives it.
+    struct Parameters {
+        std::int32_t ReplyPort = 0;
+        std::int32_t TestType = 0;
+        bool Primary = false;
+        std::string Data;
+    };
+
+    /// Separates the fields of the report.
+    static constexpr char ReplySeparator = 23;
+    /// Pause before the first attempt, and after a failed attempt of most tests.
+    static constexpr std::chrono::milliseconds StartPause{1000};
+    static constexpr std::chrono::milliseconds AttemptPause{1000};
+    /// Pause after a failed SQL Server attempt.
+    static constexpr std::chrono::milliseconds SqlServerAttemptPause{3000};
+    /// Login time-out of one SQL Server attempt, in seconds.
+    static constexpr std::int32_t SqlServerLoginTimeout = 15;
+    /// Longest waits for the report's connection and for the peer to take the report.
+    static constexpr std::chrono::milliseconds ConnectLimit{5000};
+    static constexpr std::chrono::milliseconds SendLimit{5000};
+
+    /// The window for a command line (the program's arguments without its path).
+    explicit frmMain(std::string commandLine);
+
+    /// The run; returns when the agent is to end.
+    void Form_Load();
+
+    /// The value of Key in Source: Key must follow Prefix (with AddPrefix, a blank: at the start or
+    /// after a blank), matched without regard to case; a double-quoted value runs to the next quote.
+    static std::string GetParameter(std::string_view Source, std::string_view Key, std::string_view Separator,
+        bool TrimValue, std::string_view Prefix, bool AddPrefix);
+    /// ReplyPort, TestType, Primary and Data read from an argument text as the agent reads them.
+    static Parameters ReadParameters(std::string_view commandLine);
+    /// The report for a test type and sequence: "SUCCESS", 23, the type, 23, "1" or "0".
+    static std::string ReportMessage(std::int32_t TestType, bool Primary);
+    /// One attempt of the SQL Server test with the connection settings stored for the sequence.
+    static bool CheckSqlServerInstance(bool Primary);
+
+private:
+    void RunTest();
+    void RecordFailure(std::string_view what);
+    static bool WaveDevicePresent(bool output, std::string_view name);
+    void SendReport();
+    void sckReply_SendComplete() { SendCompleted = true; }
+
+    std::string m_commandLine;
+    std::int32_t ReplyPort = 0;
+    std::int32_t TestType = 0;
+    bool Primary = false;
+    std::string Data;
+    std::int32_t m_failedAttempts = 0;
+    modPing::ICMP_ECHO_REPLY m_echo{};
+    bool SendCompleted = false;
+    ReplySocket sckReply;
+    FolderProbe m_folderProbe;
+};

@@ -1,0 +1,12 @@
+// The agent's SQL Server module: one login check through FreeTDS, loaded only by the SQL Server test.
+#include "agent/modules/ModuleEntry.h"
+#include "foundation/utillib/bkUtilLib.h"
+
+/// Non-zero when the instance whose connection settings are stored under HKEY_LOCAL_MACHINE\keyPath
+/// accepts a login within timeoutSeconds.
+KORVALE_MODULE_ENTRY int bkKorvaleTesterTestSqlServerConnection(const char* keyPath, int timeoutSeconds)
+{
+    bkUtilLib::SqlServerConnection connection;
+    connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, keyPath);
+    return connection.TestConnection("", timeoutSeconds, true) ? 1 : 0;
+}
