@@ -1,0 +1,24 @@
+#include "tests/hoverbutton/HoverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+
+#include <csignal>
+#include <cstdlib>
+
+// Widget tests need a QApplication; test discovery runs without the suite's environment.
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    // The program sits beside the control library in the build's bin folder.
+    setenv("KORVALE_BIN_DIR", QCoreApplication::applicationDirPath().toLocal8Bit().constData(), 0);
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    QApplication::setFont(hovertest::testFont());
+    hovertest::installTestPalette();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,350 @@
+#include "hoverbutton/HoverCommand.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/VisualStyles.h"
+#include "tests/hoverbutton/HoverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <functional>
+#include <vector>
+
+using Lumbra::HoverCommand;
+using platform::ui::DeviceContext;
+using platform::ui::Picture;
+using platform::ui::VisualStyles;
+using namespace hovertest;
+
+namespace {
+
+enum class Pointer { Normal, Hover, Down };
+
+void point(HoverCommand& button, Pointer pointer)
+{
+    if (pointer == Pointer::Normal) {
+        button.Refresh();
+        return;
+    }
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(&button, &move);
+    if (pointer == Pointer::Down) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&button, &press);
+    }
+}
+
+// A constant-alpha blend at 128, as the flat fill uses it.
+QColor halfBlend(const QColor& source, const QColor& target)
+{
+    auto mix = [](int s, int d) { return (s * 128 + d * 127 + 127) / 255; };
+    return QColor(mix(source.red(), target.red()), mix(source.green(), target.green()), mix(source.blue(), target.blue()));
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1;
+}
+
+struct PixelCheck {
+    int x;
+    int y;
+    QColor colour;
+};
+
+struct LookCase {
+    const char* name;
+    std::vector<std::pair<QString, QVariant>> bag;
+    Pointer pointer;
+    std::vector<PixelCheck> pixels;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QColor red(255, 0, 0);
+const QColor orange(0xFF, 0x86, 0x05);
+
+ButtonForm formWith(const std::vector<std::pair<QString, QVariant>>& extra, QSize size = QSize(100, 25))
+{
+    platform::ui::PropertyBag bag = bagFor(size, {{QStringLiteral("Caption"), QString()}});
+    for (const auto& [name, value] : extra)
+        bag.writeProperty(name, value);
+    return ButtonForm(bag, size);
+}
+
+class ClassicLook : public testing::TestWithParam<LookCase> {};
+
+} // namespace
+
+TEST_P(ClassicLook, drawsThePixelsThatDefineIt)
+{
+    const LookCase& c = GetParam();
+    ButtonForm form = formWith(c.bag);
+    point(form.button(), c.pointer);
+    const QImage image = form.button().windowImage();
+    for (const PixelCheck& p : c.pixels)
+        EXPECT_TRUE(near(pixelAt(image, p.x, p.y), p.colour))
+            << "(" << p.x << "," << p.y << ") is " << pixelAt(image, p.x, p.y).name().toStdString() << ", expected "
+            << p.colour.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HoverCommand, ClassicLook,
+    testing::Values(
+        LookCase{"popupNormalHasNoBorder", {}, Pointer::Normal,
+                 {{0, 0, colours::face}, {50, 0, colours::face}, {99, 24, colours::face}, {0, 12, colours::face}}},
+        LookCase{"popupHoverIsRaised", {}, Pointer::Hover,
+                 {{50, 0, colours::light}, {0, 12, colours::light}, {50, 24, colours::dark}, {99, 12, colours::dark},
+                  {99, 0, colours::dark}, {0, 24, colours::dark}, {1, 1, colours::face}}},
+        LookCase{"popupDownIsSunken", {}, Pointer::Down,
+                 {{50, 0, colours::dark}, {0, 12, colours::dark}, {50, 24, colours::light}, {99, 12, colours::light}}},
+        LookCase{"permanentBorderIsRaisedWhenNormal", {{"Popup", false}}, Pointer::Normal,
+                 {{50, 0, colours::light}, {50, 24, colours::dark}}},
+        LookCase{"thickBorderHoverHasTwoShadowLines", {{"BorderStyle", 2}}, Pointer::Hover,
+                 {{99, 12, colours::shadow}, {50, 24, colours::shadow}, {98, 12, colours::dark},
+                  {50, 23, colours::dark}, {0, 12, colours::light}, {50, 0, colours::light}, {1, 12, colours::face}}},
+        LookCase{"thickBorderDownIsThinSunken", {{"BorderStyle", 2}}, Pointer::Down,
+                 {{50, 0, colours::dark}, {50, 24, colours::light}, {1, 12, colours::face}, {98, 12, colours::face}}},
+        LookCase{"flatHoverBlendsRedFillInsideARedOutline", {{"BorderStyle", 3}}, Pointer::Hover,
+                 {{50, 12, halfBlend(red, colours::face)}, {0, 12, red}, {99, 12, red}, {50, 24, red}, {50, 0, red}}},
+        LookCase{"flatOpaqueFillIsPureRed", {{"BorderStyle", 3}, {"BorderFillTransparency", 255}}, Pointer::Hover,
+                 {{50, 12, red}}},
+        LookCase{"flatTransparencyZeroBlendsAtHalf", {{"BorderStyle", 3}, {"BorderFillTransparency", 0}},
+                 Pointer::Hover, {{50, 12, halfBlend(red, colours::face)}}},
+        LookCase{"flatTransparency254BlendsAtHalf", {{"BorderStyle", 3}, {"BorderFillTransparency", 254}},
+                 Pointer::Hover, {{50, 12, halfBlend(red, colours::face)}}},
+        LookCase{"flatDownBlendsOrange", {{"BorderStyle", 3}}, Pointer::Down,
+                 {{50, 12, halfBlend(orange, colours::face)}, {0, 12, red}}},
+        LookCase{"flatPopupNormalShowsNothing", {{"BorderStyle", 3}}, Pointer::Normal,
+                 {{50, 12, colours::face}, {0, 12, colours::face}}},
+        LookCase{"disabledKeepsItsEdges", {{"Popup", false}, {"Enabled", false}}, Pointer::Normal,
+                 {{50, 0, colours::light}, {50, 24, colours::dark}}},
+        LookCase{"hiddenBordersDrawNothing", {{"Popup", false}, {"ShowBorders", false}}, Pointer::Normal,
+                 {{50, 0, colours::face}, {50, 24, colours::face}}},
+        LookCase{"noBorderStyleDrawsNothing", {{"Popup", false}, {"BorderStyle", 0}}, Pointer::Hover,
+                 {{50, 0, colours::face}, {50, 24, colours::face}}}),
+    [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
+TEST(HoverCommandPaint, defaultButtonShowsTheFocusRectangleOnlyWithShowFocusRect)
+{
+    ButtonForm form = formWith({});
+    HoverCommand& button = form.button();
+    button.setDefault(true);
+    button.Refresh();
+    const QColor inverted(0xFF - colours::face.red(), 0xFF - colours::face.green(), 0xFF - colours::face.blue());
+    QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 2, 2), inverted);
+    EXPECT_EQ(pixelAt(image, 3, 2), colours::face);
+    EXPECT_EQ(pixelAt(image, 97, 2), colours::face);
+    EXPECT_EQ(pixelAt(image, 96, 2), inverted);
+    EXPECT_EQ(pixelAt(image, 2, 22), inverted);
+
+    button.setShowFocusRect(false);
+    image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 2, 2), colours::face);
+}
+
+TEST(HoverCommandPaint, classicDropZoneHasItsSeparatorAtTheArrowWidthAndATenByEightArrow)
+{
+    ButtonForm form = formWith({});
+    HoverCommand& button = form.button();
+    button.setDropMenu(new Lumbra::cHovBtnDropMenu);
+    point(button, Pointer::Hover);
+    const QImage image = button.windowImage();
+
+    // Separator: a sunken strip two pixels wide at x = 100 - 12, from y 3 to 21.
+    EXPECT_EQ(pixelAt(image, 88, 3), colours::dark);
+    EXPECT_EQ(pixelAt(image, 88, 20), colours::dark);
+    EXPECT_EQ(pixelAt(image, 89, 12), colours::light);
+    EXPECT_EQ(pixelAt(image, 88, 2), colours::face);
+    EXPECT_EQ(pixelAt(image, 88, 22), colours::face);
+
+    // Arrow: 10 x 8 at (89, 8); the glyph's triangle rows 3 to 6 stretched from 8 to 10 columns.
+    QRect black;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (pixelAt(image, x, y) == QColor(Qt::black))
+                black |= QRect(x, y, 1, 1);
+    EXPECT_EQ(black, QRect(QPoint(91, 11), QPoint(98, 14)));
+    EXPECT_EQ(pixelAt(image, 94, 14), QColor(Qt::black));
+    EXPECT_EQ(pixelAt(image, 95, 14), QColor(Qt::black));
+    EXPECT_EQ(pixelAt(image, 93, 14), colours::face);
+}
+
+TEST(HoverCommandPaint, pressedDropZoneMovesSeparatorAndArrowAndWidensTheStrip)
+{
+    ButtonForm form = formWith({});
+    HoverCommand& button = form.button();
+    button.setDropMenu(new Lumbra::cHovBtnDropMenu);
+    point(button, Pointer::Down);
+    const QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 89, 4), colours::dark);
+    EXPECT_EQ(pixelAt(image, 91, 12), colours::light);
+    EXPECT_EQ(pixelAt(image, 92, 12), QColor(Qt::black));
+}
+
+TEST(HoverCommandPaint, normalDropZoneHidesTheSeparatorUnlessAskedButKeepsTheArrow)
+{
+    ButtonForm form = formWith({{"Popup", false}});
+    HoverCommand& button = form.button();
+    auto* menu = new Lumbra::cHovBtnDropMenu;
+    menu->DropArrowWidth = 20;
+    button.setDropMenu(menu);
+    button.Refresh();
+    QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 80, 12), colours::face);
+    EXPECT_EQ(pixelAt(image, 86, 11), QColor(Qt::black)); // inside the 18-pixel-wide arrow at x 81
+
+    menu->DrawSepLine = true;
+    button.Refresh();
+    image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 80, 12), colours::dark);
+}
+
+TEST(HoverCommandPaint, maskColourMakesOnlyMatchingBitmapPixelsTransparent)
+{
+    QImage bitmap(8, 8, QImage::Format_RGB32);
+    bitmap.fill(QColor(255, 0, 255));
+    for (int y = 3; y < 5; ++y)
+        for (int x = 3; x < 5; ++x)
+            bitmap.setPixelColor(x, y, Qt::darkGreen);
+    ButtonForm form = formWith({{"UseMaskColour", true}, {"MaskColour", 0x00FF00FFu}});
+    HoverCommand& button = form.button();
+    button.setPicture(Picture::fromBitmap(bitmap));
+    // The picture sits at (border 1 + margin 5, (25 - 8) / 2).
+    QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 6, 8), colours::face);
+    EXPECT_EQ(pixelAt(image, 9, 11), QColor(Qt::darkGreen));
+
+    button.setUseMaskColour(false);
+    image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 6, 8), QColor(255, 0, 255));
+}
+
+TEST(HoverCommandPaint, maskColourGivenAsSystemColourIsNotResolved)
+{
+    QImage bitmap(8, 8, QImage::Format_RGB32);
+    bitmap.fill(colours::face);
+    ButtonForm form = formWith({{"UseMaskColour", true}, {"MaskColour", 0x8000000Fu}, {"BackColour", 0x00FFFFFFu}});
+    form.button().setPicture(Picture::fromBitmap(bitmap));
+    EXPECT_EQ(pixelAt(form.button().windowImage(), 6, 8), colours::face);
+}
+
+TEST(HoverCommandPaint, disabledButtonEmbossesItsBitmapAndGreysItsCaption)
+{
+    QImage bitmap(8, 8, QImage::Format_RGB32);
+    bitmap.fill(Qt::red);
+    ButtonForm form = formWith({{"Enabled", false}, {"ForeColour", 0x000000FFu}});
+    HoverCommand& button = form.button();
+    button.setPicture(Picture::fromBitmap(bitmap));
+    button.setCaption(QStringLiteral("WWW"));
+    const QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 6, 8), colours::dark);
+    EXPECT_EQ(pixelAt(image, 14, 16), colours::light);
+    bool anyRed = false;
+    bool anyShadow = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            anyRed = anyRed || pixelAt(image, x, y) == red;
+            anyShadow = anyShadow || (x > 20 && pixelAt(image, x, y) == colours::dark);
+        }
+    EXPECT_FALSE(anyRed);
+    EXPECT_TRUE(anyShadow) << "the caption is drawn in the button-shadow colour";
+}
+
+TEST(HoverCommandPaint, checkedThickCheckBoxIsSunkenButKeepsItsForeColourUntilPressed)
+{
+    ButtonForm form = formWith({{"Style", 1}, {"BorderStyle", 2}, {"ForeColour", 0x000000FFu},
+                                {"DownTextColour", 0x0000FF00u}});
+    HoverCommand& button = form.button();
+    button.setCaption(QStringLiteral("WWW"));
+    button.setValue(true);
+    auto hasColour = [](const QImage& image, const QColor& colour) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (pixelAt(image, x, y) == colour)
+                    return true;
+        return false;
+    };
+    QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 50, 0), colours::dark);
+    EXPECT_TRUE(hasColour(image, red));
+    EXPECT_FALSE(hasColour(image, QColor(0, 255, 0)));
+
+    point(button, Pointer::Down);
+    image = button.windowImage();
+    EXPECT_TRUE(hasColour(image, QColor(0, 255, 0)));
+}
+
+TEST(HoverCommandPaint, zeroAlphaTransparencyShowsTheFormUnderBackgroundAndBorderButNotUnderTheCaption)
+{
+    ButtonForm form = formWith({{"TransparentCtl", 0}, {"Popup", false}});
+    HoverCommand& button = form.button();
+    button.setCaption(QStringLiteral("WWW"));
+    const QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 50, 0), colours::window);
+    EXPECT_EQ(pixelAt(image, 90, 12), colours::window);
+    int caption = 0;
+    for (int x = 0; x < image.width(); ++x)
+        caption += pixelAt(image, x, 12) != colours::window ? 1 : 0;
+    EXPECT_GT(caption, 0);
+}
+
+TEST(HoverCommandPaint, tiledBackgroundFollowsTheHostsOriginAndMovesWhenPressed)
+{
+    QImage tile(2, 1, QImage::Format_RGB32);
+    tile.setPixelColor(0, 0, Qt::red);
+    tile.setPixelColor(1, 0, Qt::blue);
+    ButtonForm form = formWith({});
+    HoverCommand& button = form.button();
+    QObject::connect(&button, &HoverCommand::GetPictureOrg, &button, [](qint32& x, qint32&) { x = 1; });
+    button.setBGPicture(Picture::fromBitmap(tile));
+    QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 10, 12), QColor(Qt::blue));
+    EXPECT_EQ(pixelAt(image, 11, 12), QColor(Qt::red));
+
+    point(button, Pointer::Down);
+    image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 10, 12), QColor(Qt::red));
+}
+
+TEST(HoverCommandPaint, visualStyleLookUsesThePushButtonStateOfEachLook)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QVariant>> bag;
+        Pointer pointer;
+        bool isDefault;
+        int state;
+    };
+    const Case cases[] = {
+        {"popupNormal", {{"ShowFocusRect", false}}, Pointer::Normal, false, 1},
+        {"popupHover", {}, Pointer::Hover, false, 2},
+        {"down", {}, Pointer::Down, false, 3},
+        {"disabled", {{"Enabled", false}}, Pointer::Normal, false, 4},
+        {"defaultButton", {}, Pointer::Normal, true, 5},
+        {"permanentHover", {{"Popup", false}, {"ShowFocusRect", false}}, Pointer::Hover, false, 1},
+    };
+    const VisualStyles::Handle theme = VisualStyles::openThemeData(nullptr, QStringLiteral("Button"));
+    for (const Case& c : cases) {
+        auto bag = c.bag;
+        bag.emplace_back(QStringLiteral("XPThemed"), true);
+        ButtonForm form = formWith(bag);
+        HoverCommand& button = form.button();
+        ASSERT_TRUE(button.IsThemed());
+        button.setDefault(c.isDefault);
+        point(button, c.pointer);
+
+        QImage expected = DeviceContext::createBitmap(100, 25);
+        expected.fill(colours::face);
+        DeviceContext dc(&expected);
+        const QRect whole(0, 0, 100, 25);
+        VisualStyles::drawThemeBackground(theme, dc, VisualStyles::ButtonPushButton, c.state, whole, &whole);
+        EXPECT_EQ(button.windowImage(), expected) << c.name;
+    }
+    VisualStyles::closeThemeData(theme);
+}
