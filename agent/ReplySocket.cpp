@@ -97,6 +97,22 @@ bool ReplySocket::waitForSendComplete(std::chrono::milliseconds limit)
     }
 }
 
+void ReplySocket::waitForPeerClose(std::chrono::milliseconds limit)
+{
+    if (m_state != sckConnected)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const short events = waitFor(POLLIN, deadline);
+        if (events == 0 || (events & (POLLERR | POLLNVAL)))
+            return;
+        char buffer[64];
+        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            return;
+    }
+}
+
 bool ReplySocket::Close()
 {
     if (m_socket < 0) {

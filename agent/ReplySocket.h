@@ -26,6 +26,8 @@ public:
     bool SendData(std::string_view data, std::chrono::milliseconds limit);
     /// Waits until the peer has acknowledged everything sent; false on error or when the limit passes.
     bool waitForSendComplete(std::chrono::milliseconds limit);
+    /// Waits until the peer closes its end (or the limit passes), reading and dropping anything it sends.
+    void waitForPeerClose(std::chrono::milliseconds limit);
     /// Closes the socket; false when closing reported an error.
     bool Close();
 

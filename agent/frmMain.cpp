@@ -328,5 +328,7 @@ void frmMain::SendReport()
         sckReply.Close();
         return;
     }
+    // Korvale checks the sender's owner when it accepts; a closed socket no longer names one.
+    sckReply.waitForPeerClose(LingerLimit);
     sckReply.Close();
 }

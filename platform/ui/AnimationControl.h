@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ui/AviClip.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+namespace platform::ui {
+
+/// The animation control: plays an AVI clip (uncompressed or RLE8) in a loop, centred in the
+/// control; with transparency on, the colour of the first frame's top-left pixel shows the
+/// background through.
+class AnimationControl final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AnimationControl)
+
+public:
+    explicit AnimationControl(QWidget* parent = nullptr);
+    ~AnimationControl() override;
+
+    /// Opens a clip file; false when it cannot be read or is not a clip the control plays.
+    bool open(const QString& fileName);
+    /// Closes the clip; the control shows nothing.
+    void close();
+    /// Plays the open clip from its first frame, repeating for ever.
+    void play();
+    /// Stops on the frame shown.
+    void stop();
+
+    /// True while a clip is open.
+    bool isOpen() const { return m_clip.isValid(); }
+    /// True between play() and stop() or close().
+    bool isPlaying() const { return m_playing; }
+    /// The frame shown (0-based).
+    int currentFrame() const { return m_current; }
+    /// The open clip.
+    const AviClip& clip() const { return m_clip; }
+    /// Whether the clip's background colour is drawn transparent (on by default).
+    bool isTransparent() const { return m_transparent; }
+    /// Sets transparency.
+    void setTransparent(bool transparent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void advance();
+    void preparePixmaps();
+
+    AviClip m_clip;
+    std::vector<QPixmap> m_pixmaps;
+    QTimer m_timer;
+    int m_current = 0;
+    bool m_playing = false;
+    bool m_transparent = true;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,149 @@
+#include "platform/ui/ControlFactory.h"
+
+#include "platform/Registry.h"
+#include "platform/WinPath.h"
+#include "platform/ui/ClassFactory.h"
+#include "platform/ui/UserControl.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QWidget>
+
+namespace platform::ui {
+
+namespace {
+
+// Never unloaded: a library's meta-types stay registered with Qt once it has run.
+QHash<QString, void*>& loadedLibraries()
+{
+    static QHash<QString, void*> libraries;
+    return libraries;
+}
+
+void* loadLibrary(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return nullptr;
+    auto& libraries = loadedLibraries();
+    if (void* handle = libraries.value(canonical))
+        return handle;
+    void* handle = dlopen(QFile::encodeName(canonical).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (handle)
+        libraries.insert(canonical, handle);
+    return handle;
+}
+
+template <typename Function>
+Function entryPoint(void* library, const char* name)
+{
+    return library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+}
+
+std::string keyText(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString registeredServer(const QString& progId, QString& classId)
+{
+    classId = ControlFactory::classIdOf(progId);
+    if (classId.isEmpty())
+        return {};
+    const QString path = ControlFactory::serverPathOf(classId);
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+} // namespace
+
+QString ControlFactory::classIdOf(const QString& progId)
+{
+    if (progId.isEmpty())
+        return {};
+    const auto value = platform::Registry::readString(platform::RootKey::ClassesRoot,
+                                                      keyText(progId + QStringLiteral("\\CLSID")), "");
+    return value ? QString::fromStdString(*value) : QString();
+}
+
+QString ControlFactory::serverPathOf(const QString& classId)
+{
+    if (classId.isEmpty())
+        return {};
+    const auto value = platform::Registry::readString(
+        platform::RootKey::ClassesRoot, keyText(QStringLiteral("CLSID\\") + classId + QStringLiteral("\\InprocServer32")), "");
+    if (!value || value->empty())
+        return {};
+    return QString::fromStdString(platform::WinPath::hostPath(*value).string());
+}
+
+QString ControlFactory::libraryFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+int ControlFactory::registerLibrariesIn(const QString& folder)
+{
+    int registered = 0;
+    const QDir dir(folder);
+    for (const QFileInfo& file : dir.entryInfoList({QStringLiteral("lib*.so")}, QDir::Files, QDir::Name)) {
+        if (registerLibrary(file.absoluteFilePath()))
+            ++registered;
+    }
+    return registered;
+}
+
+bool ControlFactory::registerLibrary(const QString& path)
+{
+    auto function = entryPoint<DllRegisterServerFunction>(loadLibrary(path), "DllRegisterServer");
+    return function && function() == hrOk;
+}
+
+bool ControlFactory::unregisterLibrary(const QString& path)
+{
+    auto function = entryPoint<DllUnregisterServerFunction>(loadLibrary(path), "DllUnregisterServer");
+    return function && function() == hrOk;
+}
+
+ClassFactory* ControlFactory::classFactory(const QString& progId)
+{
+    QString classId;
+    QString path = registeredServer(progId, classId);
+    if (path.isEmpty()) {
+        registerLibrariesIn(libraryFolder());
+        path = registeredServer(progId, classId);
+    }
+    if (path.isEmpty())
+        return nullptr;
+    auto getClassObject = entryPoint<DllGetClassObjectFunction>(loadLibrary(path), "DllGetClassObject");
+    if (!getClassObject)
+        return nullptr;
+    void* object = nullptr;
+    const QByteArray clsid = classId.toLatin1();
+    if (getClassObject(clsid.constData(), ClassFactory::interfaceId, &object) != hrOk)
+        return nullptr;
+    return static_cast<ClassFactory*>(object);
+}
+
+UserControl* ControlFactory::createControl(const QString& progId, QWidget* parent)
+{
+    ClassFactory* factory = classFactory(progId);
+    if (!factory)
+        return nullptr;
+    QObject* object = factory->createInstance(parent);
+    UserControl* control = UserControl::fromObject(object);
+    if (!control)
+        delete object;
+    return control;
+}
+
+QObject* ControlFactory::createObject(const QString& progId, QObject* parent)
+{
+    ClassFactory* factory = classFactory(progId);
+    return factory ? factory->createInstance(parent) : nullptr;
+}
+
+} // namespace platform::ui

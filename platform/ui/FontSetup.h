@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::ui {
+
+/// Makes the fonts the windows ask for available to a GUI program.
+class FontSetup final {
+public:
+    FontSetup() = delete;
+
+    /// Where Debian's fonts-wine puts Tahoma (a folder fontconfig does not search).
+    static QString wineFontFolder();
+    /// Adds tahoma.ttf and tahomabd.ttf from the folder when present; returns the families added
+    /// (empty when the files are missing, and the system sans-serif stands in).
+    static QStringList addWineFonts(const QString& folder = wineFontFolder());
+};
+
+} // namespace platform::ui

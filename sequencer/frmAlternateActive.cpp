@@ -1,0 +1,66 @@
+#include "sequencer/frmAlternateActive.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QScreen>
+
+#include "platform/ui/TwipsGeometry.h"
+
+namespace {
+constexpr int kClientWidthTwips = 4260;
+constexpr int kClientHeightTwips = 390;
+constexpr int kRightMarginTwips = 1500;
+} // namespace
+
+frmAlternateActive::frmAlternateActive(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
+                          | Qt::WindowDoesNotAcceptFocus)
+{
+    using platform::ui::TwipsGeometry;
+    setObjectName(QStringLiteral("frmAlternateActive"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::red);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
+
+    lblAlternateWarning = new QLabel(QStringLiteral("Alternate Configuration is Active!"), this);
+    lblAlternateWarning->setObjectName(QStringLiteral("lblAlternateWarning"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    lblAlternateWarning->setFont(font);
+    QPalette text = lblAlternateWarning->palette();
+    text.setColor(QPalette::WindowText, Qt::white);
+    lblAlternateWarning->setPalette(text);
+    lblAlternateWarning->setAttribute(Qt::WA_TranslucentBackground);
+    TwipsGeometry::place(lblAlternateWarning, 60, 60, 4515, 315);
+
+    tmrTopmost.setInterval(1000);
+    connect(&tmrTopmost, &QTimer::timeout, this, &frmAlternateActive::tmrTopmost_Timer);
+    tmrTopmost.start();
+    Form_Load();
+}
+
+frmAlternateActive::~frmAlternateActive() = default;
+
+void frmAlternateActive::Form_Load()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const int margin = platform::ui::TwipsGeometry::toPixels(kRightMarginTwips);
+    move(area.x() + area.width() - width() - margin, area.y());
+}
+
+void frmAlternateActive::tmrTopmost_Timer()
+{
+    // Windows that became top-most after us would otherwise cover the notice.
+    if (isVisible())
+        raise();
+    ++m_topmostCount;
+}

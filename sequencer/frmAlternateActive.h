@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+/// The notice that the alternate configuration is in force: a borderless red strip at the top of
+/// the screen, kept above every other window without ever taking the focus.
+class frmAlternateActive final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmAlternateActive)
+
+public:
+    /// The notice, placed (its Load event) but not yet shown.
+    explicit frmAlternateActive(QWidget* parent = nullptr);
+    ~frmAlternateActive() override;
+
+    /// How often the notice puts itself on top again, in milliseconds.
+    int topmostInterval() const { return tmrTopmost.interval(); }
+    /// How many times the notice has put itself on top again.
+    int topmostCount() const { return m_topmostCount; }
+
+private:
+    void Form_Load();
+    void tmrTopmost_Timer();
+
+    QLabel* lblAlternateWarning = nullptr;
+    QTimer tmrTopmost;
+    int m_topmostCount = 0;
+};

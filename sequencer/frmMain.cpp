@@ -1,0 +1,1024 @@
+#include "sequencer/frmMain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTcpSocket>
+#include <QWindowStateChangeEvent>
+
+#include "foundation/CSettings.h"
+#include "foundation/bkGeneral.h"
+#include "foundation/modDebug.h"
+#include "foundation/modKorvale.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/Process.h"
+#include "platform/WinPath.h"
+#include "platform/ui/AnimationControl.h"
+#include "platform/ui/ControlFactory.h"
+#include "platform/ui/EventSink.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/NotificationIcon.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/PropertyBag.h"
+#include "platform/ui/ScaleUnits.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
+#include "platform/MessageBox.h"
+#include "sequencer/ReplyServer.h"
+#include "sequencer/ReportParser.h"
+#include "sequencer/frmAlternateActive.h"
+
+#include "sequencer/pictures/greentick.xpm"
+#include "sequencer/pictures/redcross.xpm"
+#include "sequencer/pictures/yellowquestion.xpm"
+
+using modDebug::DebugLog;
+using modKorvale::WriteToLogFile;
+using platform::ui::TwipsGeometry;
+
+namespace {
+
+constexpr const char* kProgramTitle = "Brenmark Korvale";
+constexpr const char* kAgentFile = "bkKorvaleTester.exe";
+constexpr std::int32_t kFirstReplyPort = 8925;
+constexpr std::int32_t kLastReplyPort = 65535;
+constexpr int kClientHeightTwips = 7620;
+constexpr int kMarginTwips = 60;
+constexpr int kRowGapTwips = 90;
+
+// Where the window definition places the status rows, in twips within their picture boxes.
+constexpr std::array<int, 7> kTestLabelTops = {120, 414, 708, 1002, 1296, 1590, 1884};
+constexpr std::array<int, 7> kTestPictureTops = {90, 384, 678, 972, 1266, 1560, 1860};
+constexpr std::array<int, 5> kActionLabelTops = {120, 412, 704, 996, 1290};
+constexpr std::array<int, 5> kPrimaryActionPictureTops = {120, 405, 690, 975, 1260};
+constexpr std::array<int, 5> kAlternateActionPictureTops = {90, 382, 674, 966, 1260};
+
+// The window definitions give colours as 0x00BBGGRR.
+QColor oleColour(std::uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QFont tahoma(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QDateTime nowInWholeSeconds()
+{
+    QDateTime now = QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}
+
+QIcon programIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(oleColour(0x00E16941));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(QPointF(10, 7), QPointF(10, 25));
+    painter.drawLine(QPointF(22, 7), QPointF(12, 16));
+    painter.drawLine(QPointF(13, 15), QPointF(23, 25));
+    return QIcon(pixmap);
+}
+
+// The Run Tests picture: a green "go" disc on white, which the button draws transparent.
+QImage runTestsPicture()
+{
+    QImage image(56, 56, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x1E, 0x6E, 0x1E), 2));
+    painter.setBrush(QColor(0x2E, 0xA8, 0x3A));
+    painter.drawEllipse(QRectF(4, 4, 48, 48));
+    QPainterPath arrow;
+    arrow.moveTo(22, 15);
+    arrow.lineTo(41, 28);
+    arrow.lineTo(22, 41);
+    arrow.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFE, 0xFE, 0xFE));
+    painter.drawPath(arrow);
+    return image;
+}
+
+QPixmap logoPicture(int width, int height)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = tahoma(18, true);
+    font.setItalic(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, width, height), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Korvale"));
+    return pixmap;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                  int height)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    TwipsGeometry::place(label, left, top, width, height);
+    return label;
+}
+
+QString indexed(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+} // namespace
+
+frmMain::frmMain(Surroundings surroundings, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_surroundings(std::move(surroundings))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromLatin1(kProgramTitle));
+    setWindowIcon(programIcon());
+    setBackground(this, Qt::white);
+    setFont(tahoma(8.25));
+
+    imgLst16 = std::make_unique<platform::ui::ImageList>(QSize(16, 16), 0xC0C0C0);
+    imgLst16->add(QStringLiteral("GREENTICK"), QImage(greentick_xpm));
+    imgLst16->add(QStringLiteral("YELLOWQUESTION"), QImage(yellowquestion_xpm));
+    imgLst16->add(QStringLiteral("REDCROSS"), QImage(redcross_xpm));
+
+    createControls();
+    createMenus();
+
+    tmrCheckTestProcesses.setInterval(1000);
+    connect(&tmrCheckTestProcesses, &QTimer::timeout, this, &frmMain::tmrCheckTestProcesses_Timer);
+    tmrStartAlternateAction.setInterval(500);
+    connect(&tmrStartAlternateAction, &QTimer::timeout, this, &frmMain::tmrStartAlternateAction_Timer);
+
+    sckReplyListener = new ReplyServer(this);
+    sckReply.emplace_back(); // element 0 is the listener itself
+    connect(sckReplyListener, &QTcpServer::newConnection, this, &frmMain::sckReply_ConnectionRequest);
+    connect(sckReplyListener, &ReplyServer::connectionRefused, this, [](quint16 peerPort) {
+        DebugLog("Report connection from port " + std::to_string(peerPort) + " refused: not this user's", 5,
+                 modDebug::KeepIndent);
+    });
+
+    TrayIcon = new platform::ui::NotificationIcon(this, m_surroundings.notificationArea);
+    connect(TrayIcon, &platform::ui::NotificationIcon::mouseMessage, this, &frmMain::IconMouseMessage);
+    connect(TrayIcon, &platform::ui::NotificationIcon::areaAvailabilityChanged, this, &frmMain::notificationAreaChanged);
+
+    setClientWidth(TwipsGeometry::rect(fraAlternate).right() + 1 + kMarginTwips);
+}
+
+frmMain::~frmMain()
+{
+    Unload();
+    bkUtilLib::tools().SetWaitPump({});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void frmMain::createControls()
+{
+    picSweep = new QWidget(this);
+    picSweep->setObjectName(QStringLiteral("picSweep"));
+    setBackground(picSweep, oleColour(0x00E16941));
+    TwipsGeometry::place(picSweep, 0, 0, 10395, 1095);
+    imgLogo = new QLabel(picSweep);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    TwipsGeometry::place(imgLogo, 0, 0, 1875, 1095);
+    imgLogo->setPixmap(logoPicture(imgLogo->width(), imgLogo->height()));
+
+    picSweepUnder = new QWidget(this);
+    picSweepUnder->setObjectName(QStringLiteral("picSweepUnder"));
+    setBackground(picSweepUnder, oleColour(0x00FFC0C0));
+    TwipsGeometry::place(picSweepUnder, 0, 1095, 10395, 75);
+
+    createLeftPanel();
+    createSequenceFrame(true);
+    createSequenceFrame(false);
+
+    fraStatus = new QGroupBox(QStringLiteral("Status"), this);
+    fraStatus->setObjectName(QStringLiteral("fraStatus"));
+    TwipsGeometry::place(fraStatus, 2880, 6300, 2595, 1215);
+    lblStatus = new QLabel(fraStatus);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setFont(tahoma(9.75, true));
+    lblStatus->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblStatus->setWordWrap(true);
+    TwipsGeometry::place(lblStatus, 105, 360, 2415, 540);
+
+    createRunButton();
+}
+
+void frmMain::createLeftPanel()
+{
+    picLeft = new QWidget(this);
+    picLeft->setObjectName(QStringLiteral("picLeft"));
+    setBackground(picLeft, oleColour(0x00FFE0E0));
+    TwipsGeometry::place(picLeft, 0, 1170, 2775, kClientHeightTwips - 1170);
+
+    // Headings and command labels; a label runs the command of its hidden menu item.
+    struct Entry {
+        const char* name;
+        const char* caption;
+        int left;
+        int top;
+        bool heading;
+    };
+    static constexpr Entry entries[] = {
+        {"lblSettingsDesc", "Settings:", 120, 120, true},
+        {"lblAddTest", "Add Test/Action Sequence", 180, 420, false},
+        {"lblOptions", "Options", 180, 720, false},
+        {"lblLogsDesc", "Log Files:", 120, 1080, true},
+        {"lblViewTodaysLog", "View todays log file", 180, 1380, false},
+        {"lblViewOtherLogFile", "View other log file", 180, 1680, false},
+        {"lblHelpDesc", "Help", 120, 2100, true},
+        {"lblHelp", "Display Help", 180, 2400, false},
+        {"lblUpdateInfo", "Version Information", 180, 2700, false},
+        {"lblBRKWebsite", "Visit Brenmark Website", 180, 3000, false},
+        {"lblAbout", "About Kor", 180, 3300, false},
+        {"lblAboutVale", "Vale", 990, 3300, false},
+    };
+    for (const Entry& entry : entries) {
+        auto* label = new QLabel(QString::fromLatin1(entry.caption), picLeft);
+        label->setObjectName(QString::fromLatin1(entry.name));
+        QFont font = tahoma(8.25, entry.heading);
+        font.setUnderline(!entry.heading);
+        font.setItalic(std::string_view(entry.name) == "lblAboutVale");
+        label->setFont(font);
+        if (!entry.heading) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, oleColour(0x00FF0000));
+            label->setPalette(palette);
+        }
+        label->adjustSize();
+        TwipsGeometry::place(label, entry.left, entry.top, label->width() * platform::ui::ScaleUnits::twipsPerPixel,
+                             label->height() * platform::ui::ScaleUnits::twipsPerPixel);
+    }
+}
+
+void frmMain::createSequenceFrame(bool primary)
+{
+    auto* frame = new QGroupBox(primary ? QStringLiteral("Primary Sequence") : QStringLiteral("Alternate Sequence"), this);
+    frame->setObjectName(primary ? QStringLiteral("fraPrimary") : QStringLiteral("fraAlternate"));
+    TwipsGeometry::place(frame, primary ? 2880 : 6660, 1260, 3675, 4935);
+    (primary ? fraPrimary : fraAlternate) = frame;
+
+    makeLabel(frame, primary ? QStringLiteral("lblPrimaryTestsCaption") : QStringLiteral("lblAlternateTestsCaption"),
+              QStringLiteral("Tests:"), 120, 300, 1500, 195);
+    auto* testBox = new QWidget(frame);
+    testBox->setObjectName(primary ? QStringLiteral("picPrimaryTests") : QStringLiteral("picAlternateTests"));
+    setBackground(testBox, Qt::white);
+    TwipsGeometry::place(testBox, 120, 540, 3375, 2235);
+
+    auto& labels = primary ? lblPrimaryTest : lblAlternateTest;
+    auto& pictures = primary ? imgPrimaryTestSuccess : imgAlternateTestSuccess;
+    auto& animations = primary ? aniPrimaryTestActive : aniSecondaryTestActive;
+    for (int k = 0; k < 7; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        labels[i] = makeLabel(testBox, indexed(primary ? "lblPrimaryTest" : "lblAlternateTest", k), {}, 120,
+                              kTestLabelTops[i], 2775, 195);
+        pictures[i] = makeLabel(testBox, indexed(primary ? "imgPrimaryTestSuccess" : "imgAlternateTestSuccess", k), {},
+                                3000, kTestPictureTops[i], 255, 255);
+        pictures[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        animations[i] = new platform::ui::AnimationControl(testBox);
+        animations[i]->setObjectName(indexed(primary ? "aniPrimaryTestActive" : "aniSecondaryTestActive", k));
+        TwipsGeometry::place(animations[i], 3000, kTestPictureTops[i], 255, 255);
+        animations[i]->hide();
+    }
+
+    makeLabel(frame, primary ? QStringLiteral("lblPrimaryActionsCaption") : QStringLiteral("lblAlternateActionsCaption"),
+              QStringLiteral("Actions:"), 120, 2880, 1500, 195);
+    auto* actionBox = new QWidget(frame);
+    actionBox->setObjectName(primary ? QStringLiteral("picPrimaryActions") : QStringLiteral("picAlternateActions"));
+    setBackground(actionBox, Qt::white);
+    TwipsGeometry::place(actionBox, 120, 3180, 3375, 1635);
+
+    auto& actionLabels = primary ? lblPrimaryAction : lblAlternateAction;
+    auto& actionPictures = primary ? imgPrimaryActionSuccess : imgAlternateActionSuccess;
+    const auto& pictureTops = primary ? kPrimaryActionPictureTops : kAlternateActionPictureTops;
+    for (int r = 0; r < 5; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        actionLabels[i] = makeLabel(actionBox, indexed(primary ? "lblPrimaryAction" : "lblAlternateAction", r), {}, 120,
+                                    kActionLabelTops[i], 2835, 195);
+        actionPictures[i] =
+            makeLabel(actionBox, indexed(primary ? "imgPrimaryActionSuccess" : "imgAlternateActionSuccess", r), {},
+                      3000, pictureTops[i], 255, 255);
+        actionPictures[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+}
+
+void frmMain::createRunButton()
+{
+    using platform::ui::ScaleUnits;
+    platform::ui::UserControl* button =
+        platform::ui::ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), this);
+    if (!button) {
+        DebugLog("The Run Tests button's control library could not be loaded", 5, modDebug::KeepIndent);
+        return;
+    }
+    button->setObjectName(QStringLiteral("hovGo"));
+    const auto extent = [](int twips) {
+        return ScaleUnits::pixelsToHimetric(TwipsGeometry::toPixels(twips));
+    };
+    const platform::ui::PropertyBag bag{
+        {QStringLiteral("_ExtentX"), extent(1095)},
+        {QStringLiteral("_ExtentY"), extent(1155)},
+        {QStringLiteral("Caption"), QString()},
+        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromBitmap(runTestsPicture()))},
+        {QStringLiteral("UseMaskColour"), true},
+        {QStringLiteral("MaskColour"), 0xFFFFFFu},
+        {QStringLiteral("BackColour"), 0xFFFFFFu},
+    };
+    button->load(bag);
+    TwipsGeometry::place(button, 5520, 6360, 1095, 1155);
+    hovGo = button;
+    // Each button runs the handler of its hidden menu item.
+    platform::ui::EventSink::connect(button, "Click", this, [this] { mnuRunTests->trigger(); });
+}
+
+void frmMain::createMenus()
+{
+    const auto addItem = [](QMenu* menu, const char* name, const QString& caption, bool visible = true) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setVisible(visible);
+        return action;
+    };
+    const auto addSeparator = [](QMenu* menu, bool visible = true) { menu->addSeparator()->setVisible(visible); };
+
+    mnuFile = new QMenu(QStringLiteral("&File"), this);
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuRestore = addItem(mnuFile, "mnuRestore", QStringLiteral("&Restore"));
+    mnuRunTests = addItem(mnuFile, "mnuRunTests", QStringLiteral("Run Tests"), false);
+    addSeparator(mnuFile);
+    mnuExit = addItem(mnuFile, "mnuExit", QStringLiteral("E&xit"));
+    connect(mnuRestore, &QAction::triggered, this, &frmMain::mnuRestore_Click);
+    connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
+
+    mnulog = new QMenu(QStringLiteral("&Log"), this);
+    mnulog->setObjectName(QStringLiteral("mnulog"));
+    addItem(mnulog, "mnuLogToday", QStringLiteral("Open Today's Log"));
+    addItem(mnulog, "mnuLogOther", QStringLiteral("Open Another Log"));
+
+    mnuOptions = new QMenu(QStringLiteral("&Options"), this);
+    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    addItem(mnuOptions, "mnuOptionsTestsActions", QStringLiteral("Tests and Actions"));
+    addItem(mnuOptions, "mnuProgramSettings", QStringLiteral("Program Settings"));
+
+    mnuBrenmark = new QMenu(QStringLiteral("Brenmark On the Web"), this);
+    mnuBrenmark->setObjectName(QStringLiteral("mnuBrenmark"));
+    addItem(mnuBrenmark, "mnuForum", QStringLiteral("Brenmark &Forum"));
+    addItem(mnuBrenmark, "mnuBrenmarkSupportWebsite", QStringLiteral("Online Technical &Support "));
+    addSeparator(mnuBrenmark);
+    addItem(mnuBrenmark, "mnuBrenmarkWebsite", QStringLiteral("Brenmark &Home Page"));
+
+    mnuHelp = new QMenu(QStringLiteral("&Help"), this);
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    addItem(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents"), false);
+    addItem(mnuHelp, "mnuHelpSearch", QStringLiteral("&Search For Help On..."), false);
+    addSeparator(mnuHelp, false);
+    addItem(mnuHelp, "mnuTutorials", QStringLiteral("&Tutorials"), false);
+    addSeparator(mnuHelp, false);
+    addItem(mnuHelp, "mnuTipOfTheDay", QStringLiteral("T&ip of the Day"), false);
+    addSeparator(mnuHelp, false);
+    addItem(mnuHelp, "mnuSupportFile", QStringLiteral("Create &Brenmark Support File"), false);
+    addSeparator(mnuHelp, false);
+    addItem(mnuHelp, "mnuUpdateInfo", QStringLiteral("&Update Information"));
+    addSeparator(mnuHelp);
+    mnuHelp->addMenu(mnuBrenmark);
+    addSeparator(mnuHelp, false);
+    addItem(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Korvale..."), false);
+}
+
+void frmMain::setClientWidth(int twips)
+{
+    m_clientWidthTwips = twips;
+    setFixedSize(TwipsGeometry::toPixels(twips), TwipsGeometry::toPixels(kClientHeightTwips));
+    // The banner and its strip are docked to the top, so they follow the window's width.
+    TwipsGeometry::setWidth(picSweep, twips);
+    TwipsGeometry::setWidth(picSweepUnder, twips);
+    picSweep_Resize();
+}
+
+void frmMain::setStatusText(const QString& text)
+{
+    lblStatus->setText(text);
+    // The status line keeps its width and grows or shrinks to the lines its text needs.
+    const int lines = std::max(lblStatus->heightForWidth(lblStatus->width()), lblStatus->fontMetrics().height());
+    TwipsGeometry::setHeight(lblStatus, lines * platform::ui::ScaleUnits::twipsPerPixel);
+}
+
+std::string frmMain::programFile(const char* fileName) const
+{
+    return m_surroundings.programFolder + "\\" + fileName;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shutdown
+
+bool frmMain::Load()
+{
+    bkUtilLib::Application application;
+    application.Title = kProgramTitle;
+    application.EXEName = "Korvale";
+    application.Path = m_surroundings.programFolder;
+    modDebug::InitDebugMode(application, m_surroundings.commandLine);
+    // An action that is waited for keeps the window answering meanwhile.
+    bkUtilLib::tools().SetWaitPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+
+    Settings = std::make_unique<CSettings>();
+    auto& folders = bkUtilLib::folderHelper();
+    const std::string logFolder = Settings->LogLocation();
+    if (!folders.FolderExists(logFolder))
+        folders.CreateFolder(logFolder, 0);
+
+    WriteToLogFile("*************************");
+    WriteToLogFile("Korvale is starting up");
+
+    TrayIcon->add(windowIcon(), QString::fromLatin1(kProgramTitle));
+
+    if (bkGeneral::HasUpdateInfoChanged(programFile("UPDATES.RTF"), CSettings::KeyPath))
+        UpdateInformation();
+
+    if (folders.FileExists(programFile("Find.avi"))) {
+        AnimationsAvailable = true;
+        const QString clip = QString::fromStdString(platform::WinPath::hostPath(programFile("Find.avi")).string());
+        for (std::size_t i = 0; i < aniPrimaryTestActive.size(); ++i) {
+            if (!aniPrimaryTestActive[i]->open(clip) || !aniSecondaryTestActive[i]->open(clip)) {
+                AnimationsAvailable = false;
+                break;
+            }
+        }
+    }
+
+    LoadConfiguration();
+    RefreshStatus();
+
+    if (!OpenReplyPort()) {
+        platform::ui::MessageBoxQt::show(this, QStringLiteral("Unable to open listen port to receive test replies!"),
+                                         platform::MessageBox::Critical, QString::fromLatin1(kProgramTitle));
+        Unload();
+        close();
+        return false;
+    }
+
+    setStatusText({});
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    TriggerTestSequence();
+    return true;
+}
+
+void frmMain::UpdateInformation()
+{
+    const std::string path = programFile("UPDATES.RTF");
+    if (bkUtilLib::folderHelper().FileLength(path) > 0) {
+        constexpr std::int32_t showDefault = 10;
+        bkGeneral::ShellExecuteOpen(path, showDefault, false);
+        bkGeneral::StoreUpdateInfoDate(path, CSettings::KeyPath);
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // The actions being started finish first; the window closes right after them.
+    if (m_actionSequenceRunning) {
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    Unload();
+    event->accept();
+}
+
+void frmMain::Unload()
+{
+    if (m_unloaded || !Settings)
+        return;
+    m_unloaded = true;
+    DebugLog("Start frmMain.Unload", 5, modDebug::EntryLine);
+    TerminateTests();
+    tmrCheckTestProcesses.stop();
+
+    sckReplyListener->close();
+    for (QPointer<QTcpSocket>& socket : sckReply) {
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
+    }
+    sckReply.resize(1);
+
+    DebugLog("Remove Shell Notification Icon", -1, modDebug::KeepIndent);
+    TrayIcon->remove();
+
+    DebugLog("Write Log Entries", -1, modDebug::KeepIndent);
+    WriteToLogFile("Korvale is shutting down");
+    WriteToLogFile("*************************\r\n");
+
+    Settings.reset();
+
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
+
+    DebugLog("End frmMain.Unload", 5, modDebug::ExitLine);
+    Q_EMIT unloaded();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // Hidden once the state change is through (showMinimized() shows the window after it);
+    // without a notification area the window stays in the task bar, or nothing could bring it back.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isMinimized() && TrayIcon->isShown())
+                hide();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmMain::notificationAreaChanged(bool available)
+{
+    // The icon that held the hidden window went away: give the window back to the task bar.
+    if (!available && isHidden() && !m_unloaded && Settings)
+        showMinimized();
+}
+
+void frmMain::IconMouseMessage(int message)
+{
+    switch (message) {
+    case platform::ui::NotificationIcon::LeftButtonUp:
+    case platform::ui::NotificationIcon::LeftButtonDoubleClick:
+        // A modal window of the program keeps the main window where it is.
+        if (QApplication::activeModalWidget())
+            return;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+        break;
+    case platform::ui::NotificationIcon::RightButtonUp:
+        raise();
+        activateWindow();
+        mnuFile->popup(QCursor::pos());
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuRestore_Click()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
+void frmMain::mnuExit_Click()
+{
+    close();
+}
+
+void frmMain::picSweep_Resize()
+{
+    const QRect logo = TwipsGeometry::rect(imgLogo);
+    TwipsGeometry::setLeft(imgLogo, TwipsGeometry::rect(picSweep).width() - logo.width() + 120);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Configuration and display
+
+void frmMain::LoadConfiguration()
+{
+    WriteToLogFile("Load Test/Action Configuration");
+
+    Tests = {};
+    for (std::size_t i = 0; i < Tests.size(); ++i) {
+        Tests[i].TestType = static_cast<std::int32_t>(i % 7);
+        Tests[i].IsPrimary = i < 7;
+    }
+    Actions.assign(1, ActionEntry{});
+
+    const auto loadTests = [this](bool primary) {
+        for (std::int32_t t = 0; t < 7; ++t) {
+            TestEntry& entry = Tests[static_cast<std::size_t>(primary ? t : 7 + t)];
+            entry.Enabled = Settings->TestEnabled(primary, t);
+            entry.Name = modKorvale::TestTypeName(t);
+            entry.Data = Settings->TestData(primary, t);
+            entry.IsPrimary = primary;
+            entry.Finished = false;
+            entry.Failed = false;
+            entry.TestType = t;
+            if (entry.Enabled)
+                WriteToLogFile(std::string(primary ? "Primary" : "Alternate") + " Test: " + entry.Name + " (" + entry.Data + ")");
+        }
+    };
+    const auto loadAction = [this](bool primary, std::int32_t number) {
+        ActionEntry action;
+        action.CommandLine = Settings->ActionCommandLine(primary, number);
+        action.Name = Settings->ActionName(primary, number);
+        action.Data = Settings->ActionData(primary, number);
+        action.WaitFor = Settings->ActionWaitFor(primary, number);
+        action.IsPrimary = primary;
+        WriteToLogFile(std::string(primary ? "Primary" : "Alternate") + " Action: " + action.Name + " (" + action.Data
+                       + " " + action.CommandLine + "), Wait for action to complete is "
+                       + (action.WaitFor ? "ON" : "OFF"));
+        Actions.push_back(std::move(action));
+    };
+
+    loadTests(true);
+    const std::int32_t primaryActions = Settings->ActionCount(true);
+    DebugLog("Primary Action Count" + std::to_string(primaryActions), 10, modDebug::KeepIndent);
+    for (std::int32_t a = 1; a <= primaryActions; ++a)
+        loadAction(true, a);
+
+    const QRect primaryFrame = TwipsGeometry::rect(fraPrimary);
+    const QRect alternateFrame = TwipsGeometry::rect(fraAlternate);
+    const bool useAlternate = Settings->UseAlternateSequence();
+    if (useAlternate) {
+        loadTests(false);
+        const std::int32_t alternateActions = Settings->ActionCount(false);
+        for (std::int32_t a = 1; a <= alternateActions; ++a) {
+            DebugLog("Alternate Action Count" + std::to_string(Settings->ActionCount(false)), 10, modDebug::KeepIndent);
+            loadAction(false, a);
+        }
+        setClientWidth(alternateFrame.left() + alternateFrame.width() + kMarginTwips);
+        fraAlternate->show();
+    } else {
+        setClientWidth(primaryFrame.left() + primaryFrame.width() + kMarginTwips);
+        fraAlternate->hide();
+    }
+
+    const int goWidth = hovGo ? TwipsGeometry::rect(hovGo).width() : 1095;
+    const int goLeft = m_clientWidthTwips - kMarginTwips - goWidth;
+    if (hovGo)
+        TwipsGeometry::setLeft(hovGo, goLeft);
+    QRect status = TwipsGeometry::rect(fraStatus);
+    status.setWidth(goLeft - kMarginTwips - status.left());
+    TwipsGeometry::place(fraStatus, status);
+
+    const QRect line = TwipsGeometry::rect(lblStatus);
+    const int width = static_cast<int>(std::lround(status.width() - 2.0 * line.left()));
+    const int left = static_cast<int>(std::lround((status.width() - width) / 2.0));
+    TwipsGeometry::place(lblStatus, left, useAlternate ? 480 : 360, width, useAlternate ? 300 : 540);
+
+    WriteToLogFile("Configuration Loaded\r\n");
+}
+
+void frmMain::RefreshStatus()
+{
+    const QPixmap greenTick = imgLst16->picture(QStringLiteral("GREENTICK"));
+    const QPixmap yellowQuestion = imgLst16->picture(QStringLiteral("YELLOWQUESTION"));
+    const QPixmap redCross = imgLst16->picture(QStringLiteral("REDCROSS"));
+
+    for (const TestEntry& entry : Tests) {
+        const auto k = static_cast<std::size_t>(std::clamp(entry.TestType, 0, 6));
+        QLabel* label = (entry.IsPrimary ? lblPrimaryTest : lblAlternateTest)[k];
+        QLabel* picture = (entry.IsPrimary ? imgPrimaryTestSuccess : imgAlternateTestSuccess)[k];
+        platform::ui::AnimationControl* animation = (entry.IsPrimary ? aniPrimaryTestActive : aniSecondaryTestActive)[k];
+        if (!entry.Enabled) {
+            label->clear();
+            label->setToolTip({});
+            picture->clear();
+            picture->setToolTip({});
+            animation->hide();
+            continue;
+        }
+        label->setText(fromStd(entry.Name));
+        label->setToolTip(fromStd(entry.Data));
+        if (entry.Finished || !AnimationsAvailable) {
+            if (entry.Finished && entry.Failed) {
+                picture->setPixmap(redCross);
+                picture->setToolTip(QStringLiteral("Test Failed"));
+            } else if (entry.Finished) {
+                picture->setPixmap(greenTick);
+                picture->setToolTip(QStringLiteral("Test Completed Successfully"));
+            } else {
+                picture->setPixmap(yellowQuestion);
+                picture->setToolTip(QStringLiteral("Test Pending"));
+            }
+            picture->show();
+            animation->hide();
+        } else {
+            animation->play();
+            animation->show();
+            picture->hide();
+        }
+    }
+
+    // The rows in use stand one below the other, in test-type order, without gaps.
+    for (bool primary : {true, false}) {
+        double top = kRowGapTwips;
+        for (std::size_t k = 0; k < 7; ++k) {
+            QLabel* label = (primary ? lblPrimaryTest : lblAlternateTest)[k];
+            if (label->text().isEmpty())
+                continue;
+            const int rowTop = static_cast<int>(top);
+            TwipsGeometry::setTop(label, rowTop);
+            TwipsGeometry::setTop((primary ? imgPrimaryTestSuccess : imgAlternateTestSuccess)[k], rowTop);
+            TwipsGeometry::setTop((primary ? aniPrimaryTestActive : aniSecondaryTestActive)[k], rowTop);
+            top = std::round(top + TwipsGeometry::rect(label).height() + kRowGapTwips);
+        }
+    }
+
+    std::size_t primaryRow = 0;
+    std::size_t alternateRow = 0;
+    for (std::size_t i = 1; i < Actions.size(); ++i) {
+        const ActionEntry& action = Actions[i];
+        std::size_t& row = action.IsPrimary ? primaryRow : alternateRow;
+        if (row < lblPrimaryAction.size()) {
+            (action.IsPrimary ? lblPrimaryAction : lblAlternateAction)[row]->setText(fromStd(action.Name));
+            QLabel* picture = (action.IsPrimary ? imgPrimaryActionSuccess : imgAlternateActionSuccess)[row];
+            if (action.Failed)
+                picture->setPixmap(redCross);
+            else if (action.Launched)
+                picture->setPixmap(greenTick);
+            else
+                picture->clear();
+        }
+        ++row;
+    }
+    for (; primaryRow < lblPrimaryAction.size(); ++primaryRow) {
+        lblPrimaryAction[primaryRow]->clear();
+        imgPrimaryActionSuccess[primaryRow]->clear();
+    }
+    for (; alternateRow < lblAlternateAction.size(); ++alternateRow) {
+        lblAlternateAction[alternateRow]->clear();
+        imgAlternateActionSuccess[alternateRow]->clear();
+    }
+
+    if (hovGo)
+        QMetaObject::invokeMethod(hovGo, "Refresh");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Test run and reports
+
+bool frmMain::OpenReplyPort()
+{
+    sckReplyListener->close();
+    ReplyPort = kFirstReplyPort;
+    for (;;) {
+        if (sckReplyListener->listen(QHostAddress::LocalHost, static_cast<quint16>(ReplyPort)))
+            return true;
+        if (ReplyPort >= kLastReplyPort)
+            return false;
+        ++ReplyPort;
+    }
+}
+
+void frmMain::TriggerTestSequence()
+{
+    if (SettingsDialogOpen)
+        return;
+    tmrCheckTestProcesses.start();
+    PrimaryTestsComplete = false;
+    AlternateTestsComplete = false;
+    setStatusText(QStringLiteral("Checking Primary")
+                  + (Settings->UseAlternateSequence() ? QStringLiteral(" and Alternate") : QString())
+                  + QStringLiteral(" tests"));
+    WriteToLogFile("Start Tests");
+
+    auto& tools = bkUtilLib::tools();
+    const std::string agent = programFile(kAgentFile);
+    for (TestEntry& entry : Tests) {
+        if (!entry.Enabled)
+            continue;
+        WriteToLogFile(std::string(entry.IsPrimary ? "Primary" : "Alternate") + " test: "
+                       + modKorvale::TestTypeName(entry.TestType) + " " + entry.Data);
+        std::string commandLine;
+        commandLine = tools.AddParameter(commandLine, "ReplyPort", std::to_string(ReplyPort), "=", false, " ");
+        commandLine = tools.AddParameter(commandLine, "TestType", std::to_string(entry.TestType), "=", false, " ");
+        commandLine = tools.AddParameter(commandLine, "Primary", entry.IsPrimary ? "1" : "0", "=", false, " ");
+        commandLine = tools.AddParameter(commandLine, "Data", entry.Data, "=", false, " ");
+        bkUtilLib::ProcessInformation information;
+        if (tools.LaunchProcess(agent, commandLine, 32, false, 0, false, information, 1000) == 0) {
+            WriteToLogFile("KorvaleTester failed to execute");
+            entry.ProcessId = 0;
+        } else {
+            entry.ProcessId = information.ProcessId;
+        }
+    }
+    WriteToLogFile("\r\n");
+}
+
+void frmMain::sckReply_ConnectionRequest()
+{
+    while (QTcpSocket* connection = sckReplyListener->nextPendingConnection()) {
+        // Every accepted connection gets an element of its own, numbered from 1.
+        const int index = static_cast<int>(sckReply.size());
+        sckReply.emplace_back(connection);
+        connect(connection, &QTcpSocket::readyRead, this, [this, index] { sckReply_DataArrival(index); });
+    }
+}
+
+int frmMain::replyConnectionCount() const
+{
+    return static_cast<int>(sckReply.size()) - 1;
+}
+
+void frmMain::sckReply_DataArrival(int index)
+{
+    if (index <= 0 || static_cast<std::size_t>(index) >= sckReply.size() || !sckReply[static_cast<std::size_t>(index)])
+        return;
+    QTcpSocket* socket = sckReply[static_cast<std::size_t>(index)];
+    const QByteArray text = socket->readAll();
+    if (text.isEmpty())
+        return;
+    // The tests of a run whose actions are being started are over: their agents were ended.
+    if (m_actionSequenceRunning)
+        return;
+    const auto report = ReportParser::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (!report)
+        return;
+
+    for (TestEntry& entry : Tests) {
+        if (entry.TestType == report->testType && entry.IsPrimary == report->primary) {
+            entry.Finished = true;
+            entry.Failed = false;
+            WriteToLogFile(std::string("Test Success: ") + (entry.IsPrimary ? "Primary" : "Alternate") + " "
+                           + modKorvale::TestTypeName(entry.TestType));
+            RefreshStatus();
+            break;
+        }
+    }
+
+    const bool complete = std::none_of(Tests.begin(), Tests.end(), [&](const TestEntry& entry) {
+        return entry.IsPrimary == report->primary && entry.Enabled && (!entry.Finished || entry.Failed);
+    });
+    if (report->primary) {
+        PrimaryTestsComplete = complete;
+        if (PrimaryTestsComplete) {
+            WriteToLogFile("All Primary Tests Complete");
+            tmrStartAlternateAction.stop();
+            TriggerActionSequence(true);
+        }
+    } else {
+        AlternateTestsComplete = complete;
+        if (AlternateTestsComplete && !PrimaryTestsComplete) {
+            AlternateStartTime = nowInWholeSeconds().addSecs(Settings->AlternateSequenceDelay());
+            tmrStartAlternateAction.start();
+            WriteToLogFile("All Alternate Tests Complete.  Alternate Sequence Start in "
+                           + std::to_string(Settings->AlternateSequenceDelay()) + " seconds");
+        }
+    }
+}
+
+void frmMain::tmrCheckTestProcesses_Timer()
+{
+    for (TestEntry& entry : Tests) {
+        if (!entry.Finished && !bkGeneral::IsProcessRunning(entry.ProcessId)) {
+            entry.Finished = true;
+            entry.Failed = true;
+        }
+    }
+}
+
+void frmMain::tmrStartAlternateAction_Timer()
+{
+    const QDateTime now = nowInWholeSeconds();
+    const auto seconds = static_cast<std::int32_t>(now.secsTo(AlternateStartTime));
+    setStatusText(QStringLiteral("Alternate Sequence Start in %1 seconds").arg(bkUtilLib::tools().AtLeast(seconds, 0)));
+    if (AlternateStartTime < now) {
+        tmrStartAlternateAction.stop();
+        TriggerActionSequence(false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions and the end of the tests
+
+void frmMain::TriggerActionSequence(bool bPrimary)
+{
+    // One run at a time: the window keeps answering while a run waits for an action.
+    if (m_actionSequenceRunning)
+        return;
+    const std::string sequence = bPrimary ? "Primary" : "Alternate";
+    DebugLog("Start frmMain:TriggerActionSequence", 10, modDebug::EntryLine);
+    WriteToLogFile("Starting " + sequence + " action sequence");
+    tmrCheckTestProcesses.stop();
+    TerminateTests();
+    mnuOptions->setEnabled(false);
+    mnuRunTests->setEnabled(false);
+    m_actionSequenceRunning = true;
+
+    if (bPrimary) {
+        setStatusText(QStringLiteral("Primary Sequence Started"));
+    } else {
+        setStatusText(QStringLiteral("Alternate Sequence Started"));
+        m_alternateNotice = std::make_unique<frmAlternateActive>();
+        m_alternateNotice->show();
+    }
+
+    auto& tools = bkUtilLib::tools();
+    bool errors = false;
+    for (std::size_t i = 1; i < Actions.size(); ++i) {
+        if (Actions[i].IsPrimary != bPrimary)
+            continue;
+        const std::string program = Actions[i].Data;
+        const std::string commandLine = Actions[i].CommandLine;
+        DebugLog("Launching " + program + ", " + commandLine, 10, modDebug::KeepIndent);
+        bkUtilLib::ProcessInformation information;
+        if (tools.LaunchProcess(program, commandLine, 0, Actions[i].WaitFor, 0, true, information, 1000) == 0) {
+            DebugLog("Failed to Launch", 10, modDebug::KeepIndent);
+            Actions[i].Failed = true;
+            errors = true;
+        } else {
+            DebugLog("Launched OK", 10, modDebug::KeepIndent);
+        }
+        Actions[i].Launched = true;
+        RefreshStatus();
+    }
+
+    m_actionSequenceRunning = false;
+    mnuOptions->setEnabled(true);
+    mnuRunTests->setEnabled(true);
+    if (!errors) {
+        if (isVisible())
+            setWindowState(windowState() | Qt::WindowMinimized);
+        WriteToLogFile(sequence + " action sequence finished");
+    } else {
+        WriteToLogFile(sequence + " action sequence finished WITH ERRORS");
+    }
+    DebugLog("Finish frmMain:TriggerActionSequence", 10, modDebug::ExitLine);
+
+    // Closed from the event loop: this run may have started inside a report connection's handler.
+    if (m_closeRequested)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void frmMain::TerminateTests()
+{
+    DebugLog("Start TerminateTests", 5, modDebug::EntryLine);
+    const std::string agent = programFile(kAgentFile);
+    // Each agent is tried once: one that will not end must not hold the loop for ever.
+    std::set<int> tried;
+    const auto nextAgent = [&]() -> int {
+        const int id = bkUtilLib::tools().FindProcessByExe(m_surroundings.programFolder, kAgentFile, 0);
+        if (!tried.contains(id))
+            return id;
+        // The first one found would not end: look past it.
+        for (int other : platform::Process::findAllByExe(platform::WinPath::executableHostPath(agent)))
+            if (!tried.contains(other))
+                return other;
+        return 0;
+    };
+    for (int id = nextAgent(); id != 0; id = nextAgent()) {
+        DebugLog("Terminate Test Process " + std::to_string(id), -1, modDebug::KeepIndent);
+        platform::Process::terminate(id);
+        tried.insert(id);
+    }
+    tmrStartAlternateAction.stop();
+    setStatusText({});
+    DebugLog("Unload frmAlternateActive", -1, modDebug::KeepIndent);
+    m_alternateNotice.reset();
+    DebugLog("End TerminateTests", 5, modDebug::ExitLine);
+}
+
+frmAlternateActive* frmMain::alternateNotice() const
+{
+    return m_alternateNotice.get();
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "sequencer/ActionEntry.h"
+#include "sequencer/TestEntry.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSettings;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTcpSocket;
+class ReplyServer;
+class frmAlternateActive;
+
+namespace platform::ui {
+class AnimationControl;
+class ImageList;
+class NotificationIcon;
+} // namespace platform::ui
+
+/// Korvale's main window: loads both sequences, starts one test agent per enabled test, listens
+/// for the agents' reports, shows every test and action with its state, counts down to the
+/// alternate sequence, starts the actions of the sequence whose tests passed, and lives in the
+/// notification area.
+class frmMain final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmMain)
+
+public:
+    /// What the window takes from its surroundings; a test passes its own.
+    struct Surroundings {
+        std::string programFolder;   ///< Windows path of the folder with the agent, Find.avi and UPDATES.RTF
+        std::string commandLine;     ///< the program's arguments, for the /DEBUG switch
+        std::function<bool()> notificationArea; ///< whether the desktop has a notification area; empty: ask Qt
+    };
+
+    explicit frmMain(Surroundings surroundings, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    /// The Load event: the whole start-up up to the started tests. False when the program must
+    /// end at once (no report port could be opened; the window has then unloaded).
+    bool Load();
+
+    /// Starts one agent per enabled test of both sequences (nothing while the settings dialog is open).
+    void TriggerTestSequence();
+    /// Ends the agents and starts the actions of the primary (True) or alternate (False) sequence.
+    void TriggerActionSequence(bool bPrimary);
+
+    /// The notification icon's mouse messages (left up 0x202, double click 0x203, right up 0x205).
+    void IconMouseMessage(int message);
+
+    /// Set while the program-settings dialog is open; no test run starts then.
+    void setSettingsDialogOpen(bool open) { SettingsDialogOpen = open; }
+
+    // Read-only views of the run state.
+
+    /// The 14 test entries: 0-6 primary, 7-13 alternate, each at its test type.
+    const std::array<TestEntry, 14>& tests() const { return Tests; }
+    /// The actions: element 0 carries none, then the primary and the alternate ones in order.
+    const std::vector<ActionEntry>& actions() const { return Actions; }
+    /// Every enabled primary test has reported success.
+    bool primaryTestsComplete() const { return PrimaryTestsComplete; }
+    /// Every enabled alternate test has reported success.
+    bool alternateTestsComplete() const { return AlternateTestsComplete; }
+    /// When the alternate actions start once the countdown runs.
+    QDateTime alternateStartTime() const { return AlternateStartTime; }
+    /// The port the report listener listens on.
+    std::int32_t replyPort() const { return ReplyPort; }
+    /// Whether pending tests are shown with the animation.
+    bool animationsAvailable() const { return AnimationsAvailable; }
+    /// How many report connections were accepted (each got an element of its own).
+    int replyConnectionCount() const;
+    /// The alternate notice while it is loaded, else nullptr.
+    frmAlternateActive* alternateNotice() const;
+    /// The notification-area icon.
+    const platform::ui::NotificationIcon& notificationIcon() const { return *TrayIcon; }
+    /// True while an action sequence is being started.
+    bool isActionSequenceRunning() const { return m_actionSequenceRunning; }
+    /// True once the Unload event has run.
+    bool isUnloaded() const { return m_unloaded; }
+
+Q_SIGNALS:
+    /// The Unload event has run: the program ends.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class frmMainProbe; // tests reach the private procedures through it
+
+    // Start-up, configuration and display
+    void LoadConfiguration();
+    void RefreshStatus();
+    bool OpenReplyPort();
+    void TerminateTests();
+    void UpdateInformation();
+    void Unload();
+
+    // Events
+    void sckReply_ConnectionRequest();
+    void sckReply_DataArrival(int index);
+    void tmrCheckTestProcesses_Timer();
+    void tmrStartAlternateAction_Timer();
+    void picSweep_Resize();
+    void mnuRestore_Click();
+    void mnuExit_Click();
+    void notificationAreaChanged(bool available);
+
+    // Building the window
+    void createControls();
+    void createSequenceFrame(bool primary);
+    void createLeftPanel();
+    void createMenus();
+    void createRunButton();
+    void setClientWidth(int twips);
+    void setStatusText(const QString& text);
+    std::string programFile(const char* fileName) const;
+
+    // The window's controls (per-sequence arrays: index = test type or action row)
+    QWidget* picSweep = nullptr;
+    QLabel* imgLogo = nullptr;
+    QWidget* picSweepUnder = nullptr;
+    QWidget* picLeft = nullptr;
+    QGroupBox* fraPrimary = nullptr;
+    QGroupBox* fraAlternate = nullptr;
+    QGroupBox* fraStatus = nullptr;
+    QLabel* lblStatus = nullptr;
+    QWidget* hovGo = nullptr;
+    std::array<QLabel*, 7> lblPrimaryTest{};
+    std::array<QLabel*, 7> lblAlternateTest{};
+    std::array<QLabel*, 7> imgPrimaryTestSuccess{};
+    std::array<QLabel*, 7> imgAlternateTestSuccess{};
+    std::array<platform::ui::AnimationControl*, 7> aniPrimaryTestActive{};
+    std::array<platform::ui::AnimationControl*, 7> aniSecondaryTestActive{};
+    std::array<QLabel*, 5> lblPrimaryAction{};
+    std::array<QLabel*, 5> lblAlternateAction{};
+    std::array<QLabel*, 5> imgPrimaryActionSuccess{};
+    std::array<QLabel*, 5> imgAlternateActionSuccess{};
+    std::unique_ptr<platform::ui::ImageList> imgLst16;
+    QTimer tmrCheckTestProcesses;
+    QTimer tmrStartAlternateAction;
+    ReplyServer* sckReplyListener = nullptr;       // element 0 of sckReply
+    std::vector<QPointer<QTcpSocket>> sckReply;   // elements 1.. (index 0 stays empty)
+
+    // Hidden menus: the notification icon's pop-up and the commands' menus
+    QMenu* mnuFile = nullptr;
+    QAction* mnuRestore = nullptr;
+    QAction* mnuRunTests = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnulog = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QMenu* mnuBrenmark = nullptr;
+
+    // Run state
+    std::unique_ptr<CSettings> Settings;
+    bool SettingsDialogOpen = false;
+    std::array<TestEntry, 14> Tests{};
+    bool PrimaryTestsComplete = false;
+    bool AlternateTestsComplete = false;
+    QDateTime AlternateStartTime;
+    std::vector<ActionEntry> Actions;
+    platform::ui::NotificationIcon* TrayIcon = nullptr;
+    bool AnimationsAvailable = false;
+    std::int32_t ReplyPort = 0;
+
+    std::unique_ptr<frmAlternateActive> m_alternateNotice;
+    Surroundings m_surroundings;
+    int m_clientWidthTwips = 0;
+    bool m_actionSequenceRunning = false;
+    bool m_closeRequested = false;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "foundation/CSettings.h"
+#include "sequencer/frmMain.h"
+#include "tests/support/TempPrefix.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPixmap;
+
+namespace seqtest {
+
+/// A Korvale installation of one test's own: a fresh prefix, a program folder in it with a copy
+/// of the real agent (so ending "every agent of the program folder" reaches this test's agents
+/// only), the hover button library registered, and action scripts that record when they run.
+class Installation final {
+public:
+    struct Options {
+        bool withAgent = true; ///< copy bkKorvaleTester and its modules into the program folder
+        bool withClip = false; ///< copy Find.avi into the program folder
+    };
+
+    Installation();
+    explicit Installation(Options options);
+    /// Waits for the actions still running, so none writes into the prefix while it is removed.
+    ~Installation();
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    /// The program folder (host path) and its Windows form.
+    const std::filesystem::path& programFolder() const { return m_programFolder; }
+    std::string programFolderWindows() const;
+    /// The settings store of the prefix.
+    CSettings& settings() { return *m_settings; }
+
+    /// Enables a test of a sequence with its data.
+    void addTest(bool primary, int testType, const std::string& data);
+    /// Appends an action running the recording script as `name seconds` (or another program).
+    void addAction(bool primary, const std::string& name, double sleepSeconds = 0, bool waitFor = false);
+    /// Appends an action with its own program and command line.
+    void addRawAction(bool primary, const std::string& name, const std::string& program,
+                      const std::string& commandLine, bool waitFor = false);
+
+    /// What the action scripts recorded, one "<name> start" / "<name> end" per line.
+    std::vector<std::string> records() const;
+    /// Today's daily log: the text of every line after its stamp ("" for an empty line).
+    std::vector<std::string> logLines() const;
+    /// Today's debug trace of Korvale: every line without its time stamp and memory columns, trimmed.
+    std::vector<std::string> traceLines() const;
+
+    /// A window on this installation; notificationArea answers whether the desktop has one.
+    std::unique_ptr<frmMain> makeWindow(std::function<bool()> notificationArea = [] { return false; },
+                                        const std::string& commandLine = {});
+
+private:
+    testsupport::TempPrefix m_prefix;
+    std::filesystem::path m_programFolder;
+    std::filesystem::path m_script;
+    std::filesystem::path m_recordFile;
+    std::unique_ptr<CSettings> m_settings;
+};
+
+/// Processes events until condition holds or the limit passes; true when it held.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+/// Index of the first element of lines equal to text at or after from; -1 when none.
+int indexOf(const std::vector<std::string>& lines, const std::string& text, int from = 0);
+/// True when lines hold a line containing text.
+bool containsLine(const std::vector<std::string>& lines, const std::string& text);
+
+/// The widget of the window with that object name.
+template <typename T> T* child(const QWidget& window, const char* name)
+{
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+/// True when the label shows the image list's picture under key ("GREENTICK", ...).
+bool showsPicture(const QLabel* label, const char* key);
+/// True when the label shows no picture.
+bool showsNoPicture(const QLabel* label);
+
+} // namespace seqtest
+
+/// Reaches the window's private procedures for tests.
+class frmMainProbe final {
+public:
+    static void LoadConfiguration(frmMain& window) { window.LoadConfiguration(); }
+    static void RefreshStatus(frmMain& window) { window.RefreshStatus(); }
+    static void TerminateTests(frmMain& window) { window.TerminateTests(); }
+};

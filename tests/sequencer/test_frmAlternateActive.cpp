@@ -1,0 +1,53 @@
+// The alternate notice: borderless, red, at the top of the screen, on top without the focus.
+#include "sequencer/frmAlternateActive.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QThread>
+
+#include "platform/ui/TwipsGeometry.h"
+
+TEST(frmAlternateActive, standsAtTheTopOfTheScreen1500TwipsFromItsRightEdge)
+{
+    frmAlternateActive notice;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(notice.size(), QSize(platform::ui::TwipsGeometry::toPixels(4260), platform::ui::TwipsGeometry::toPixels(390)));
+    EXPECT_EQ(notice.x() + notice.width(), screen.x() + screen.width() - platform::ui::TwipsGeometry::toPixels(1500));
+    EXPECT_EQ(notice.y(), screen.y());
+}
+
+TEST(frmAlternateActive, isABorderlessRedNoticeThatStaysOnTopWithoutTakingTheFocus)
+{
+    frmAlternateActive notice;
+    const Qt::WindowFlags flags = notice.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(flags.testFlag(Qt::Tool)); // keeps it out of the task bar
+    EXPECT_TRUE(notice.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(notice.palette().color(QPalette::Window), QColor(Qt::red));
+    const auto* warning = notice.findChild<QLabel*>(QStringLiteral("lblAlternateWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), QStringLiteral("Alternate Configuration is Active!"));
+    EXPECT_TRUE(warning->font().bold());
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+TEST(frmAlternateActive, putsItselfOnTopAgainEverySecond)
+{
+    frmAlternateActive notice;
+    notice.show();
+    EXPECT_FALSE(notice.isActiveWindow());
+    EXPECT_EQ(notice.topmostInterval(), 1000);
+    QDeadlineTimer deadline(5000);
+    while (notice.topmostCount() < 2 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    EXPECT_GE(notice.topmostCount(), 2);
+}

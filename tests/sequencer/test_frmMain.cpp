@@ -1,0 +1,829 @@
+// The main window on a real installation: the real agent, real sockets on 127.0.0.1, action
+// scripts that record when they run, and the daily log and trace the window writes.
+#include "tests/sequencer/SequencerTestSupport.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+
+#include "platform/ui/AnimationControl.h"
+#include "platform/ui/NotificationIcon.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "sequencer/frmAlternateActive.h"
+
+using namespace seqtest;
+using platform::ui::TwipsGeometry;
+
+namespace {
+
+constexpr int kFolderTest = 1;
+constexpr int kDriveTest = 2;
+constexpr int kTimeTest = 3;
+
+// A folder that no test machine has: the agent keeps trying until it is ended.
+const std::string kMissingFolder = "/nonexistent/korvale-test-folder";
+
+std::string report(std::initializer_list<const char*> fields)
+{
+    std::string text;
+    for (const char* field : fields) {
+        if (!text.empty())
+            text += '\x17';
+        text += field;
+    }
+    return text;
+}
+
+// Sends bytes to the listener as an agent does: connect, send, close.
+bool sendToListener(int port, const std::string& bytes)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                    && ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    return ok;
+}
+
+// Sends bytes as the user nobody from a child process; the child's exit code tells whether the
+// listener closed the connection (0) or kept it open (1). -1 when the child could not be started.
+pid_t sendAsNobody(int port, const std::string& bytes)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::_exit(2);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        ::_exit(3);
+    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+        ::_exit(4);
+    // Stay connected, so the listener sees a live peer socket, until it closes us.
+    pollfd descriptor{fd, POLLIN, 0};
+    if (::poll(&descriptor, 1, 10000) <= 0)
+        ::_exit(1);
+    char buffer[16];
+    const ssize_t size = ::recv(fd, buffer, sizeof buffer, 0);
+    ::_exit(size <= 0 ? 0 : 1);
+}
+
+std::vector<std::string> linesFrom(const std::vector<std::string>& lines, const std::string& first)
+{
+    const int at = indexOf(lines, first);
+    return at < 0 ? std::vector<std::string>{} : std::vector<std::string>(lines.begin() + at, lines.end());
+}
+
+bool agentRunning(const TestEntry& entry)
+{
+    return entry.ProcessId > 0 && ::kill(entry.ProcessId, 0) == 0;
+}
+
+std::vector<std::string> argumentsOf(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');)
+        arguments.push_back(argument);
+    return arguments;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// A whole run
+
+TEST(frmMainRun, primaryTestsPassThenActionsStartInOrderAndTheWindowHidesToTheIcon)
+{
+    Installation installation;
+    installation.addTest(true, 0, "127.0.0.1");
+    installation.addTest(true, kTimeTest, "2");
+    installation.addAction(true, "First", 1.0, true);
+    installation.addAction(true, "Second");
+    auto window = installation.makeWindow([] { return true; });
+    ASSERT_TRUE(window->Load());
+    ASSERT_TRUE(window->isVisible());
+
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "Primary action sequence finished"); }));
+    const auto log = linesFrom(installation.logLines(), "Start Tests");
+    const int ping = indexOf(log, "Test Success: Primary Network Address Available");
+    const int time = indexOf(log, "Test Success: Primary Wait for Time");
+    const int complete = indexOf(log, "All Primary Tests Complete");
+    const int starting = indexOf(log, "Starting Primary action sequence");
+    EXPECT_GE(ping, 0);
+    EXPECT_GT(time, ping);
+    EXPECT_GT(complete, time);
+    EXPECT_GT(starting, complete);
+    EXPECT_EQ(log.back(), "Primary action sequence finished");
+
+    ASSERT_TRUE(waitFor([&] { return installation.records().size() >= 4; }));
+    // The first action is waited for: the second starts only once it has ended.
+    EXPECT_EQ(installation.records(), (std::vector<std::string>{"First start", "First end", "Second start", "Second end"}));
+
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(window->notificationIcon().isShown());
+    EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(0)"), "GREENTICK"));
+    EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(1)"), "GREENTICK"));
+    EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryTestSuccess(0)"), "GREENTICK"));
+}
+
+TEST(frmMainRun, aMissingActionProgramGetsTheRedCrossAndTheWindowStays)
+{
+    Installation installation;
+    installation.addTest(true, kTimeTest, "0");
+    installation.addAction(true, "Before");
+    installation.addRawAction(true, "Missing", "/nonexistent/korvale-action", "");
+    installation.addAction(true, "After");
+    auto window = installation.makeWindow([] { return true; });
+    ASSERT_TRUE(window->Load());
+
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "Primary action sequence finished"); }));
+    EXPECT_EQ(installation.logLines().back(), "Primary action sequence finished WITH ERRORS");
+    ASSERT_TRUE(waitFor([&] { return installation.records().size() >= 4; }));
+    EXPECT_TRUE(containsLine(installation.records(), "Before start"));
+    EXPECT_TRUE(containsLine(installation.records(), "After start"));
+
+    EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(0)"), "GREENTICK"));
+    EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(1)"), "REDCROSS"));
+    EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(2)"), "GREENTICK"));
+    EXPECT_TRUE(window->actions()[2].Failed);
+    EXPECT_TRUE(window->actions()[2].Launched);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+}
+
+TEST(frmMainRun, withoutANotificationAreaTheFinishedWindowStaysInTheTaskBar)
+{
+    Installation installation;
+    installation.addTest(true, kTimeTest, "0");
+    auto window = installation.makeWindow([] { return false; });
+    ASSERT_TRUE(window->Load());
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "Primary action sequence finished"); }));
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST(frmMainRun, alternateActionsStartAfterTheCountdownAndTheNoticeShows)
+{
+    Installation installation;
+    installation.settings().SetUseAlternateSequence(true);
+    installation.settings().SetAlternateSequenceDelay(2);
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    installation.addTest(false, kTimeTest, "0");
+    installation.addAction(true, "PrimaryAction");
+    installation.addAction(false, "AlternateAction");
+    auto window = installation.makeWindow([] { return true; });
+    ASSERT_TRUE(window->Load());
+
+    ASSERT_TRUE(waitFor([&] {
+        return containsLine(installation.logLines(), "All Alternate Tests Complete.  Alternate Sequence Start in 2 seconds");
+    }));
+    // The countdown tells the user how long is left.
+    const auto* status = child<QLabel>(*window, "lblStatus");
+    ASSERT_TRUE(waitFor([&] { return status->text().startsWith(QStringLiteral("Alternate Sequence Start in ")); }));
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral(" seconds")));
+    EXPECT_FALSE(containsLine(installation.records(), "AlternateAction start"));
+
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "Alternate action sequence finished"); }));
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.records(), "AlternateAction end"); }));
+    EXPECT_FALSE(containsLine(installation.records(), "PrimaryAction"));
+    EXPECT_EQ(status->text(), QStringLiteral("Alternate Sequence Started"));
+    ASSERT_NE(window->alternateNotice(), nullptr);
+    EXPECT_TRUE(window->alternateNotice()->isVisible());
+    // The primary agent was ended before the actions started.
+    EXPECT_FALSE(agentRunning(window->tests()[kFolderTest]));
+}
+
+TEST(frmMainRun, aPrimaryCompletionDuringTheCountdownWins)
+{
+    Installation installation;
+    installation.settings().SetUseAlternateSequence(true);
+    installation.settings().SetAlternateSequenceDelay(30);
+    installation.addTest(true, kTimeTest, "2");
+    installation.addTest(false, kTimeTest, "0");
+    installation.addAction(true, "PrimaryAction");
+    installation.addAction(false, "AlternateAction");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "Primary action sequence finished"); }));
+    const auto log = installation.logLines();
+    const int countdown = indexOf(log, "All Alternate Tests Complete.  Alternate Sequence Start in 30 seconds");
+    EXPECT_GE(countdown, 0);
+    EXPECT_GT(indexOf(log, "All Primary Tests Complete"), countdown);
+    EXPECT_FALSE(containsLine(log, "Starting Alternate action sequence"));
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.records(), "PrimaryAction end"); }));
+    EXPECT_FALSE(containsLine(installation.records(), "AlternateAction"));
+    EXPECT_EQ(window->alternateNotice(), nullptr);
+}
+
+TEST(frmMainRun, anAgentEndedFromOutsideFailsItsTestAtTheNextWatchTick)
+{
+    Installation installation;
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    installation.addTest(true, kTimeTest, "3");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    const TestEntry& folderTest = window->tests()[kFolderTest];
+    ASSERT_TRUE(agentRunning(folderTest));
+
+    ::kill(folderTest.ProcessId, SIGKILL);
+    ASSERT_TRUE(waitFor([&] { return folderTest.Failed; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(folderTest.Finished);
+    // Marked, but not drawn until the next redraw.
+    const auto* picture = child<QLabel>(*window, "imgPrimaryTestSuccess(1)");
+    EXPECT_FALSE(showsPicture(picture, "REDCROSS"));
+
+    // The time test's report redraws the rows.
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "Test Success: Primary Wait for Time"); }));
+    EXPECT_TRUE(showsPicture(picture, "REDCROSS"));
+    EXPECT_EQ(picture->toolTip(), QStringLiteral("Test Failed"));
+    EXPECT_FALSE(window->primaryTestsComplete());
+    EXPECT_FALSE(containsLine(installation.logLines(), "All Primary Tests Complete"));
+}
+
+TEST(frmMainRun, aMissingAgentIsLoggedForEachTestAndItsTestsFail)
+{
+    Installation installation({.withAgent = false});
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    installation.addTest(false, kTimeTest, "5");
+    installation.settings().SetUseAlternateSequence(true);
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+
+    const auto log = linesFrom(installation.logLines(), "Start Tests");
+    EXPECT_EQ(log, (std::vector<std::string>{"Start Tests", "Primary test: Network Location Available " + kMissingFolder,
+                                             "KorvaleTester failed to execute", "Alternate test: Wait for Time 5",
+                                             "KorvaleTester failed to execute", ""}));
+    EXPECT_EQ(child<QLabel>(*window, "lblStatus")->text(), QStringLiteral("Checking Primary and Alternate tests"));
+    ASSERT_TRUE(waitFor([&] { return window->tests()[kFolderTest].Failed && window->tests()[7 + kTimeTest].Failed; },
+                        std::chrono::seconds(5)));
+    frmMainProbe::RefreshStatus(*window);
+    EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryTestSuccess(1)"), "REDCROSS"));
+    EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgAlternateTestSuccess(3)"), "REDCROSS"));
+}
+
+TEST(frmMainRun, exitWhileAWaitedActionRunsClosesOnceTheActionsAreStarted)
+{
+    Installation installation;
+    installation.addTest(true, kTimeTest, "0");
+    installation.addAction(true, "Waited", 1.0, true);
+    installation.addAction(true, "Next");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+
+    // The window answers while the waited action runs: close it then, from its own event loop.
+    bool closedDuringTheRun = false;
+    bool unloadedAtOnce = true;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closedDuringTheRun || !containsLine(installation.records(), "Waited start"))
+            return;
+        closedDuringTheRun = window->isActionSequenceRunning();
+        window->close();
+        unloadedAtOnce = window->isUnloaded();
+    });
+    closer.start();
+    ASSERT_TRUE(waitFor([&] { return window->isUnloaded(); }));
+    EXPECT_TRUE(closedDuringTheRun);
+    EXPECT_FALSE(unloadedAtOnce);
+    EXPECT_TRUE(containsLine(installation.records(), "Next start"));
+    const auto log = installation.logLines();
+    EXPECT_LT(indexOf(log, "Primary action sequence finished"), indexOf(log, "Korvale is shutting down"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reports sent to the listener
+
+struct ReportCase {
+    const char* name;
+    std::string bytes;
+    bool asNobody = false;
+    int markedEntry = -1;                   // the entry the report marks succeeded, -1 for none
+    const char* successLine = nullptr;      // its daily log line
+    bool startsCountdown = false;           // the alternate sequence (no enabled tests) completes
+};
+
+void PrintTo(const ReportCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class frmMainReports : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(frmMainReports, markLogAndCompleteOnlyAsTheirFieldsSay)
+{
+    const ReportCase& row = GetParam();
+    if (row.asNobody && ::geteuid() != 0)
+        GTEST_SKIP() << "connecting as another user needs root";
+
+    Installation installation;
+    installation.settings().SetUseAlternateSequence(true);
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    installation.addTest(true, kDriveTest, kMissingFolder + "/drive");
+    installation.addTest(true, kTimeTest, "100000");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    const int port = window->replyPort();
+
+    if (row.asNobody) {
+        const pid_t child = sendAsNobody(port, row.bytes);
+        ASSERT_GT(child, 0);
+        int status = -1;
+        ASSERT_TRUE(waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the listener did not close the connection";
+        EXPECT_EQ(window->replyConnectionCount(), 0);
+    } else {
+        ASSERT_TRUE(sendToListener(port, row.bytes));
+        ASSERT_TRUE(waitFor([&] { return window->replyConnectionCount() == 1; }));
+    }
+    // A report for the time test, sent last, shows that everything before it was handled.
+    ASSERT_TRUE(sendToListener(port, report({"SUCCESS", "3", "1"})));
+    ASSERT_TRUE(waitFor([&] { return window->tests()[kTimeTest].Finished; }));
+
+    for (int i = 0; i < 14; ++i) {
+        if (i == kTimeTest)
+            continue;
+        EXPECT_EQ(window->tests()[static_cast<std::size_t>(i)].Finished, i == row.markedEntry) << "entry " << i;
+        EXPECT_FALSE(window->tests()[static_cast<std::size_t>(i)].Failed) << "entry " << i;
+    }
+    const auto log = installation.logLines();
+    const auto successes = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.starts_with("Test Success: ");
+    });
+    EXPECT_EQ(successes, row.successLine ? 2 : 1);
+    if (row.successLine) {
+        EXPECT_GE(indexOf(log, row.successLine), 0);
+    }
+    EXPECT_EQ(indexOf(log, "All Alternate Tests Complete.  Alternate Sequence Start in 30 seconds") >= 0,
+              row.startsCountdown);
+    EXPECT_FALSE(containsLine(log, "All Primary Tests Complete"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmMainReports,
+    testing::Values(
+        ReportCase{"valid", report({"SUCCESS", "1", "1"}), false, kFolderTest,
+                   "Test Success: Primary Network Location Available"},
+        ReportCase{"fieldsAfterTheThirdAreIgnored", report({"SUCCESS", "2", "1", "extra"}), false, kDriveTest,
+                   "Test Success: Primary Drive Letter Ready"},
+        ReportCase{"lowerCaseSuccess", report({"success", "1", "1"})},
+        ReportCase{"tooFewFields", report({"SUCCESS", "1"})},
+        ReportCase{"typeWrittenAsSixPointZero", report({"SUCCESS", "6.0", "0"}), false, 13,
+                   "Test Success: Alternate SQL Server Instance", true},
+        ReportCase{"typeSixPointFiveNamesNoTest", report({"SUCCESS", "6.5", "0"}), false, -1, nullptr, true},
+        ReportCase{"unknownTypeStillChecksCompletion", report({"SUCCESS", "9", "0"}), false, -1, nullptr, true},
+        ReportCase{"fromAnotherUser", report({"SUCCESS", "1", "1"}), true}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+TEST(frmMainReportsConnections, everyAcceptedConnectionGetsAnElementOfItsOwn)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    ASSERT_TRUE(sendToListener(window->replyPort(), "noise"));
+    ASSERT_TRUE(sendToListener(window->replyPort(), "more noise"));
+    ASSERT_TRUE(waitFor([&] { return window->replyConnectionCount() == 2; }));
+    ASSERT_TRUE(sendToListener(window->replyPort(), report({"success", "0", "1"})));
+    ASSERT_TRUE(waitFor([&] { return window->replyConnectionCount() == 3; }));
+    EXPECT_FALSE(containsLine(installation.logLines(), "Test Success"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The agents' command line
+
+TEST(frmMainAgents, anAgentGetsThePortTheTypeTheSequenceAndItsDataWholeWithBlanks)
+{
+    Installation installation;
+    installation.settings().SetUseAlternateSequence(true);
+    installation.addTest(false, kFolderTest, "C:\\no such folder\\korvale");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    const TestEntry& entry = window->tests()[7 + kFolderTest];
+    ASSERT_TRUE(agentRunning(entry));
+    const auto arguments = argumentsOf(entry.ProcessId);
+    ASSERT_EQ(arguments.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
+              (std::vector<std::string>{"ReplyPort=" + std::to_string(window->replyPort()), "TestType=1", "Primary=0",
+                                        "Data=C:\\no such folder\\korvale"}));
+    EXPECT_EQ(indexOf(installation.logLines(), "Alternate test: Network Location Available C:\\no such folder\\korvale"),
+              indexOf(installation.logLines(), "Start Tests") + 1);
+}
+
+TEST(frmMainAgents, whileTheSettingsDialogIsOpenNoTestStarts)
+{
+    Installation installation;
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    frmMainProbe::TerminateTests(*window);
+    const auto before = installation.logLines();
+    window->setSettingsDialogOpen(true);
+    window->TriggerTestSequence();
+    EXPECT_EQ(installation.logLines(), before);
+    EXPECT_EQ(child<QLabel>(*window, "lblStatus")->text(), QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading the configuration and the status rows
+
+TEST(frmMainConfiguration, nothingConfiguredLogsTheFrameOfTheLoadAndLaysOutThePrimaryFrameOnly)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow({}, "/DEBUG");
+    ASSERT_TRUE(window->Load());
+    const auto log = installation.logLines();
+    const int load = indexOf(log, "Load Test/Action Configuration");
+    ASSERT_GE(load, 0);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + load, log.begin() + load + 3),
+              (std::vector<std::string>{"Load Test/Action Configuration", "Configuration Loaded", ""}));
+    EXPECT_TRUE(containsLine(installation.traceLines(), "Primary Action Count0"));
+    EXPECT_FALSE(containsLine(installation.traceLines(), "Alternate Action Count"));
+
+    frmMainProbe::LoadConfiguration(*window);
+    EXPECT_EQ(window->width(), TwipsGeometry::toPixels(6615));
+    EXPECT_EQ(TwipsGeometry::rect(child<QWidget>(*window, "hovGo")).left(), 5460);
+    EXPECT_EQ(TwipsGeometry::rect(child<QWidget>(*window, "fraStatus")).width(), 2520);
+    EXPECT_EQ(TwipsGeometry::rect(child<QWidget>(*window, "lblStatus")), QRect(105, 360, 2310, 540));
+    EXPECT_TRUE(child<QWidget>(*window, "fraAlternate")->isHidden());
+}
+
+TEST(frmMainConfiguration, theAlternateSequenceWidensTheWindowAndSwitchingItOffNarrowsItAgain)
+{
+    Installation installation({.withAgent = false});
+    installation.settings().SetUseAlternateSequence(true);
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    const auto checkWide = [&] {
+        frmMainProbe::LoadConfiguration(*window);
+        EXPECT_EQ(window->width(), TwipsGeometry::toPixels(10395));
+        EXPECT_EQ(TwipsGeometry::rect(child<QWidget>(*window, "hovGo")).left(), 9240);
+        EXPECT_EQ(TwipsGeometry::rect(child<QWidget>(*window, "fraStatus")).width(), 6300);
+        EXPECT_EQ(TwipsGeometry::rect(child<QWidget>(*window, "lblStatus")), QRect(105, 480, 6090, 300));
+        EXPECT_FALSE(child<QWidget>(*window, "fraAlternate")->isHidden());
+    };
+    checkWide();
+    installation.settings().SetUseAlternateSequence(false);
+    frmMainProbe::LoadConfiguration(*window);
+    EXPECT_EQ(window->width(), TwipsGeometry::toPixels(6615));
+    EXPECT_EQ(TwipsGeometry::rect(child<QWidget>(*window, "hovGo")).left(), 5460);
+    EXPECT_TRUE(child<QWidget>(*window, "fraAlternate")->isHidden());
+    installation.settings().SetUseAlternateSequence(true);
+    checkWide();
+}
+
+TEST(frmMainConfiguration, testsAndActionsAreLoggedAsConfigured)
+{
+    Installation installation({.withAgent = false});
+    installation.settings().SetUseAlternateSequence(true);
+    installation.addTest(true, 0, "host.example");
+    installation.addTest(false, 4, "Speakers (USB)");
+    installation.settings().SetTestData(true, 2, "D:\\"); // stored but not ticked: not logged
+    installation.addRawAction(true, "Mail", "C:\\mail.exe", "", true);
+    installation.addRawAction(true, "Backup", "C:\\backup.exe", "/quiet", false);
+    installation.addRawAction(true, "Third", "C:\\third.exe", "-x");
+    for (const char* name : {"One", "Two", "Three"})
+        installation.addRawAction(false, name, "C:\\alt.exe", name);
+    auto window = installation.makeWindow({}, "/DEBUG");
+    ASSERT_TRUE(window->Load());
+
+    const auto log = linesFrom(installation.logLines(), "Load Test/Action Configuration");
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 12),
+              (std::vector<std::string>{
+                  "Load Test/Action Configuration",
+                  "Primary Test: Network Address Available (host.example)",
+                  "Primary Action: Mail (C:\\mail.exe ), Wait for action to complete is ON",
+                  "Primary Action: Backup (C:\\backup.exe /quiet), Wait for action to complete is OFF",
+                  "Primary Action: Third (C:\\third.exe -x), Wait for action to complete is OFF",
+                  "Alternate Test: Wave Out Device (Speakers (USB))",
+                  "Alternate Action: One (C:\\alt.exe One), Wait for action to complete is OFF",
+                  "Alternate Action: Two (C:\\alt.exe Two), Wait for action to complete is OFF",
+                  "Alternate Action: Three (C:\\alt.exe Three), Wait for action to complete is OFF",
+                  "Configuration Loaded",
+                  "",
+                  "Start Tests",
+              }));
+    const auto trace = installation.traceLines();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "Primary Action Count3"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "Alternate Action Count3"), 3);
+    EXPECT_EQ(window->actions().size(), 7u);
+    EXPECT_TRUE(window->actions()[1].IsPrimary);
+    EXPECT_FALSE(window->actions()[4].IsPrimary);
+}
+
+TEST(frmMainConfiguration, reloadingAfterARunResetsEveryFlag)
+{
+    Installation installation;
+    installation.addTest(true, kTimeTest, "0");
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    installation.addAction(true, "Action");
+    installation.addRawAction(true, "Missing", "/nonexistent/korvale-action", "");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    ASSERT_TRUE(waitFor([&] { return window->tests()[kTimeTest].Finished; }));
+    ::kill(window->tests()[kFolderTest].ProcessId, SIGKILL);
+    ASSERT_TRUE(waitFor([&] { return window->tests()[kFolderTest].Failed; }, std::chrono::seconds(5)));
+    window->TriggerActionSequence(true);
+    ASSERT_TRUE(window->actions()[1].Launched && window->actions()[2].Failed);
+
+    frmMainProbe::LoadConfiguration(*window);
+    for (const TestEntry& entry : window->tests()) {
+        EXPECT_FALSE(entry.Finished);
+        EXPECT_FALSE(entry.Failed);
+        EXPECT_EQ(entry.ProcessId, 0);
+    }
+    for (const ActionEntry& action : window->actions()) {
+        EXPECT_FALSE(action.Launched);
+        EXPECT_FALSE(action.Failed);
+    }
+    frmMainProbe::RefreshStatus(*window);
+    EXPECT_TRUE(showsNoPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(0)")));
+    EXPECT_TRUE(showsNoPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(1)")));
+}
+
+TEST(frmMainConfiguration, sixStoredActionsFillFiveRowsAndAllSixStart)
+{
+    Installation installation;
+    installation.addTest(true, kTimeTest, "0");
+    for (int i = 1; i <= 6; ++i)
+        installation.addAction(true, "Action" + std::to_string(i));
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    for (int r = 0; r < 5; ++r) {
+        const std::string name = "lblPrimaryAction(" + std::to_string(r) + ")";
+        EXPECT_EQ(child<QLabel>(*window, name.c_str())->text(), QString::fromStdString("Action" + std::to_string(r + 1)));
+    }
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.records(), "Action6 end"); }));
+    EXPECT_EQ(installation.logLines().back(), "Primary action sequence finished");
+}
+
+TEST(frmMainStatus, testRowsInUseStandOneBelowTheOther)
+{
+    Installation installation({.withAgent = false});
+    installation.addTest(true, 0, "127.0.0.1");
+    installation.addTest(true, kTimeTest, "30");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    for (int k = 0; k < 7; ++k) {
+        const std::string label = "lblPrimaryTest(" + std::to_string(k) + ")";
+        const std::string picture = "imgPrimaryTestSuccess(" + std::to_string(k) + ")";
+        const auto* row = child<QLabel>(*window, label.c_str());
+        if (k == 0 || k == kTimeTest) {
+            EXPECT_EQ(TwipsGeometry::rect(row).top(), k == 0 ? 90 : 375);
+            EXPECT_EQ(TwipsGeometry::rect(child<QLabel>(*window, picture.c_str())).top(), k == 0 ? 90 : 375);
+        } else {
+            EXPECT_TRUE(row->text().isEmpty()) << label;
+            EXPECT_TRUE(showsNoPicture(child<QLabel>(*window, picture.c_str()))) << picture;
+        }
+    }
+    const auto* time = child<QLabel>(*window, "lblPrimaryTest(3)");
+    EXPECT_EQ(time->text(), QStringLiteral("Wait for Time"));
+    EXPECT_EQ(time->toolTip(), QStringLiteral("30"));
+}
+
+struct PendingCase {
+    const char* name;
+    bool withClip;
+};
+
+void PrintTo(const PendingCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class frmMainPending : public testing::TestWithParam<PendingCase> {};
+
+TEST_P(frmMainPending, aPendingTestShowsTheAnimationOrTheQuestionMark)
+{
+    Installation installation({.withAgent = false, .withClip = GetParam().withClip});
+    installation.settings().SetUseAlternateSequence(true);
+    installation.addTest(false, 0, "127.0.0.1");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    EXPECT_EQ(window->animationsAvailable(), GetParam().withClip);
+    const auto* label = child<QLabel>(*window, "lblAlternateTest(0)");
+    const auto* picture = child<QLabel>(*window, "imgAlternateTestSuccess(0)");
+    const auto* animation = child<platform::ui::AnimationControl>(*window, "aniSecondaryTestActive(0)");
+    EXPECT_EQ(label->text(), QStringLiteral("Network Address Available"));
+    EXPECT_EQ(label->toolTip(), QStringLiteral("127.0.0.1"));
+    if (GetParam().withClip) {
+        EXPECT_TRUE(animation->isVisible());
+        EXPECT_TRUE(animation->isPlaying());
+        EXPECT_FALSE(picture->isVisible());
+        const int first = animation->currentFrame();
+        EXPECT_TRUE(waitFor([&] { return animation->currentFrame() != first; }, std::chrono::seconds(5)));
+    } else {
+        EXPECT_FALSE(animation->isVisible());
+        EXPECT_TRUE(showsPicture(picture, "YELLOWQUESTION"));
+        EXPECT_EQ(picture->toolTip(), QStringLiteral("Test Pending"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, frmMainPending,
+                         testing::Values(PendingCase{"withFindAvi", true}, PendingCase{"withoutFindAvi", false}),
+                         [](const testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
+
+TEST(frmMainStatus, aTestSwitchedOffLeavesNothingBehindInItsRow)
+{
+    Installation installation({.withAgent = false, .withClip = true});
+    installation.addTest(true, kDriveTest, "D:\\");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    const auto* animation = child<platform::ui::AnimationControl>(*window, "aniPrimaryTestActive(2)");
+    ASSERT_TRUE(animation->isVisible());
+    installation.settings().SetTestEnabled(true, kDriveTest, false);
+    frmMainProbe::LoadConfiguration(*window);
+    frmMainProbe::RefreshStatus(*window);
+    EXPECT_FALSE(animation->isVisible());
+    EXPECT_TRUE(child<QLabel>(*window, "lblPrimaryTest(2)")->text().isEmpty());
+    EXPECT_TRUE(child<QLabel>(*window, "lblPrimaryTest(2)")->toolTip().isEmpty());
+    EXPECT_TRUE(showsNoPicture(child<QLabel>(*window, "imgPrimaryTestSuccess(2)")));
+}
+
+TEST(frmMainStatus, reloadingFewerActionsEmptiesTheRowsBeyondThem)
+{
+    Installation installation({.withAgent = false});
+    for (int i = 1; i <= 4; ++i)
+        installation.addRawAction(true, "Action" + std::to_string(i), "C:\\a.exe", "");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    EXPECT_EQ(child<QLabel>(*window, "lblPrimaryAction(3)")->text(), QStringLiteral("Action4"));
+    installation.settings().SetActionCount(true, 2);
+    frmMainProbe::LoadConfiguration(*window);
+    frmMainProbe::RefreshStatus(*window);
+    EXPECT_EQ(child<QLabel>(*window, "lblPrimaryAction(1)")->text(), QStringLiteral("Action2"));
+    EXPECT_TRUE(child<QLabel>(*window, "lblPrimaryAction(2)")->text().isEmpty());
+    EXPECT_TRUE(child<QLabel>(*window, "lblPrimaryAction(3)")->text().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+// Puts a recording xdg-open first on PATH for the life of the object.
+class RecordingOpener final {
+public:
+    explicit RecordingOpener(const std::filesystem::path& folder)
+        : m_record(folder / "opened.record"), m_oldPath(std::getenv("PATH") ? std::getenv("PATH") : "")
+    {
+        std::filesystem::create_directories(folder / "opener");
+        const std::filesystem::path script = folder / "opener" / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << m_record.string() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        setenv("PATH", ((folder / "opener").string() + ":" + m_oldPath).c_str(), 1);
+    }
+    ~RecordingOpener() { setenv("PATH", m_oldPath.c_str(), 1); }
+    RecordingOpener(const RecordingOpener&) = delete;
+    RecordingOpener& operator=(const RecordingOpener&) = delete;
+
+    std::vector<std::string> opened() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(m_record);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::filesystem::path m_record;
+    std::string m_oldPath;
+};
+
+TEST(frmMainStartUp, changedUpdateInformationOpensOnceAndAnEmptyDocumentNever)
+{
+    Installation installation({.withAgent = false});
+    RecordingOpener opener(installation.programFolder().parent_path());
+    const std::filesystem::path document = installation.programFolder() / "UPDATES.RTF";
+
+    std::ofstream(document) << "{\\rtf1 What is new}";
+    installation.makeWindow()->Load();
+    ASSERT_TRUE(waitFor([&] { return opener.opened().size() == 1; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(opener.opened().front().ends_with("UPDATES.RTF"));
+
+    // Its date is stored: the next start does not open it again.
+    installation.makeWindow()->Load();
+    waitFor([&] { return opener.opened().size() > 1; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(opener.opened().size(), 1u);
+
+    // A newer but empty document is not opened.
+    std::ofstream(document, std::ios::trunc).flush();
+    std::filesystem::last_write_time(document, std::filesystem::last_write_time(document) + std::chrono::hours(1));
+    installation.makeWindow()->Load();
+    waitFor([&] { return opener.opened().size() > 1; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(opener.opened().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The notification icon, termination and shutdown
+
+TEST(frmMainIcon, minimisingHidesToTheIconAndItsClicksBringTheWindowBack)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow([] { return true; });
+    ASSERT_TRUE(window->Load());
+    for (int message : {platform::ui::NotificationIcon::LeftButtonUp, platform::ui::NotificationIcon::LeftButtonDoubleClick}) {
+        window->showMinimized();
+        ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
+        window->IconMouseMessage(message);
+        EXPECT_TRUE(window->isVisible()) << message;
+        EXPECT_FALSE(window->isMinimized()) << message;
+    }
+}
+
+TEST(frmMainIcon, aRightClickPopsUpRestoreAndExitOnly)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow([] { return true; });
+    ASSERT_TRUE(window->Load());
+    window->IconMouseMessage(platform::ui::NotificationIcon::RightButtonUp);
+    auto* menu = child<QMenu>(*window, "mnuFile");
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, std::chrono::seconds(5)));
+    QStringList shown;
+    for (QAction* action : menu->actions())
+        if (action->isVisible())
+            shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("&Restore"), QStringLiteral("-"), QStringLiteral("E&xit")}));
+    menu->close();
+}
+
+TEST(frmMainIcon, withoutANotificationAreaMinimisingKeepsTheWindowAndTheIconComesWithTheArea)
+{
+    Installation installation({.withAgent = false});
+    auto area = std::make_shared<std::atomic<bool>>(false);
+    auto window = installation.makeWindow([area] { return area->load(); });
+    ASSERT_TRUE(window->Load());
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->notificationIcon().isShown());
+    area->store(true);
+    EXPECT_TRUE(waitFor([&] { return window->notificationIcon().isShown(); }, std::chrono::seconds(10)));
+}
+
+TEST(frmMainShutdown, closingEndsTheAgentsAndWritesTheClosingLines)
+{
+    Installation installation;
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    auto window = installation.makeWindow([] { return true; }, "/DEBUG=NORMAL");
+    ASSERT_TRUE(window->Load());
+    const int agent = window->tests()[kFolderTest].ProcessId;
+    ASSERT_TRUE(agentRunning(window->tests()[kFolderTest]));
+    ASSERT_TRUE(window->notificationIcon().isAdded());
+
+    window->close();
+    EXPECT_TRUE(window->isUnloaded());
+    EXPECT_FALSE(window->notificationIcon().isAdded());
+    EXPECT_NE(::kill(agent, 0), 0);
+
+    const auto trace = installation.traceLines();
+    const int start = indexOf(trace, "Start frmMain.Unload");
+    ASSERT_GE(start, 0);
+    const std::vector<std::string> expected = {"Start frmMain.Unload", "Start TerminateTests",
+                                               "Terminate Test Process " + std::to_string(agent),
+                                               "Unload frmAlternateActive", "End TerminateTests",
+                                               "Remove Shell Notification Icon", "Write Log Entries", "End frmMain.Unload"};
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + start, trace.end()), expected);
+    const auto log = installation.logLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"Korvale is shutting down", "*************************", ""}));
+}
+
+TEST(frmMainShutdown, terminateTestsWithNoAgentOnlyTracesAndClearsTheStatus)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow({}, "/DEBUG=NORMAL");
+    ASSERT_TRUE(window->Load());
+    const auto before = installation.traceLines().size();
+    frmMainProbe::TerminateTests(*window);
+    const auto trace = installation.traceLines();
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + static_cast<long>(before), trace.end()),
+              (std::vector<std::string>{"Start TerminateTests", "Unload frmAlternateActive", "End TerminateTests"}));
+    EXPECT_TRUE(child<QLabel>(*window, "lblStatus")->text().isEmpty());
+}

@@ -1,0 +1,85 @@
+// The report listener's port search: the first port from 8925 upward that can be opened.
+#include "tests/sequencer/SequencerTestSupport.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+
+using namespace seqtest;
+
+namespace {
+
+// True when nothing listens on the port right now.
+bool isFree(quint16 port)
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, port);
+}
+
+std::vector<std::string> argumentsOf(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');)
+        arguments.push_back(argument);
+    return arguments;
+}
+
+// The addresses a listening TCP socket on the port is bound to, as /proc/net/tcp prints them.
+std::vector<std::string> listeningAddresses(int port)
+{
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ":%04X", port);
+    std::vector<std::string> addresses;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.ends_with(suffix))
+            addresses.push_back(local.substr(0, local.size() - 5));
+    }
+    return addresses;
+}
+
+} // namespace
+
+TEST(frmMainPorts, withTheFirstTwoPortsTakenTheAgentsGetTheNextFreeOne)
+{
+    // Hold 8925 and 8926; one that something else holds already is taken just as well.
+    QTcpServer first;
+    QTcpServer second;
+    first.listen(QHostAddress::LocalHost, 8925);
+    second.listen(QHostAddress::LocalHost, 8926);
+    ASSERT_FALSE(isFree(8925));
+    ASSERT_FALSE(isFree(8926));
+    quint16 expected = 8927;
+    while (!isFree(expected))
+        ++expected;
+
+    Installation installation;
+    installation.addTest(true, 1, "/nonexistent/korvale-test-folder");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    // Other programs may take ports meanwhile: a port passed over must be one that is taken.
+    EXPECT_GE(window->replyPort(), 8927);
+    if (window->replyPort() != expected) {
+        EXPECT_FALSE(isFree(expected)) << "port " << expected << " was free but passed over";
+    }
+    // Only the loopback address listens: no other computer can reach the port.
+    EXPECT_EQ(listeningAddresses(window->replyPort()), std::vector<std::string>{"0100007F"});
+
+    const TestEntry& entry = window->tests()[1];
+    ASSERT_GT(entry.ProcessId, 0);
+    const auto arguments = argumentsOf(entry.ProcessId);
+    ASSERT_GE(arguments.size(), 2u);
+    EXPECT_EQ(arguments[1], "ReplyPort=" + std::to_string(window->replyPort()));
+}
