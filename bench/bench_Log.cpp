@@ -1,29 +1,25 @@
 // Cost of one daily-log line and one debug-trace line (each opens, appends and closes its file).
-#include "foundation/modDebug.h"
-#include "foundation/modKorvale.h"
-#include "foundation/utillib/bkUtilLib.h"
-#include "platform/Environment.h"
-
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "foundation/modDebug.h"
+#include "foundation/modKorvale.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "tests/support/TempPrefix.h"
 
 namespace {
 
 struct Prefix {
     Prefix()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvale-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        setenv("KORVALE_PREFIX", path.c_str(), 1);
-        platform::Environment::reset();
         std::filesystem::create_directories(path / "drive_c/ProgramData/Brenmark/Korvale v1/Logs");
         bkUtilLib::tools().SetApplication({"Brenmark Korvale", "Korvale", "C:\\Korvale"});
     }
-    ~Prefix() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
+    testsupport::TempPrefix temp;
+    const std::filesystem::path& path = temp.path();
 };
 
 Prefix& prefix()

@@ -1,25 +1,21 @@
 // Cost of one settings property read and write, and of the INI integer read, on a realistic
 // Settings.ini with both sequences configured. Every read opens the file anew, as designed.
-#include "foundation/CSettings.h"
-#include "platform/Environment.h"
-#include "platform/PrivateProfile.h"
-#include "platform/WinPath.h"
-
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "foundation/CSettings.h"
+#include "platform/PrivateProfile.h"
+#include "platform/WinPath.h"
+#include "tests/support/TempPrefix.h"
 
 namespace {
 
 struct Prefix {
     Prefix()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvale-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        setenv("KORVALE_PREFIX", path.c_str(), 1);
-        platform::Environment::reset();
         CSettings settings;
         settings.SetUseAlternateSequence(true);
         for (bool primary : {true, false}) {
@@ -37,8 +33,8 @@ struct Prefix {
         }
         settings.SetAlternateSequenceDelay(45);
     }
-    ~Prefix() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
+    testsupport::TempPrefix temp;
+    const std::filesystem::path& path = temp.path();
 };
 
 Prefix& prefix()

@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ProfileDocument.h"
+#include "platform/TextScan.h"
 
 namespace platform {
 
@@ -32,18 +33,6 @@ bool validKey(std::string_view key)
     return first != ';' && first != '[';
 }
 
-int digitValue(char c, int base)
-{
-    int digit = -1;
-    if (c >= '0' && c <= '9')
-        digit = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        digit = c - 'A' + 10;
-    return digit < base ? digit : -1;
-}
-
 // The Windows text-to-integer read: blanks, a sign, an optional 0x, then digits up to the first
 // character that cannot continue the number, wrapping modulo 2^32.
 std::int32_t parseInteger(std::string_view text)
@@ -61,7 +50,7 @@ std::int32_t parseInteger(std::string_view text)
     }
     std::uint32_t value = 0;
     for (; pos < text.size(); ++pos) {
-        const int digit = digitValue(text[pos], base);
+        const int digit = TextScan::digitValue(text[pos], base);
         if (digit < 0)
             break;
         value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);

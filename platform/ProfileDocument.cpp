@@ -5,29 +5,14 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/CaseFold.h"
+#include "platform/TextScan.h"
 
 namespace platform {
-
-namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t\r\v\f";
-
-std::string_view trim(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
-} // namespace
 
 ProfileDocument::ProfileDocument(std::string text)
     : m_text(std::move(text))
 {
-    m_utf8 = m_text.starts_with(kBom);
+    m_utf8 = m_text.starts_with(TextScan::Bom);
     // Lines we add follow the file's first line end; a new file gets CRLF, as Windows writes it.
     const std::size_t firstBreak = m_text.find('\n');
     if (firstBreak != std::string::npos)
@@ -39,7 +24,7 @@ void ProfileDocument::analyse()
 {
     m_lines.clear();
     const std::string_view text = m_text;
-    std::size_t pos = m_utf8 ? kBom.size() : 0;
+    std::size_t pos = m_utf8 ? TextScan::Bom.size() : 0;
     while (pos < text.size()) {
         Line line;
         line.begin = pos;
@@ -51,7 +36,7 @@ void ProfileDocument::analyse()
         pos = line.next;
 
         const std::string_view content = text.substr(line.begin, line.end - line.begin);
-        const std::string_view trimmed = trim(content);
+        const std::string_view trimmed = TextScan::trim(content);
         if (trimmed.empty()) {
             line.kind = Kind::Blank;
         } else if (trimmed.front() == ';') {
@@ -59,10 +44,10 @@ void ProfileDocument::analyse()
         } else if (trimmed.front() == '[') {
             line.kind = Kind::Section;
             const std::size_t close = trimmed.rfind(']');
-            line.name = trim(trimmed.substr(1, close == 0 || close == std::string_view::npos ? std::string_view::npos : close - 1));
+            line.name = TextScan::trim(trimmed.substr(1, close == 0 || close == std::string_view::npos ? std::string_view::npos : close - 1));
         } else if (const std::size_t equals = content.find('='); equals != std::string_view::npos) {
             line.kind = Kind::Key;
-            line.name = trim(content.substr(0, equals));
+            line.name = TextScan::trim(content.substr(0, equals));
             const std::size_t valueOffset = content.find_first_not_of(" \t", equals + 1);
             line.valueStart = line.begin + (valueOffset == std::string_view::npos ? content.size() : valueOffset);
         }
@@ -105,8 +90,8 @@ std::size_t ProfileDocument::sectionEnd(std::size_t header) const
 
 std::optional<std::string> ProfileDocument::value(std::string_view section, std::string_view key) const
 {
-    section = trim(section);
-    key = trim(key);
+    section = TextScan::trim(section);
+    key = TextScan::trim(key);
     const std::optional<std::size_t> header = findSection(section);
     if (!header || key.empty())
         return std::nullopt;
@@ -114,7 +99,7 @@ std::optional<std::string> ProfileDocument::value(std::string_view section, std:
         const Line& line = m_lines[i];
         if (line.kind != Kind::Key || !sameName(line.name, key))
             continue;
-        std::string_view raw = trim(std::string_view(m_text).substr(line.valueStart, line.end - line.valueStart));
+        std::string_view raw = TextScan::trim(std::string_view(m_text).substr(line.valueStart, line.end - line.valueStart));
         if (raw.size() >= 2 && raw.front() == raw.back() && (raw.front() == '"' || raw.front() == '\''))
             raw = raw.substr(1, raw.size() - 2);
         return decode(raw);
@@ -130,15 +115,15 @@ void ProfileDocument::replaceBytes(std::size_t begin, std::size_t end, std::stri
 
 bool ProfileDocument::setValue(std::string_view section, std::string_view key, std::optional<std::string_view> value)
 {
-    section = trim(section);
-    key = trim(key);
+    section = TextScan::trim(section);
+    key = TextScan::trim(key);
     const std::optional<std::size_t> header = findSection(section);
 
     if (!header) {
         if (!value)
             return false;
         std::string addition;
-        if (!m_text.empty() && m_text.back() != '\n' && !(m_utf8 && m_text.size() == kBom.size()))
+        if (!m_text.empty() && m_text.back() != '\n' && !(m_utf8 && m_text.size() == TextScan::Bom.size()))
             addition += m_lineBreak;
         // A blank line keeps the new section apart from what comes before it.
         if (!m_lines.empty() && m_lines.back().kind != Kind::Blank)

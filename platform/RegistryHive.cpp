@@ -6,22 +6,11 @@
 #include <utility>
 
 #include "platform/CaseFold.h"
+#include "platform/TextScan.h"
 
 namespace platform {
 
 namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t\r\v\f";
-
-std::string_view trim(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
 
 // A quoted text starting at text[pos] == '"'. Besides REGEDIT4's \\ and \", line breaks are
 // escaped as \n and \r so that no value can split a line of the file.
@@ -89,14 +78,8 @@ std::optional<std::uint32_t> parseDword(std::string_view digits)
         return std::nullopt;
     std::uint32_t value = 0;
     for (const char c : digits) {
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = TextScan::digitValue(c, 16);
+        if (digit < 0)
             return std::nullopt;
         value = (value << 4) | static_cast<std::uint32_t>(digit);
     }
@@ -155,15 +138,15 @@ bool RegistryHive::startsWith(const std::vector<std::string>& path, const std::v
 
 void RegistryHive::parse(std::string_view text)
 {
-    if (text.starts_with(kBom))
-        text.remove_prefix(kBom.size());
+    if (text.starts_with(TextScan::Bom))
+        text.remove_prefix(TextScan::Bom.size());
     const std::vector<std::string_view> lines = splitLines(text);
     const std::string rootFolded = CaseFold::fold(m_rootName);
     Key* current = nullptr;
     std::size_t currentIndex = 0;
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = trim(lines[i]);
+        const std::string_view line = TextScan::trim(lines[i]);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             std::vector<std::string> parts = splitPath(line.substr(1, line.size() - 2));
             current = nullptr;
@@ -195,18 +178,18 @@ void RegistryHive::parse(std::string_view text)
             ++pos;
         if (pos == line.size() || line[pos] != '=')
             continue;
-        std::string_view data = trim(line.substr(pos + 1));
+        std::string_view data = TextScan::trim(line.substr(pos + 1));
         if (data.empty() || data == "-")
             continue;
         if (data.front() == '"') {
             std::size_t end = 0;
             std::optional<std::string> textValue = readQuoted(data, end);
-            if (!textValue || !trim(data.substr(end)).empty())
+            if (!textValue || !TextScan::trim(data.substr(end)).empty())
                 continue;
             value.type = Type::Text;
             value.data = std::move(*textValue);
         } else if (data.size() >= 6 && CaseFold::fold(data.substr(0, 6)) == "dword:") {
-            const std::optional<std::uint32_t> number = parseDword(trim(data.substr(6)));
+            const std::optional<std::uint32_t> number = parseDword(TextScan::trim(data.substr(6)));
             if (!number)
                 continue;
             value.type = Type::Dword;
@@ -221,7 +204,7 @@ void RegistryHive::parse(std::string_view text)
                 // A continuation cut off by the end of the file ends the value there.
                 if (i + 1 == lines.size())
                     break;
-                value.data += trim(lines[++i]);
+                value.data += TextScan::trim(lines[++i]);
             }
             if (value.data.empty())
                 continue;

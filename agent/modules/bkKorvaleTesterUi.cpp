@@ -3,58 +3,9 @@
 #include <memory>
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include "agent/modules/ModuleEntry.h"
-#include "platform/MessageBox.h"
-
-namespace {
-
-using platform::MessageBox;
-
-QMessageBox::Icon iconOf(int flags)
-{
-    switch (flags & 0x70) {
-    case MessageBox::Critical:
-        return QMessageBox::Critical;
-    case MessageBox::Question:
-        return QMessageBox::Question;
-    case MessageBox::Exclamation:
-        return QMessageBox::Warning;
-    case MessageBox::Information:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
-QMessageBox::StandardButtons buttonsOf(int flags)
-{
-    switch (flags & 7) {
-    case MessageBox::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageBox::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
-    default:
-        return QMessageBox::Ok;
-    }
-}
-
-int resultOf(QMessageBox::StandardButton button)
-{
-    switch (button) {
-    case QMessageBox::Cancel:
-        return MessageBox::Cancel;
-    case QMessageBox::Yes:
-        return MessageBox::Yes;
-    case QMessageBox::No:
-        return MessageBox::No;
-    default:
-        return MessageBox::Ok;
-    }
-}
-
-} // namespace
+#include "platform/ui/MessageBoxQt.h"
 
 /// Shows a modal message box (UTF-8 texts, the design's flags) and returns the button that closed it.
 KORVALE_MODULE_ENTRY int bkKorvaleTesterShowMessage(const char* text, int flags, const char* title)
@@ -65,8 +16,5 @@ KORVALE_MODULE_ENTRY int bkKorvaleTesterShowMessage(const char* text, int flags,
     std::unique_ptr<QApplication> application;
     if (!QCoreApplication::instance())
         application = std::make_unique<QApplication>(argc, argv);
-
-    QMessageBox box(iconOf(flags), QString::fromUtf8(title), QString::fromUtf8(text), buttonsOf(flags));
-    box.exec();
-    return resultOf(box.standardButton(box.clickedButton()));
+    return platform::ui::MessageBoxQt::show(nullptr, QString::fromUtf8(text), flags, QString::fromUtf8(title));
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+/// Small scanning helpers the INI and hive readers share.
+class TextScan final {
+public:
+    TextScan() = delete;
+
+    /// The UTF-8 byte-order mark.
+    static constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    /// What counts as a blank around names and values.
+    static constexpr std::string_view Blanks = " \t\r\v\f";
+
+    /// Text without blanks at either end.
+    static std::string_view trim(std::string_view text);
+    /// The value of a digit in the base (up to 16), or -1 when c is not one.
+    static int digitValue(char c, int base);
+};
+
+} // namespace platform
