@@ -8,11 +8,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTcpSocket>
 #include <QWindowStateChangeEvent>
@@ -36,6 +36,8 @@
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 #include "platform/MessageBox.h"
+#include "sequencer/CommandLabel.h"
+#include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
 #include "sequencer/ReportParser.h"
 #include "sequencer/frmAlternateActive.h"
@@ -98,57 +100,6 @@ QDateTime nowInWholeSeconds()
     return now.addMSecs(-now.time().msec());
 }
 
-QIcon programIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(oleColour(0x00E16941));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(10, 7), QPointF(10, 25));
-    painter.drawLine(QPointF(22, 7), QPointF(12, 16));
-    painter.drawLine(QPointF(13, 15), QPointF(23, 25));
-    return QIcon(pixmap);
-}
-
-// The Run Tests picture: a green "go" disc on white, which the button draws transparent.
-QImage runTestsPicture()
-{
-    QImage image(56, 56, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x1E, 0x6E, 0x1E), 2));
-    painter.setBrush(QColor(0x2E, 0xA8, 0x3A));
-    painter.drawEllipse(QRectF(4, 4, 48, 48));
-    QPainterPath arrow;
-    arrow.moveTo(22, 15);
-    arrow.lineTo(41, 28);
-    arrow.lineTo(22, 41);
-    arrow.closeSubpath();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xFE, 0xFE, 0xFE));
-    painter.drawPath(arrow);
-    return image;
-}
-
-QPixmap logoPicture(int width, int height)
-{
-    QPixmap pixmap(width, height);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = tahoma(18, true);
-    font.setItalic(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, width, height), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Korvale"));
-    return pixmap;
-}
-
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
                   int height)
 {
@@ -157,6 +108,27 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, 
     label->setAttribute(Qt::WA_TranslucentBackground);
     TwipsGeometry::place(label, left, top, width, height);
     return label;
+}
+
+// A hover button created by its program identifier and loaded from its stored property set,
+// its extent taken from its place (twips); nullptr when the control library cannot be loaded.
+platform::ui::UserControl* createHoverCommand(QWidget* parent, const QString& name, platform::ui::PropertyBag bag,
+                                              const QRect& twips)
+{
+    using platform::ui::ScaleUnits;
+    platform::ui::UserControl* button =
+        platform::ui::ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), parent);
+    if (!button) {
+        DebugLog("The control library of " + name.toStdString() + " could not be loaded", 5, modDebug::KeepIndent);
+        return nullptr;
+    }
+    button->setObjectName(name);
+    const auto extent = [](int length) { return ScaleUnits::pixelsToHimetric(TwipsGeometry::toPixels(length)); };
+    bag.writeProperty(QStringLiteral("_ExtentX"), extent(twips.width()));
+    bag.writeProperty(QStringLiteral("_ExtentY"), extent(twips.height()));
+    button->load(bag);
+    TwipsGeometry::place(button, twips);
+    return button;
 }
 
 QString indexed(const char* name, int index)
@@ -173,7 +145,7 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromLatin1(kProgramTitle));
-    setWindowIcon(programIcon());
+    setWindowIcon(MainWindowPictures::programIcon());
     setBackground(this, Qt::white);
     setFont(tahoma(8.25));
 
@@ -182,8 +154,9 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
     imgLst16->add(QStringLiteral("YELLOWQUESTION"), QImage(yellowquestion_xpm));
     imgLst16->add(QStringLiteral("REDCROSS"), QImage(redcross_xpm));
 
-    createControls();
+    // The menus first: the panel's labels and buttons run their items.
     createMenus();
+    createControls();
 
     tmrCheckTestProcesses.setInterval(1000);
     connect(&tmrCheckTestProcesses, &QTimer::timeout, this, &frmMain::tmrCheckTestProcesses_Timer);
@@ -216,14 +189,17 @@ frmMain::~frmMain()
 
 void frmMain::createControls()
 {
-    picSweep = new QWidget(this);
+    picSweep = new QLabel(this);
     picSweep->setObjectName(QStringLiteral("picSweep"));
     setBackground(picSweep, oleColour(0x00E16941));
+    picSweep->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TwipsGeometry::place(picSweep, 0, 0, 10395, 1095);
+    picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));
     imgLogo = new QLabel(picSweep);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     TwipsGeometry::place(imgLogo, 0, 0, 1875, 1095);
-    imgLogo->setPixmap(logoPicture(imgLogo->width(), imgLogo->height()));
+    imgLogo->setPixmap(MainWindowPictures::makerLogo(imgLogo->width(), imgLogo->height()));
+    picSweep->installEventFilter(this);
 
     picSweepUnder = new QWidget(this);
     picSweepUnder->setObjectName(QStringLiteral("picSweepUnder"));
@@ -254,44 +230,62 @@ void frmMain::createLeftPanel()
     setBackground(picLeft, oleColour(0x00FFE0E0));
     TwipsGeometry::place(picLeft, 0, 1170, 2775, kClientHeightTwips - 1170);
 
-    // Headings and command labels; a label runs the command of its hidden menu item.
+    // Headings, and command labels that run their hidden menu item (none: the web-link pop-up).
     struct Entry {
         const char* name;
         const char* caption;
         int left;
         int top;
         bool heading;
+        QAction* frmMain::*item;
     };
     static constexpr Entry entries[] = {
-        {"lblSettingsDesc", "Settings:", 120, 120, true},
-        {"lblAddTest", "Add Test/Action Sequence", 180, 420, false},
-        {"lblOptions", "Options", 180, 720, false},
-        {"lblLogsDesc", "Log Files:", 120, 1080, true},
-        {"lblViewTodaysLog", "View todays log file", 180, 1380, false},
-        {"lblViewOtherLogFile", "View other log file", 180, 1680, false},
-        {"lblHelpDesc", "Help", 120, 2100, true},
-        {"lblHelp", "Display Help", 180, 2400, false},
-        {"lblUpdateInfo", "Version Information", 180, 2700, false},
-        {"lblBRKWebsite", "Visit Brenmark Website", 180, 3000, false},
-        {"lblAbout", "About Kor", 180, 3300, false},
-        {"lblAboutVale", "Vale", 990, 3300, false},
+        {"lblSettingsDesc", "Settings:", 120, 120, true, nullptr},
+        {"lblAddTest", "Add Test/Action Sequence", 180, 420, false, &frmMain::mnuOptionsTestsActions},
+        {"lblOptions", "Options", 180, 720, false, &frmMain::mnuProgramSettings},
+        {"lblLogsDesc", "Log Files:", 120, 1080, true, nullptr},
+        {"lblViewTodaysLog", "View todays log file", 180, 1380, false, &frmMain::mnuLogToday},
+        {"lblViewOtherLogFile", "View other log file", 180, 1680, false, &frmMain::mnuLogOther},
+        {"lblHelpDesc", "Help", 120, 2100, true, nullptr},
+        {"lblHelp", "Display Help", 180, 2400, false, &frmMain::mnuHelpContents},
+        {"lblUpdateInfo", "Version Information", 180, 2700, false, &frmMain::mnuUpdateInfo},
+        {"lblBRKWebsite", "Visit Brenmark Website", 180, 3000, false, nullptr},
+        {"lblAbout", "About Kor", 180, 3300, false, &frmMain::mnuHelpAbout},
+        {"lblAboutVale", "Vale", 990, 3300, false, &frmMain::mnuHelpAbout},
     };
+    const QCursor pointer = MainWindowPictures::handPointer();
     for (const Entry& entry : entries) {
-        auto* label = new QLabel(QString::fromLatin1(entry.caption), picLeft);
-        label->setObjectName(QString::fromLatin1(entry.name));
-        QFont font = tahoma(8.25, entry.heading);
-        font.setUnderline(!entry.heading);
-        font.setItalic(std::string_view(entry.name) == "lblAboutVale");
-        label->setFont(font);
-        if (!entry.heading) {
-            QPalette palette = label->palette();
+        const QString caption = QString::fromLatin1(entry.caption);
+        QLabel* label = nullptr;
+        if (entry.heading) {
+            label = new QLabel(caption, picLeft);
+            label->setFont(tahoma(8.25, true));
+        } else {
+            auto* command = new CommandLabel(caption, picLeft);
+            QFont font = tahoma(8.25);
+            font.setUnderline(true);
+            font.setItalic(std::string_view(entry.name) == "lblAboutVale");
+            command->setFont(font);
+            QPalette palette = command->palette();
             palette.setColor(QPalette::WindowText, oleColour(0x00FF0000));
-            label->setPalette(palette);
+            command->setPalette(palette);
+            command->setCursor(pointer);
+            if (entry.item) {
+                QAction* item = this->*entry.item;
+                connect(command, &CommandLabel::Click, item, &QAction::trigger);
+            } else {
+                lblBRKWebsite = command;
+                connect(command, &CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
+            }
+            label = command;
         }
+        label->setObjectName(QString::fromLatin1(entry.name));
         label->adjustSize();
         TwipsGeometry::place(label, entry.left, entry.top, label->width() * platform::ui::ScaleUnits::twipsPerPixel,
                              label->height() * platform::ui::ScaleUnits::twipsPerPixel);
     }
+
+    createLogoButton();
 }
 
 void frmMain::createSequenceFrame(bool primary)
@@ -347,31 +341,33 @@ void frmMain::createSequenceFrame(bool primary)
 
 void frmMain::createRunButton()
 {
-    using platform::ui::ScaleUnits;
-    platform::ui::UserControl* button =
-        platform::ui::ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), this);
-    if (!button) {
-        DebugLog("The Run Tests button's control library could not be loaded", 5, modDebug::KeepIndent);
-        return;
-    }
-    button->setObjectName(QStringLiteral("hovGo"));
-    const auto extent = [](int twips) {
-        return ScaleUnits::pixelsToHimetric(TwipsGeometry::toPixels(twips));
-    };
     const platform::ui::PropertyBag bag{
-        {QStringLiteral("_ExtentX"), extent(1095)},
-        {QStringLiteral("_ExtentY"), extent(1155)},
         {QStringLiteral("Caption"), QString()},
-        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromBitmap(runTestsPicture()))},
+        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromBitmap(MainWindowPictures::runTests()))},
         {QStringLiteral("UseMaskColour"), true},
         {QStringLiteral("MaskColour"), 0xFFFFFFu},
         {QStringLiteral("BackColour"), 0xFFFFFFu},
     };
-    button->load(bag);
-    TwipsGeometry::place(button, 5520, 6360, 1095, 1155);
-    hovGo = button;
+    hovGo = createHoverCommand(this, QStringLiteral("hovGo"), bag, QRect(5520, 6360, 1095, 1155));
     // Each button runs the handler of its hidden menu item.
-    platform::ui::EventSink::connect(button, "Click", this, [this] { mnuRunTests->trigger(); });
+    if (hovGo)
+        platform::ui::EventSink::connect(hovGo, "Click", this, [this] { mnuRunTests->trigger(); });
+}
+
+void frmMain::createLogoButton()
+{
+    const platform::ui::PropertyBag bag{
+        {QStringLiteral("Caption"), QStringLiteral("Powered By Brenmark")},
+        {QStringLiteral("Font"), tahoma(9.75, true)},
+        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromIcon(MainWindowPictures::makerIcon()))},
+        {QStringLiteral("TextSpacing"), 10},
+        {QStringLiteral("ShowFocusRect"), false},
+        {QStringLiteral("XPThemed"), true},
+        {QStringLiteral("BackColour"), 0x00FFE0E0u},
+    };
+    hovLogo = createHoverCommand(picLeft, QStringLiteral("hovLogo"), bag, QRect(180, 5400, 2415, 915));
+    if (hovLogo)
+        platform::ui::EventSink::connect(hovLogo, "Click", this, [this] { mnuBrenmarkWebsite_Click(); });
 }
 
 void frmMain::createMenus()
@@ -391,29 +387,36 @@ void frmMain::createMenus()
     addSeparator(mnuFile);
     mnuExit = addItem(mnuFile, "mnuExit", QStringLiteral("E&xit"));
     connect(mnuRestore, &QAction::triggered, this, &frmMain::mnuRestore_Click);
+    connect(mnuRunTests, &QAction::triggered, this, &frmMain::mnuRunTests_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
 
+    // Open Another Log, Tests and Actions, Program Settings and About open windows that this
+    // version does not have yet: their items are in place and do nothing.
     mnulog = new QMenu(QStringLiteral("&Log"), this);
     mnulog->setObjectName(QStringLiteral("mnulog"));
-    addItem(mnulog, "mnuLogToday", QStringLiteral("Open Today's Log"));
-    addItem(mnulog, "mnuLogOther", QStringLiteral("Open Another Log"));
+    mnuLogToday = addItem(mnulog, "mnuLogToday", QStringLiteral("Open Today's Log"));
+    mnuLogOther = addItem(mnulog, "mnuLogOther", QStringLiteral("Open Another Log"));
+    connect(mnuLogToday, &QAction::triggered, this, &frmMain::mnuLogToday_Click);
 
     mnuOptions = new QMenu(QStringLiteral("&Options"), this);
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    addItem(mnuOptions, "mnuOptionsTestsActions", QStringLiteral("Tests and Actions"));
-    addItem(mnuOptions, "mnuProgramSettings", QStringLiteral("Program Settings"));
+    mnuOptionsTestsActions = addItem(mnuOptions, "mnuOptionsTestsActions", QStringLiteral("Tests and Actions"));
+    mnuProgramSettings = addItem(mnuOptions, "mnuProgramSettings", QStringLiteral("Program Settings"));
 
     mnuBrenmark = new QMenu(QStringLiteral("Brenmark On the Web"), this);
     mnuBrenmark->setObjectName(QStringLiteral("mnuBrenmark"));
-    addItem(mnuBrenmark, "mnuForum", QStringLiteral("Brenmark &Forum"));
-    addItem(mnuBrenmark, "mnuBrenmarkSupportWebsite", QStringLiteral("Online Technical &Support "));
+    mnuForum = addItem(mnuBrenmark, "mnuForum", QStringLiteral("Brenmark &Forum"));
+    mnuBrenmarkSupportWebsite = addItem(mnuBrenmark, "mnuBrenmarkSupportWebsite", QStringLiteral("Online Technical &Support "));
     addSeparator(mnuBrenmark);
-    addItem(mnuBrenmark, "mnuBrenmarkWebsite", QStringLiteral("Brenmark &Home Page"));
+    mnuBrenmarkWebsite = addItem(mnuBrenmark, "mnuBrenmarkWebsite", QStringLiteral("Brenmark &Home Page"));
+    connect(mnuForum, &QAction::triggered, this, &frmMain::mnuForum_Click);
+    connect(mnuBrenmarkSupportWebsite, &QAction::triggered, this, &frmMain::mnuBrenmarkSupportWebsite_Click);
+    connect(mnuBrenmarkWebsite, &QAction::triggered, this, &frmMain::mnuBrenmarkWebsite_Click);
 
     mnuHelp = new QMenu(QStringLiteral("&Help"), this);
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    addItem(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents"), false);
-    addItem(mnuHelp, "mnuHelpSearch", QStringLiteral("&Search For Help On..."), false);
+    mnuHelpContents = addItem(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents"), false);
+    mnuHelpSearch = addItem(mnuHelp, "mnuHelpSearch", QStringLiteral("&Search For Help On..."), false);
     addSeparator(mnuHelp, false);
     addItem(mnuHelp, "mnuTutorials", QStringLiteral("&Tutorials"), false);
     addSeparator(mnuHelp, false);
@@ -421,11 +424,14 @@ void frmMain::createMenus()
     addSeparator(mnuHelp, false);
     addItem(mnuHelp, "mnuSupportFile", QStringLiteral("Create &Brenmark Support File"), false);
     addSeparator(mnuHelp, false);
-    addItem(mnuHelp, "mnuUpdateInfo", QStringLiteral("&Update Information"));
+    mnuUpdateInfo = addItem(mnuHelp, "mnuUpdateInfo", QStringLiteral("&Update Information"));
     addSeparator(mnuHelp);
     mnuHelp->addMenu(mnuBrenmark);
     addSeparator(mnuHelp, false);
-    addItem(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Korvale..."), false);
+    mnuHelpAbout = addItem(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Korvale..."), false);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
+    connect(mnuHelpSearch, &QAction::triggered, this, &frmMain::mnuHelpSearch_Click);
+    connect(mnuUpdateInfo, &QAction::triggered, this, &frmMain::mnuUpdateInfo_Click);
 }
 
 void frmMain::setClientWidth(int twips)
@@ -611,6 +617,26 @@ void frmMain::IconMouseMessage(int message)
     }
 }
 
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picSweep && event->type() == QEvent::Resize)
+        picSweep_Resize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::picSweep_Resize()
+{
+    // The banner's width as placed in twips; from its pixels when something else sized it.
+    const QRect banner = TwipsGeometry::rect(picSweep);
+    const int width = TwipsGeometry::toPixels(banner.width()) == picSweep->width()
+                          ? banner.width()
+                          : picSweep->width() * platform::ui::ScaleUnits::twipsPerPixel;
+    TwipsGeometry::setLeft(imgLogo, width - TwipsGeometry::rect(imgLogo).width() + 120);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
 void frmMain::mnuRestore_Click()
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -622,10 +648,89 @@ void frmMain::mnuExit_Click()
     close();
 }
 
-void frmMain::picSweep_Resize()
+void frmMain::mnuRunTests_Click()
 {
-    const QRect logo = TwipsGeometry::rect(imgLogo);
-    TwipsGeometry::setLeft(imgLogo, TwipsGeometry::rect(picSweep).width() - logo.width() + 120);
+    // The run's tests are over while its actions start (the item is disabled then), and a window
+    // that is not loaded has nothing to run.
+    if (m_actionSequenceRunning || !Settings)
+        return;
+    if (!isVisible() || isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
+    TerminateTests();
+    LoadConfiguration();
+    RefreshStatus();
+    TriggerTestSequence();
+}
+
+void frmMain::mnuLogToday_Click()
+{
+    auto& dates = bkUtilLib::dateTimeHelper();
+    ViewLogFile(dates.DateToRecord(dates.CurrentDateTime(0)).Day);
+}
+
+void frmMain::ViewLogFile(std::int32_t Day)
+{
+    if (!Settings)
+        return;
+    const QDate date = QDate(1899, 12, 30).addDays(Day);
+    const std::string path =
+        Settings->LogLocation() + "\\" + date.toString(QStringLiteral("yyyyMMdd")).toStdString() + ".log";
+    if (bkUtilLib::folderHelper().FileExists(path)) {
+        // Quoted, so that a log folder with blanks reaches the editor as one file; a failed start says nothing.
+        bkUtilLib::ProcessInformation information;
+        bkUtilLib::tools().LaunchProcess("notepad.exe", "\"" + path + "\"", 0, false, 0, false, information, 1000);
+        return;
+    }
+    platform::ui::MessageBoxQt::show(
+        this, QStringLiteral("No log file exists for ") + QLocale::system().toString(date, QLocale::ShortFormat),
+        platform::MessageBox::Information, QString::fromLatin1(kProgramTitle));
+}
+
+void frmMain::mnuUpdateInfo_Click()
+{
+    UpdateInformation();
+}
+
+void frmMain::mnuHelpContents_Click()
+{
+    constexpr std::int32_t showDefault = 10;
+    bkGeneral::ShellExecuteOpen(programFile("korvale.chm"), showDefault, false);
+}
+
+void frmMain::mnuHelpSearch_Click()
+{
+    // The desktop's help viewers take no request for their search pane: the help opens as it is.
+    mnuHelpContents_Click();
+}
+
+void frmMain::lblBRKWebsite_Click()
+{
+    // The menu's corner at the label's, in the window's coordinates.
+    const QPoint corner(lblBRKWebsite->x(), lblBRKWebsite->y() + picLeft->y());
+    mnuBrenmark->popup(mapToGlobal(corner));
+}
+
+void frmMain::openWebPage(const std::string& address)
+{
+    constexpr std::int32_t showDefault = 10;
+    bkGeneral::ShellExecuteOpen(address, showDefault, false);
+}
+
+void frmMain::mnuForum_Click()
+{
+    openWebPage(std::string(HomePageAddress) + "/forum");
+}
+
+void frmMain::mnuBrenmarkSupportWebsite_Click()
+{
+    openWebPage(std::string(HomePageAddress) + "/support/");
+}
+
+void frmMain::mnuBrenmarkWebsite_Click()
+{
+    openWebPage(HomePageAddress);
 }
 
 // ---------------------------------------------------------------------------------------------

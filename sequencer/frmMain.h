@@ -16,6 +16,7 @@
 #include <vector>
 
 class CSettings;
+class CommandLabel;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -45,6 +46,9 @@ public:
         std::string commandLine;     ///< the program's arguments, for the /DEBUG switch
         std::function<bool()> notificationArea; ///< whether the desktop has a notification area; empty: ask Qt
     };
+
+    /// The maker's home page; its forum and support pages are paths below it.
+    static constexpr const char* HomePageAddress = "https://www.brenmark.example";
 
     explicit frmMain(Surroundings surroundings, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -98,6 +102,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class frmMainProbe; // tests reach the private procedures through it
@@ -109,6 +114,7 @@ private:
     void TerminateTests();
     void UpdateInformation();
     void Unload();
+    void ViewLogFile(std::int32_t Day);
 
     // Events
     void sckReply_ConnectionRequest();
@@ -116,8 +122,17 @@ private:
     void tmrCheckTestProcesses_Timer();
     void tmrStartAlternateAction_Timer();
     void picSweep_Resize();
+    void lblBRKWebsite_Click();
     void mnuRestore_Click();
+    void mnuRunTests_Click();
     void mnuExit_Click();
+    void mnuLogToday_Click();
+    void mnuUpdateInfo_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpSearch_Click();
+    void mnuForum_Click();
+    void mnuBrenmarkSupportWebsite_Click();
+    void mnuBrenmarkWebsite_Click();
     void notificationAreaChanged(bool available);
 
     // Building the window
@@ -126,15 +141,19 @@ private:
     void createLeftPanel();
     void createMenus();
     void createRunButton();
+    void createLogoButton();
+    void openWebPage(const std::string& address);
     void setClientWidth(int twips);
     void setStatusText(const QString& text);
     std::string programFile(const char* fileName) const;
 
     // The window's controls (per-sequence arrays: index = test type or action row)
-    QWidget* picSweep = nullptr;
+    QLabel* picSweep = nullptr;
     QLabel* imgLogo = nullptr;
     QWidget* picSweepUnder = nullptr;
     QWidget* picLeft = nullptr;
+    CommandLabel* lblBRKWebsite = nullptr;
+    QWidget* hovLogo = nullptr;
     QGroupBox* fraPrimary = nullptr;
     QGroupBox* fraAlternate = nullptr;
     QGroupBox* fraStatus = nullptr;
@@ -162,9 +181,20 @@ private:
     QAction* mnuRunTests = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnulog = nullptr;
+    QAction* mnuLogToday = nullptr;
+    QAction* mnuLogOther = nullptr;
     QMenu* mnuOptions = nullptr;
+    QAction* mnuOptionsTestsActions = nullptr;
+    QAction* mnuProgramSettings = nullptr;
     QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpSearch = nullptr;
+    QAction* mnuUpdateInfo = nullptr;
+    QAction* mnuHelpAbout = nullptr;
     QMenu* mnuBrenmark = nullptr;
+    QAction* mnuForum = nullptr;
+    QAction* mnuBrenmarkSupportWebsite = nullptr;
+    QAction* mnuBrenmarkWebsite = nullptr;
 
     // Run state
     std::unique_ptr<CSettings> Settings;

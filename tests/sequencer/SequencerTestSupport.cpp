@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -214,6 +215,20 @@ bool showsPicture(const QLabel* label, const char* key)
 bool showsNoPicture(const QLabel* label)
 {
     return label->pixmap().isNull();
+}
+
+std::vector<std::string> agentArgumentsOf(int pid)
+{
+    const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+    waitFor([&] {
+        std::error_code error;
+        return std::filesystem::read_symlink(proc / "exe", error).filename() == "bkKorvaleTester";
+    }, std::chrono::seconds(5));
+    std::ifstream in(proc / "cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');)
+        arguments.push_back(argument);
+    return arguments;
 }
 
 } // namespace seqtest

@@ -85,6 +85,10 @@ bool showsPicture(const QLabel* label, const char* key);
 /// True when the label shows no picture.
 bool showsNoPicture(const QLabel* label);
 
+/// The arguments of a process we started, read once it runs the agent (right after the spawn
+/// /proc still shows the parent's command line).
+std::vector<std::string> agentArgumentsOf(int pid);
+
 } // namespace seqtest
 
 /// Reaches the window's private procedures for tests.
@@ -93,4 +97,5 @@ public:
     static void LoadConfiguration(frmMain& window) { window.LoadConfiguration(); }
     static void RefreshStatus(frmMain& window) { window.RefreshStatus(); }
     static void TerminateTests(frmMain& window) { window.TerminateTests(); }
+    static void ViewLogFile(frmMain& window, std::int32_t day) { window.ViewLogFile(day); }
 };

@@ -102,15 +102,6 @@ bool agentRunning(const TestEntry& entry)
     return entry.ProcessId > 0 && ::kill(entry.ProcessId, 0) == 0;
 }
 
-std::vector<std::string> argumentsOf(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::vector<std::string> arguments;
-    for (std::string argument; std::getline(in, argument, '\0');)
-        arguments.push_back(argument);
-    return arguments;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -427,7 +418,7 @@ TEST(frmMainAgents, anAgentGetsThePortTheTypeTheSequenceAndItsDataWholeWithBlank
     ASSERT_TRUE(window->Load());
     const TestEntry& entry = window->tests()[7 + kFolderTest];
     ASSERT_TRUE(agentRunning(entry));
-    const auto arguments = argumentsOf(entry.ProcessId);
+    const auto arguments = agentArgumentsOf(entry.ProcessId);
     ASSERT_EQ(arguments.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
               (std::vector<std::string>{"ReplyPort=" + std::to_string(window->replyPort()), "TestType=1", "Primary=0",

@@ -22,15 +22,6 @@ bool isFree(quint16 port)
     return probe.listen(QHostAddress::LocalHost, port);
 }
 
-std::vector<std::string> argumentsOf(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::vector<std::string> arguments;
-    for (std::string argument; std::getline(in, argument, '\0');)
-        arguments.push_back(argument);
-    return arguments;
-}
-
 // The addresses a listening TCP socket on the port is bound to, as /proc/net/tcp prints them.
 std::vector<std::string> listeningAddresses(int port)
 {
@@ -79,7 +70,7 @@ TEST(frmMainPorts, withTheFirstTwoPortsTakenTheAgentsGetTheNextFreeOne)
 
     const TestEntry& entry = window->tests()[1];
     ASSERT_GT(entry.ProcessId, 0);
-    const auto arguments = argumentsOf(entry.ProcessId);
+    const auto arguments = agentArgumentsOf(entry.ProcessId);
     ASSERT_GE(arguments.size(), 2u);
     EXPECT_EQ(arguments[1], "ReplyPort=" + std::to_string(window->replyPort()));
 }

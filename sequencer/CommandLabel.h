@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+
+/// A label of the main window's command panel: it raises Click when the left button is pressed
+/// and released over it, as the window's labels do.
+class CommandLabel final : public QLabel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CommandLabel)
+
+public:
+    explicit CommandLabel(const QString& caption, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    /// The label was clicked with the left button.
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_pressed = false;
+};

@@ -1,0 +1,493 @@
+// The main window's commands: the panel's labels, the two hover buttons and the hidden menus.
+// A recording xdg-open and text editor stand first on PATH, so documents and web addresses are
+// only handed to them: nothing is opened and nothing leaves the machine.
+#include "tests/sequencer/SequencerTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDate>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include "foundation/modKorvale.h"
+#include "platform/MessageBox.h"
+#include "platform/WinPath.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "tests/platform/RecordingProgram.h"
+
+using namespace seqtest;
+using platform::ui::MessageBoxQt;
+using platform::ui::TwipsGeometry;
+using testsupport::RecordingProgram;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFolderTest = 1;
+constexpr int kTimeTest = 3;
+const std::string kMissingFolder = "/nonexistent/korvale-test-folder";
+
+// The desktop's opener and a text editor, standing first on PATH for the life of the object.
+class Desktop final {
+public:
+    explicit Desktop(const fs::path& folder)
+        : opener(folder / "xdg-open"), editor(folder / "gedit"), m_oldPath(std::getenv("PATH") ? std::getenv("PATH") : "")
+    {
+        setenv("PATH", (folder.string() + ":" + m_oldPath).c_str(), 1);
+    }
+    ~Desktop() { setenv("PATH", m_oldPath.c_str(), 1); }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    const RecordingProgram opener;
+    const RecordingProgram editor;
+
+private:
+    std::string m_oldPath;
+};
+
+// A left click on a widget of a shown window, through the window as the user's click comes.
+void click(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+// Runs a control of the window: a menu item is triggered, a label or button clicked.
+void activate(frmMain& window, const char* control)
+{
+    if (auto* item = window.findChild<QAction*>(QString::fromLatin1(control))) {
+        item->trigger();
+        return;
+    }
+    auto* widget = child<QWidget>(window, control);
+    ASSERT_NE(widget, nullptr) << control;
+    click(widget);
+}
+
+// Every entry of a menu: "-" for a separator, "[hidden] " before what is never shown.
+QStringList entriesOf(const QMenu* menu)
+{
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+        const QString entry = action->isSeparator() ? QStringLiteral("-") : action->text();
+        entries << (action->isVisible() ? entry : QStringLiteral("[hidden] ") + entry);
+    }
+    return entries;
+}
+
+int countOf(const std::vector<std::string>& lines, const std::string& text)
+{
+    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+}
+
+bool running(int pid)
+{
+    return pid > 0 && ::kill(pid, 0) == 0;
+}
+
+std::string hostPath(const std::string& windowsPath)
+{
+    return platform::WinPath::hostPath(windowsPath).string();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Each control runs its command
+
+enum class Effect {
+    EditorOpensTodaysLog, // the text editor gets today's daily log
+    ShellOpens,           // the opener gets a file of the program folder (detail)
+    ShellOpensAddress,    // the opener gets the home page address followed by detail
+    TriggersItem,         // the menu item named detail is run (its command comes with a later version)
+    RestoresWindow,       // the window, minimised beforehand, is shown in its normal state
+    Unloads,              // the window unloads
+};
+
+struct CommandCase {
+    const char* control;
+    Effect effect;
+    const char* detail = "";
+};
+
+void PrintTo(const CommandCase& row, std::ostream* out)
+{
+    *out << row.control;
+}
+
+class frmMainCommands : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
+{
+    const CommandCase& row = GetParam();
+    Installation installation({.withAgent = false});
+    Desktop desktop(installation.programFolder().parent_path() / "desktop");
+    auto window = installation.makeWindow([] { return true; });
+    ASSERT_TRUE(window->Load());
+    // Written after the start, which would open a new UPDATES.RTF by itself.
+    std::ofstream(installation.programFolder() / "UPDATES.RTF") << "{\\rtf1 What is new}";
+    std::ofstream(installation.programFolder() / "korvale.chm") << "ITSF";
+
+    int triggered = 0;
+    if (row.effect == Effect::TriggersItem) {
+        auto* item = window->findChild<QAction*>(QString::fromLatin1(row.detail));
+        ASSERT_NE(item, nullptr) << row.detail;
+        QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
+    }
+    if (row.effect == Effect::RestoresWindow) {
+        window->showMinimized();
+        ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
+    }
+
+    activate(*window, row.control);
+
+    const auto settled = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
+    switch (row.effect) {
+    case Effect::EditorOpensTodaysLog:
+        ASSERT_TRUE(desktop.editor.waitForCalls(1));
+        settled();
+        EXPECT_EQ(desktop.editor.calls(), (std::vector<std::vector<std::string>>{{hostPath(modKorvale::TodaysLogFile())}}));
+        EXPECT_TRUE(desktop.opener.calls().empty());
+        break;
+    case Effect::ShellOpens:
+        ASSERT_TRUE(desktop.opener.waitForCalls(1));
+        settled();
+        EXPECT_EQ(desktop.opener.calls(),
+                  (std::vector<std::vector<std::string>>{{(installation.programFolder() / row.detail).string()}}));
+        break;
+    case Effect::ShellOpensAddress:
+        ASSERT_TRUE(desktop.opener.waitForCalls(1));
+        settled();
+        EXPECT_EQ(desktop.opener.calls(),
+                  (std::vector<std::vector<std::string>>{{std::string(frmMain::HomePageAddress) + row.detail}}));
+        break;
+    case Effect::TriggersItem:
+        EXPECT_EQ(triggered, 1);
+        settled();
+        EXPECT_TRUE(desktop.opener.calls().empty());
+        EXPECT_TRUE(desktop.editor.calls().empty());
+        break;
+    case Effect::RestoresWindow:
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        break;
+    case Effect::Unloads:
+        EXPECT_TRUE(window->isUnloaded());
+        EXPECT_EQ(installation.logLines().back(), "");
+        EXPECT_TRUE(containsLine(installation.logLines(), "Korvale is shutting down"));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmMainCommands,
+    testing::Values(CommandCase{"lblViewTodaysLog", Effect::EditorOpensTodaysLog},
+                    CommandCase{"mnuLogToday", Effect::EditorOpensTodaysLog},
+                    CommandCase{"lblHelp", Effect::ShellOpens, "korvale.chm"},
+                    CommandCase{"mnuHelpContents", Effect::ShellOpens, "korvale.chm"},
+                    CommandCase{"mnuHelpSearch", Effect::ShellOpens, "korvale.chm"},
+                    CommandCase{"lblUpdateInfo", Effect::ShellOpens, "UPDATES.RTF"},
+                    CommandCase{"mnuUpdateInfo", Effect::ShellOpens, "UPDATES.RTF"},
+                    CommandCase{"mnuForum", Effect::ShellOpensAddress, "/forum"},
+                    CommandCase{"mnuBrenmarkSupportWebsite", Effect::ShellOpensAddress, "/support/"},
+                    CommandCase{"mnuBrenmarkWebsite", Effect::ShellOpensAddress},
+                    CommandCase{"hovLogo", Effect::ShellOpensAddress},
+                    CommandCase{"hovGo", Effect::TriggersItem, "mnuRunTests"},
+                    CommandCase{"lblAddTest", Effect::TriggersItem, "mnuOptionsTestsActions"},
+                    CommandCase{"lblOptions", Effect::TriggersItem, "mnuProgramSettings"},
+                    CommandCase{"lblViewOtherLogFile", Effect::TriggersItem, "mnuLogOther"},
+                    CommandCase{"lblAbout", Effect::TriggersItem, "mnuHelpAbout"},
+                    CommandCase{"lblAboutVale", Effect::TriggersItem, "mnuHelpAbout"},
+                    CommandCase{"mnuRestore", Effect::RestoresWindow},
+                    CommandCase{"mnuExit", Effect::Unloads}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.control); });
+
+// ---------------------------------------------------------------------------------------------
+// The menus
+
+TEST(frmMainMenus, everyMenuHoldsItsItemsWithTheirCaptionsAndOnlyTheShownOnesShow)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    const std::vector<std::pair<const char*, QStringList>> menus = {
+        {"mnuFile", {"&Restore", "[hidden] Run Tests", "-", "E&xit"}},
+        {"mnulog", {"Open Today's Log", "Open Another Log"}},
+        {"mnuOptions", {"Tests and Actions", "Program Settings"}},
+        {"mnuHelp",
+         {"[hidden] &Contents", "[hidden] &Search For Help On...", "[hidden] -", "[hidden] &Tutorials", "[hidden] -",
+          "[hidden] T&ip of the Day", "[hidden] -", "[hidden] Create &Brenmark Support File", "[hidden] -",
+          "&Update Information", "-", "Brenmark On the Web", "[hidden] -", "[hidden] &About Korvale..."}},
+        {"mnuBrenmark", {"Brenmark &Forum", "Online Technical &Support ", "-", "Brenmark &Home Page"}},
+    };
+    for (const auto& [name, entries] : menus) {
+        const auto* menu = child<QMenu>(*window, name);
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_EQ(entriesOf(menu), entries) << name;
+    }
+    EXPECT_EQ(child<QMenu>(*window, "mnulog")->title(), QStringLiteral("&Log"));
+    EXPECT_EQ(child<QMenu>(*window, "mnuOptions")->title(), QStringLiteral("&Options"));
+    EXPECT_EQ(child<QMenu>(*window, "mnuHelp")->title(), QStringLiteral("&Help"));
+}
+
+TEST(frmMainMenus, theWebLinkPopUpOpensAtTheLabelsCornerWithThreeLinks)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    auto* menu = child<QMenu>(*window, "mnuBrenmark");
+    click(child<QWidget>(*window, "lblBRKWebsite"));
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, std::chrono::seconds(5)));
+    // The label's left, and its top within the panel plus the panel's top, in window twips.
+    EXPECT_EQ(menu->pos(), window->mapToGlobal(QPoint(TwipsGeometry::toPixels(180), TwipsGeometry::toPixels(3000 + 1170))));
+    QStringList shown;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible())
+            shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Brenmark &Forum"), QStringLiteral("Online Technical &Support "),
+                                  QStringLiteral("-"), QStringLiteral("Brenmark &Home Page")}));
+    menu->close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The day's log
+
+struct LogCase {
+    const char* name;
+    std::int32_t day;  // the day number to view; 0: today, through the label
+    bool fileExists;
+};
+
+void PrintTo(const LogCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class frmMainLogs : public testing::TestWithParam<LogCase> {};
+
+TEST_P(frmMainLogs, aDaysLogOpensInTheEditorOrTheMessageNamesTheDay)
+{
+    const LogCase& row = GetParam();
+    Installation installation({.withAgent = false});
+    Desktop desktop(installation.programFolder().parent_path() / "desktop");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    // A log folder with a blank in its name, empty: nothing was logged there yet.
+    const std::string folder = installation.settings().LogLocation() + "\\other logs";
+    fs::create_directories(hostPath(folder));
+    installation.settings().SetLogLocation(folder);
+
+    const QDate date = row.day == 0 ? QDate::currentDate() : QDate(1899, 12, 30).addDays(row.day);
+    const std::string file = folder + "\\" + date.toString(QStringLiteral("yyyyMMdd")).toStdString() + ".log";
+    if (row.fileExists)
+        std::ofstream(hostPath(file)) << "12:00:00\tKorvale is starting up\n";
+
+    MessageBoxQt::reset();
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    if (row.day == 0)
+        click(child<QWidget>(*window, "lblViewTodaysLog"));
+    else
+        frmMainProbe::ViewLogFile(*window, row.day);
+
+    if (row.fileExists) {
+        ASSERT_TRUE(desktop.editor.waitForCalls(1));
+        EXPECT_EQ(desktop.editor.calls(), (std::vector<std::vector<std::string>>{{hostPath(file)}}));
+        EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
+    } else {
+        ASSERT_TRUE(MessageBoxQt::lastPrompt().has_value());
+        EXPECT_EQ(MessageBoxQt::lastPrompt()->text,
+                  QStringLiteral("No log file exists for ") + QLocale::system().toString(date, QLocale::ShortFormat));
+        EXPECT_EQ(MessageBoxQt::lastPrompt()->flags, platform::MessageBox::Information);
+        EXPECT_EQ(MessageBoxQt::lastPrompt()->title, QStringLiteral("Brenmark Korvale"));
+        EXPECT_TRUE(desktop.editor.calls().empty());
+    }
+    MessageBoxQt::reset();
+}
+
+// 45351 is 29 February 2024 in the platform's day numbers.
+INSTANTIATE_TEST_SUITE_P(Table, frmMainLogs,
+                         testing::Values(LogCase{"todayWithoutALog", 0, false}, LogCase{"leapDayWithItsLog", 45351, true},
+                                         LogCase{"leapDayWithoutALog", 45351, false}),
+                         [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Run Tests
+
+struct RunCase {
+    const char* control;
+    bool startMinimised;
+};
+
+void PrintTo(const RunCase& row, std::ostream* out)
+{
+    *out << row.control;
+}
+
+class frmMainRunTests : public testing::TestWithParam<RunCase> {};
+
+TEST_P(frmMainRunTests, endsTheRunningAgentsReloadsAndStartsNewOnes)
+{
+    Installation installation;
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    auto window = installation.makeWindow([] { return true; });
+    ASSERT_TRUE(window->Load());
+    const int before = window->tests()[kFolderTest].ProcessId;
+    ASSERT_TRUE(running(before));
+    if (GetParam().startMinimised) {
+        window->showMinimized();
+        ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
+    }
+
+    activate(*window, GetParam().control);
+
+    const int after = window->tests()[kFolderTest].ProcessId;
+    EXPECT_TRUE(running(after));
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(running(before));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    const auto log = installation.logLines();
+    EXPECT_EQ(countOf(log, "Load Test/Action Configuration"), 2);
+    EXPECT_EQ(countOf(log, "Start Tests"), 2);
+    EXPECT_EQ(child<QLabel>(*window, "lblStatus")->text(), QStringLiteral("Checking Primary tests"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, frmMainRunTests,
+                         testing::Values(RunCase{"hovGo", false}, RunCase{"mnuRunTests", true}),
+                         [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.control); });
+
+TEST(frmMainRunTestsDuringActions, startsNothingWhileTheActionsOfARunStart)
+{
+    Installation installation;
+    installation.addTest(true, kTimeTest, "0");
+    installation.addAction(true, "Waited", 1.0, true);
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+
+    // The window answers while the waited action runs: ask for the tests then.
+    bool askedDuringTheRun = false;
+    QTimer asker;
+    asker.setInterval(10);
+    QObject::connect(&asker, &QTimer::timeout, [&] {
+        if (askedDuringTheRun || !containsLine(installation.records(), "Waited start"))
+            return;
+        askedDuringTheRun = window->isActionSequenceRunning();
+        click(child<QWidget>(*window, "hovGo"));
+        child<QAction>(*window, "mnuRunTests")->trigger();
+    });
+    asker.start();
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "Primary action sequence finished"); }));
+    EXPECT_TRUE(askedDuringTheRun);
+    EXPECT_EQ(countOf(installation.logLines(), "Load Test/Action Configuration"), 1);
+    EXPECT_EQ(countOf(installation.logLines(), "Start Tests"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The panel and the banner
+
+struct PanelLabel {
+    const char* name;
+    const char* caption;
+    int left;
+    int top;
+    bool heading;
+};
+
+TEST(frmMainPanel, labelsStandInPlaceAndTheClickableOnesAreBlueUnderlinedWithTheHand)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    const auto* panel = child<QWidget>(*window, "picLeft");
+    EXPECT_EQ(TwipsGeometry::rect(panel).topLeft(), QPoint(0, 1170));
+    EXPECT_EQ(TwipsGeometry::rect(panel).width(), 2775);
+    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xFF));
+
+    static constexpr PanelLabel labels[] = {
+        {"lblSettingsDesc", "Settings:", 120, 120, true},
+        {"lblAddTest", "Add Test/Action Sequence", 180, 420, false},
+        {"lblOptions", "Options", 180, 720, false},
+        {"lblLogsDesc", "Log Files:", 120, 1080, true},
+        {"lblViewTodaysLog", "View todays log file", 180, 1380, false},
+        {"lblViewOtherLogFile", "View other log file", 180, 1680, false},
+        {"lblHelpDesc", "Help", 120, 2100, true},
+        {"lblHelp", "Display Help", 180, 2400, false},
+        {"lblUpdateInfo", "Version Information", 180, 2700, false},
+        {"lblBRKWebsite", "Visit Brenmark Website", 180, 3000, false},
+        {"lblAbout", "About Kor", 180, 3300, false},
+        {"lblAboutVale", "Vale", 990, 3300, false},
+    };
+    for (const PanelLabel& row : labels) {
+        const auto* label = child<QLabel>(*window, row.name);
+        ASSERT_NE(label, nullptr) << row.name;
+        EXPECT_EQ(label->parentWidget(), panel) << row.name;
+        EXPECT_EQ(label->text(), QString::fromLatin1(row.caption)) << row.name;
+        EXPECT_EQ(TwipsGeometry::rect(label).topLeft(), QPoint(row.left, row.top)) << row.name;
+        EXPECT_EQ(label->font().family(), QStringLiteral("Tahoma")) << row.name;
+        EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 8.25) << row.name;
+        EXPECT_EQ(label->font().bold(), row.heading) << row.name;
+        EXPECT_EQ(label->font().underline(), !row.heading) << row.name;
+        EXPECT_EQ(label->font().italic(), std::string_view(row.name) == "lblAboutVale") << row.name;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(0, 0, 0xFF), !row.heading) << row.name;
+        EXPECT_EQ(label->cursor().shape() == Qt::BitmapCursor, !row.heading) << row.name;
+    }
+}
+
+TEST(frmMainPanel, thePoweredByButtonIsLoadedFromItsPropertySet)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    const auto* logo = child<QWidget>(*window, "hovLogo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->parentWidget(), child<QWidget>(*window, "picLeft"));
+    EXPECT_EQ(TwipsGeometry::rect(logo), QRect(180, 5400, 2415, 915));
+    EXPECT_EQ(logo->property("Caption").toString(), QStringLiteral("Powered By Brenmark"));
+    const QFont font = logo->property("Font").value<QFont>();
+    EXPECT_EQ(font.family(), QStringLiteral("Tahoma"));
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 9.75);
+    EXPECT_TRUE(font.bold());
+    EXPECT_EQ(logo->property("TextSpacing").toInt(), 10);
+    EXPECT_FALSE(logo->property("ShowFocusRect").toBool());
+    EXPECT_TRUE(logo->property("XPThemed").toBool());
+    EXPECT_FALSE(logo->property("Picture").value<platform::ui::Picture>().isNone());
+}
+
+TEST(frmMainPanel, theBannerKeepsItsLogo120TwipsBeyondItsRightEdge)
+{
+    Installation installation({.withAgent = false});
+    installation.settings().SetUseAlternateSequence(true);
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    auto* banner = child<QLabel>(*window, "picSweep");
+    const auto* logo = child<QLabel>(*window, "imgLogo");
+    EXPECT_EQ(TwipsGeometry::rect(banner).height(), 1095);
+    EXPECT_EQ(banner->palette().color(QPalette::Window), QColor(0x41, 0x69, 0xE1));
+    EXPECT_FALSE(banner->pixmap().isNull());
+    EXPECT_FALSE(logo->pixmap().isNull());
+    EXPECT_EQ(TwipsGeometry::rect(logo).width(), 1875);
+    EXPECT_EQ(TwipsGeometry::rect(child<QWidget>(*window, "picSweepUnder")), QRect(0, 1095, 10395, 75));
+
+    const int top = TwipsGeometry::rect(logo).top();
+    EXPECT_EQ(TwipsGeometry::rect(logo).left(), 10395 - 1875 + 120);
+    // Narrowed with the window, then resized on its own in twips and in pixels.
+    installation.settings().SetUseAlternateSequence(false);
+    frmMainProbe::LoadConfiguration(*window);
+    EXPECT_EQ(TwipsGeometry::rect(logo).left(), 6615 - 1875 + 120);
+    TwipsGeometry::setWidth(banner, 8000);
+    EXPECT_EQ(TwipsGeometry::rect(logo).left(), 8000 - 1875 + 120);
+    banner->resize(500, banner->height());
+    EXPECT_EQ(TwipsGeometry::rect(logo).left(), 500 * 15 - 1875 + 120);
+    EXPECT_EQ(TwipsGeometry::rect(logo).top(), top);
+}
