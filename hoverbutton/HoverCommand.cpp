@@ -351,16 +351,12 @@ void HoverCommand::setTransparentColourPixelY(qint32 /*value*/)
 
 void HoverCommand::setUseMaskColour(bool value)
 {
-    m_UseMaskColour = value;
-    notifyPropertyChanged(QStringLiteral("UseMaskColour"));
-    onPaint();
+    storeNotifyRepaint(m_UseMaskColour, value, QStringLiteral("UseMaskColour"));
 }
 
 void HoverCommand::setMaskColour(quint32 value)
 {
-    m_MaskColour = value;
-    notifyPropertyChanged(QStringLiteral("MaskColour"));
-    onPaint();
+    storeNotifyRepaint(m_MaskColour, value, QStringLiteral("MaskColour"));
 }
 
 quint32 HoverCommand::ForeColour() const
@@ -418,37 +414,27 @@ void HoverCommand::setHighlightText(bool value)
 
 void HoverCommand::setHighlightTextColour(quint32 value)
 {
-    m_HighlightTextColour = value;
-    notifyPropertyChanged(QStringLiteral("HighlightTextColour"));
-    onPaint();
+    storeNotifyRepaint(m_HighlightTextColour, value, QStringLiteral("HighlightTextColour"));
 }
 
 void HoverCommand::setPicture(const platform::ui::Picture& value)
 {
-    m_Picture = value;
-    notifyPropertyChanged(QStringLiteral("Picture"));
-    onPaint();
+    storeNotifyRepaint(m_Picture, value, QStringLiteral("Picture"));
 }
 
 void HoverCommand::setHovPicture(const platform::ui::Picture& value)
 {
-    m_HovPicture = value;
-    notifyPropertyChanged(QStringLiteral("HovPicture"));
-    onPaint();
+    storeNotifyRepaint(m_HovPicture, value, QStringLiteral("HovPicture"));
 }
 
 void HoverCommand::setDownPicture(const platform::ui::Picture& value)
 {
-    m_DownPicture = value;
-    notifyPropertyChanged(QStringLiteral("DownPicture"));
-    onPaint();
+    storeNotifyRepaint(m_DownPicture, value, QStringLiteral("DownPicture"));
 }
 
 void HoverCommand::setBGPicture(const platform::ui::Picture& value)
 {
-    m_BGPicture = value;
-    notifyPropertyChanged(QStringLiteral("BGPicture"));
-    onPaint();
+    storeNotifyRepaint(m_BGPicture, value, QStringLiteral("BGPicture"));
 }
 
 void HoverCommand::setCaption(const QString& value)
@@ -477,9 +463,7 @@ void HoverCommand::setXPThemed(bool value)
 
 void HoverCommand::setAlphaTransparency(quint8 value)
 {
-    m_AlphaTransparency = value;
-    notifyPropertyChanged(QStringLiteral("TransparentCtl"));
-    onPaint();
+    storeNotifyRepaint(m_AlphaTransparency, value, QStringLiteral("TransparentCtl"));
 }
 
 void HoverCommand::setDownTextColour(quint32 value)

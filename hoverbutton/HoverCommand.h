@@ -331,6 +331,14 @@ protected:
                        float y) override;
 
 private:
+    // The common property procedure: store, tell the host, repaint.
+    template <typename T> void storeNotifyRepaint(T& member, const T& value, const QString& name)
+    {
+        member = value;
+        notifyPropertyChanged(name);
+        onPaint();
+    }
+
     // Persistence and property helpers
     bool UpdateBorderWidth();
     void BuildCaptionFont();
