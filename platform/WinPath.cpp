@@ -1,9 +1,12 @@
 #include "platform/WinPath.h"
 
 #include <cctype>
+#include <cerrno>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/CaseFold.h"
 #include "platform/Environment.h"
@@ -105,16 +108,25 @@ fs::path followLink(const fs::path& link)
     return target.lexically_normal();
 }
 
-fs::path driveLink(char letter)
+// Where a drive letter leads: its link's target, or the entry itself when it is a plain folder.
+// One readlink per spelling: every path of the program goes through here.
+fs::path driveRoot(char letter)
 {
     const fs::path devices = Environment::prefix() / "dosdevices";
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    const fs::path link = devices / (std::string(1, lower) + ":");
-    if (existsNoFollow(link))
-        return link;
-    const fs::path upperLink = devices / (std::string(1, upper) + ":");
-    return existsNoFollow(upperLink) ? upperLink : link;
+    for (const int c : {std::tolower(static_cast<unsigned char>(letter)), std::toupper(static_cast<unsigned char>(letter))}) {
+        const fs::path link = devices / (std::string(1, static_cast<char>(c)) + ":");
+        char target[4096];
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+        if (length >= 0 && static_cast<std::size_t>(length) < sizeof target) {
+            fs::path resolved(std::string(target, static_cast<std::size_t>(length)));
+            if (resolved.is_relative())
+                resolved = link.parent_path() / resolved;
+            return resolved.lexically_normal();
+        }
+        if (length < 0 && errno != ENOENT)
+            return link; // a folder standing in for the drive, or something unreadable
+    }
+    return devices / (std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + ":");
 }
 
 // The parts of a host path made absolute, without root, "." and ".." and with no trailing separator.
@@ -176,12 +188,12 @@ fs::path WinPath::hostPath(std::string_view windowsPath)
     if (windowsPath.size() >= 2 && windowsPath[1] == ':' && std::isalpha(static_cast<unsigned char>(windowsPath[0]))) {
         // "C:name" would be relative to the drive's current folder; there is none here, so it is the root's.
         appendComponents(parts, windowsPath.substr(2));
-        return resolveComponents(followLink(driveLink(windowsPath[0])), parts, true);
+        return resolveComponents(driveRoot(windowsPath[0]), parts, true);
     }
     if (isSeparator(windowsPath.front())) {
         // A rooted path without a drive is on the current drive, which is always C: here.
         appendComponents(parts, windowsPath);
-        return resolveComponents(followLink(driveLink('c')), parts, true);
+        return resolveComponents(driveRoot('c'), parts, true);
     }
     std::error_code ec;
     appendComponents(parts, fs::current_path(ec).string());
