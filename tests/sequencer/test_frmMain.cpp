@@ -50,9 +50,11 @@ std::string report(std::initializer_list<const char*> fields)
     return text;
 }
 
-// Sends bytes to the listener as an agent does: connect, send, close.
+// Sends bytes to the listener as an agent does. Like the agent, it keeps its end open afterwards
+// (here until the test ends), so the listener can still tell who sent them when it accepts.
 bool sendToListener(int port, const std::string& bytes)
 {
+    static std::vector<int> openConnections;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -60,7 +62,7 @@ bool sendToListener(int port, const std::string& bytes)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
                     && ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
+    openConnections.push_back(fd);
     return ok;
 }
 
