@@ -94,30 +94,11 @@ double decimalNumber(std::string_view text)
     return value;
 }
 
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // 1-based position of the first match of what in text without regard to case; 0 when none.
 std::int32_t findIgnoringCase(std::string_view text, std::string_view what)
 {
-    for (std::size_t i = 0; i + what.size() <= text.size(); ++i) {
-        if (equalIgnoringCase(text.substr(i, what.size()), what))
-            return static_cast<std::int32_t>(i + 1);
-    }
-    return 0;
+    const std::size_t at = platform::CaseFold::find(text, what);
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
 }
 
 std::string_view trimmedBlanks(std::string_view text)
@@ -190,9 +171,9 @@ std::string frmMain::GetParameter(std::string_view Source, std::string_view Key,
     std::string source(Source);
     std::string key(Key);
     if (AddPrefix && !Prefix.empty()) {
-        if (!equalIgnoringCase(std::string_view(source).substr(0, Prefix.size()), Prefix))
+        if (!platform::CaseFold::startsWith(source, Prefix))
             source = std::string(Prefix) + source;
-        if (!equalIgnoringCase(std::string_view(key).substr(0, Prefix.size()), Prefix))
+        if (!platform::CaseFold::startsWith(key, Prefix))
             key = std::string(Prefix) + key;
     }
     const std::int32_t position = findIgnoringCase(source, key + std::string(Separator));

@@ -1,18 +1,18 @@
 #include "foundation/bkGeneral.h"
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include <langinfo.h>
+
 #include "foundation/modDebug.h"
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Process.h"
 #include "platform/Shell.h"
-
-#include <chrono>
-#include <clocale>
-#include <cmath>
-#include <cstdio>
-#include <ctime>
-#include <langinfo.h>
 
 namespace bkGeneral {
 

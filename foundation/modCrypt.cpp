@@ -1,9 +1,9 @@
 #include "foundation/modCrypt.h"
 
-#include "platform/AnsiCodec.h"
-
 #include <array>
 #include <cstdint>
+
+#include "platform/AnsiCodec.h"
 
 namespace modCrypt {
 

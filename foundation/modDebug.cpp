@@ -1,18 +1,19 @@
 #include "foundation/modDebug.h"
 
-#include "foundation/SecretFilter.h"
-#include "foundation/modReg2Ini.h"
-#include "foundation/utillib/bkUtilLib.h"
-#include "platform/Environment.h"
-#include "platform/MessageBox.h"
-#include "platform/Process.h"
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+
+#include "foundation/SecretFilter.h"
+#include "foundation/modReg2Ini.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/CaseFold.h"
+#include "platform/Environment.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
 
 namespace modDebug {
 
@@ -28,17 +29,6 @@ std::string upper(std::string_view text)
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
     return out;
-}
-
-std::size_t findIgnoringCase(std::string_view text, std::string_view what)
-{
-    const auto haystack = upper(text);
-    return haystack.find(upper(what));
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && upper(text.substr(0, prefix.size())) == upper(prefix);
 }
 
 std::string programFileName()
@@ -140,7 +130,7 @@ void InitDebugMode(const bkUtilLib::Application& app, std::string_view commandLi
     tools.SetApplication(app);
     if (tools.DebugLevel() != 0)
         return;
-    if (findIgnoringCase(commandLine, "/DEBUG") != std::string::npos) {
+    if (platform::CaseFold::find(commandLine, "/DEBUG") != std::string::npos) {
         std::string trimmed(commandLine);
         trimmed.erase(0, trimmed.find_first_not_of(' '));
         trimmed.erase(trimmed.find_last_not_of(' ') + 1);
@@ -163,12 +153,12 @@ std::string GetParameter(std::string_view source, std::string_view key, std::str
     std::string text(source);
     std::string name(key);
     if (!delimiter.empty()) {
-        if (!startsWithIgnoringCase(text, delimiter))
+        if (!platform::CaseFold::startsWith(text, delimiter))
             text = std::string(delimiter) + text;
-        if (!startsWithIgnoringCase(name, delimiter))
+        if (!platform::CaseFold::startsWith(name, delimiter))
             name = std::string(delimiter) + name;
     }
-    const std::size_t at = findIgnoringCase(text, name + std::string(separator));
+    const std::size_t at = platform::CaseFold::find(text, name + std::string(separator));
     if (at == std::string::npos)
         return {};
     const std::size_t valueStart = at + name.size() + separator.size();

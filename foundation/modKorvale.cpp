@@ -1,13 +1,13 @@
 #include "foundation/modKorvale.h"
 
+#include <array>
+#include <ctime>
+#include <memory>
+
 #include "foundation/CSettings.h"
 #include "foundation/SecretFilter.h"
 #include "foundation/modDebug.h"
 #include "foundation/utillib/bkUtilLib.h"
-
-#include <array>
-#include <ctime>
-#include <memory>
 
 namespace modKorvale {
 

@@ -1,12 +1,11 @@
 #include "foundation/modReg2Ini.h"
 
+#include <vector>
+
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/CaseFold.h"
 #include "platform/PrivateProfile.h"
 #include "platform/WinPath.h"
-
-#include <algorithm>
-#include <cctype>
-#include <vector>
 
 namespace modReg2Ini {
 
@@ -15,28 +14,12 @@ namespace {
 constexpr std::string_view MappedRoot = "SOFTWARE\\Brenmark";
 constexpr int CsidlCommonAppData = 35;
 
-char lower(char c)
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string removeEveryIgnoringCase(std::string_view text, std::string_view what)
 {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (startsWithIgnoringCase(text.substr(i), what)) {
+        if (platform::CaseFold::startsWith(text.substr(i), what)) {
             i += what.size();
             continue;
         }
@@ -74,7 +57,7 @@ std::string join(const std::vector<std::string>& parts, std::size_t from, std::s
 IniLocation MapKey(std::int32_t hKey, std::string_view keyPath)
 {
     IniLocation location;
-    if (hKey != bkUtilLib::HKEY_LOCAL_MACHINE || !startsWithIgnoringCase(keyPath, MappedRoot))
+    if (hKey != bkUtilLib::HKEY_LOCAL_MACHINE || !platform::CaseFold::startsWith(keyPath, MappedRoot))
         return location;
     location.Mapped = true;
 
@@ -91,9 +74,9 @@ IniLocation MapKey(std::int32_t hKey, std::string_view keyPath)
 
     const auto parts = splitAtBackslash(rest);
     std::size_t depth = 0;
-    if (equalsIgnoringCase(parts[0], "UTILS"))
+    if (platform::CaseFold::equal(parts[0], "UTILS"))
         depth = 1;
-    else if (parts.size() > 1 && equalsIgnoringCase(parts[1], "TOOLS"))
+    else if (parts.size() > 1 && platform::CaseFold::equal(parts[1], "TOOLS"))
         depth = 2;
 
     location.Folder = join(parts, 0, depth + 1);

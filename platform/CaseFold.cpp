@@ -84,4 +84,17 @@ bool CaseFold::equal(std::string_view a, std::string_view b)
     return i == a.size() && j == b.size();
 }
 
+bool CaseFold::startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equal(text.substr(0, prefix.size()), prefix);
+}
+
+std::size_t CaseFold::find(std::string_view text, std::string_view what, std::size_t from)
+{
+    for (std::size_t i = from; i + what.size() <= text.size(); ++i)
+        if (equal(text.substr(i, what.size()), what))
+            return i;
+    return std::string_view::npos;
+}
+
 } // namespace platform

@@ -15,6 +15,11 @@ public:
     static std::string fold(std::string_view utf8);
     /// True when two UTF-8 texts are equal without regard to case.
     static bool equal(std::string_view a, std::string_view b);
+    /// True when text begins with prefix without regard to case.
+    static bool startsWith(std::string_view text, std::string_view prefix);
+    /// Byte offset of the first match of what in text at or after from, without regard to case;
+    /// npos when there is none.
+    static std::size_t find(std::string_view text, std::string_view what, std::size_t from = 0);
 };
 
 } // namespace platform

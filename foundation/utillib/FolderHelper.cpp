@@ -1,11 +1,11 @@
 #include "foundation/utillib/FolderHelper.h"
 
-#include "platform/Environment.h"
-#include "platform/WinPath.h"
-
 #include <filesystem>
 
 #include <sys/stat.h>
+
+#include "platform/Environment.h"
+#include "platform/WinPath.h"
 
 namespace bkUtilLib {
 

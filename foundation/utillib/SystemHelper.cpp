@@ -1,12 +1,12 @@
 #include "foundation/utillib/SystemHelper.h"
 
-#include "platform/Environment.h"
-
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 
 #include <sys/statfs.h>
+
+#include "platform/Environment.h"
 
 namespace bkUtilLib {
 

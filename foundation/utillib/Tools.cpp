@@ -1,39 +1,20 @@
 #include "foundation/utillib/Tools.h"
 
-#include "platform/MessageBox.h"
-#include "platform/Process.h"
-#include "platform/WinPath.h"
-
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/CaseFold.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "platform/WinPath.h"
+
 namespace bkUtilLib {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::size_t find(std::string_view text, std::string_view what, std::size_t from, bool ignoreCase)
-{
-    if (!ignoreCase)
-        return text.find(what, from);
-    if (what.size() > text.size())
-        return std::string_view::npos;
-    for (std::size_t i = from; i + what.size() <= text.size(); ++i)
-        if (equalsIgnoringCase(text.substr(i, what.size()), what))
-            return i;
-    return std::string_view::npos;
-}
 
 std::string_view trimBlanks(std::string_view text)
 {
@@ -148,7 +129,7 @@ std::string Tools::ExtractUntil(std::string_view source, std::int32_t start, std
     const auto from = static_cast<std::size_t>(start - 1);
     if (from >= source.size())
         return {};
-    std::size_t end = delimiter.empty() ? std::string_view::npos : find(source, delimiter, from, ignoreCase);
+    std::size_t end = delimiter.empty() ? std::string_view::npos : (ignoreCase ? platform::CaseFold::find(source, delimiter, from) : source.find(delimiter, from));
     if (end == std::string_view::npos)
         end = source.size();
     else
