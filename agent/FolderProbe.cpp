@@ -53,7 +53,7 @@ bool FolderProbe::start(std::string_view path)
         ::_exit(bkUtilLib::folderHelper().FolderExists(path) ? Exists : Missing);
     }
     m_child = child;
-    m_childDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    m_childDescriptor.reset(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
     return true;
 }
 
@@ -70,8 +70,8 @@ int FolderProbe::waitForChild(std::chrono::steady_clock::time_point deadline)
             std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (remaining.count() <= 0)
             return StillRunning;
-        if (m_childDescriptor >= 0) {
-            pollfd descriptor{m_childDescriptor, POLLIN, 0};
+        if (m_childDescriptor.isValid()) {
+            pollfd descriptor{m_childDescriptor.get(), POLLIN, 0};
             ::poll(&descriptor, 1, static_cast<int>(remaining.count()));
         } else {
             // Without process descriptors (old kernels, strict sandboxes) look again shortly.
@@ -82,8 +82,6 @@ int FolderProbe::waitForChild(std::chrono::steady_clock::time_point deadline)
 
 void FolderProbe::forgetChild()
 {
-    if (m_childDescriptor >= 0)
-        ::close(m_childDescriptor);
-    m_childDescriptor = -1;
+    m_childDescriptor.reset();
     m_child = -1;
 }

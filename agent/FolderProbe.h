@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string_view>
 
+#include "platform/FileDescriptor.h"
+
 /// The folder and drive tests' check, run in a short-lived child process.
 ///
 /// A folder on a network mount whose server has gone can leave the stat() of it waiting in the
@@ -34,5 +36,5 @@ private:
 
     std::chrono::milliseconds m_limit;
     int m_child = -1;
-    int m_childDescriptor = -1;
+    platform::FileDescriptor m_childDescriptor;
 };

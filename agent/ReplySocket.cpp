@@ -26,10 +26,10 @@ bool ReplySocket::Connect(std::string_view host, std::int32_t port)
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (inet_pton(AF_INET, std::string(host).c_str(), &address.sin_addr) != 1)
         return false;
-    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_socket < 0)
+    m_socket.reset(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!m_socket.isValid())
         return false;
-    if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    if (::connect(m_socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
         m_state = sckConnected;
         return true;
     }
@@ -50,7 +50,7 @@ bool ReplySocket::waitForConnected(std::chrono::milliseconds limit)
         return fail();
     int error = 0;
     socklen_t size = sizeof error;
-    if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+    if (::getsockopt(m_socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
         return fail();
     m_state = sckConnected;
     return true;
@@ -62,7 +62,7 @@ bool ReplySocket::SendData(std::string_view data, std::chrono::milliseconds limi
         return false;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!data.empty()) {
-        const ssize_t sent = ::send(m_socket, data.data(), data.size(), MSG_NOSIGNAL);
+        const ssize_t sent = ::send(m_socket.get(), data.data(), data.size(), MSG_NOSIGNAL);
         if (sent >= 0) {
             data.remove_prefix(static_cast<std::size_t>(sent));
             continue;
@@ -85,11 +85,11 @@ bool ReplySocket::waitForSendComplete(std::chrono::milliseconds limit)
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         int unacknowledged = 0;
-        if (::ioctl(m_socket, SIOCOUTQ, &unacknowledged) != 0)
+        if (::ioctl(m_socket.get(), SIOCOUTQ, &unacknowledged) != 0)
             return fail();
         if (unacknowledged == 0)
             return true;
-        pollfd descriptor{m_socket, 0, 0};
+        pollfd descriptor{m_socket.get(), 0, 0};
         if (::poll(&descriptor, 1, 1) > 0 && (descriptor.revents & (POLLERR | POLLHUP)))
             return fail();
         if (std::chrono::steady_clock::now() >= deadline)
@@ -107,7 +107,7 @@ void ReplySocket::waitForPeerClose(std::chrono::milliseconds limit)
         if (events == 0 || (events & (POLLERR | POLLNVAL)))
             return;
         char buffer[64];
-        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
+        const ssize_t got = ::recv(m_socket.get(), buffer, sizeof buffer, 0);
         if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
             return;
     }
@@ -115,14 +115,8 @@ void ReplySocket::waitForPeerClose(std::chrono::milliseconds limit)
 
 bool ReplySocket::Close()
 {
-    if (m_socket < 0) {
-        m_state = sckClosed;
-        return true;
-    }
-    const bool closed = ::close(m_socket) == 0;
-    m_socket = -1;
     m_state = sckClosed;
-    return closed;
+    return m_socket.reset();
 }
 
 short ReplySocket::waitFor(short events, std::chrono::steady_clock::time_point deadline)
@@ -132,7 +126,7 @@ short ReplySocket::waitFor(short events, std::chrono::steady_clock::time_point d
             std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (remaining.count() <= 0)
             return 0;
-        pollfd descriptor{m_socket, events, 0};
+        pollfd descriptor{m_socket.get(), events, 0};
         const int ready = ::poll(&descriptor, 1, static_cast<int>(remaining.count()));
         if (ready > 0)
             return descriptor.revents;

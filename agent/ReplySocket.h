@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/FileDescriptor.h"
+
 /// The agent's TCP client for its one report (the design's sckReply): a plain non-blocking socket
 /// whose waits are bounded, so a Korvale that never answers cannot keep an agent alive.
 class ReplySocket final {
@@ -36,6 +38,6 @@ private:
     short waitFor(short events, std::chrono::steady_clock::time_point deadline);
     bool fail();
 
-    int m_socket = -1;
+    platform::FileDescriptor m_socket;
     State m_state = sckClosed;
 };

@@ -10,32 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileDescriptor.h"
+
 namespace platform {
 
 namespace {
-
-// Closes a descriptor when the scope ends (closing the lock file releases the lock).
-class FdGuard final {
-public:
-    explicit FdGuard(int fd) : m_fd(fd) {}
-    ~FdGuard()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 bool writeAll(int fd, std::string_view data)
 {
@@ -99,7 +78,7 @@ void syncFolder(const std::filesystem::path& folder)
 
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& file)
 {
-    FdGuard fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return std::nullopt;
     return readAll(fd.get());
@@ -112,7 +91,8 @@ bool AtomicFile::update(const std::filesystem::path& file, mode_t newFileMode, c
     std::filesystem::path lockPath = file;
     lockPath += ".lock";
     // The lock file is never removed: removing it would let two writers lock different inodes.
-    FdGuard lock(::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, newFileMode));
+    // Closing it when this call returns releases the lock.
+    FileDescriptor lock(::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, newFileMode));
     if (lock.get() < 0)
         return false;
     while (::flock(lock.get(), LOCK_EX) != 0) {
@@ -123,7 +103,7 @@ bool AtomicFile::update(const std::filesystem::path& file, mode_t newFileMode, c
     std::optional<std::string> current;
     mode_t mode = newFileMode;
     {
-        FdGuard existing(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        FileDescriptor existing(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
         if (existing.get() >= 0) {
             struct stat info {};
             if (::fstat(existing.get(), &info) != 0)
@@ -143,7 +123,7 @@ bool AtomicFile::update(const std::filesystem::path& file, mode_t newFileMode, c
         return true;
 
     std::filesystem::path temporary;
-    FdGuard out(createTemporary(file, mode, temporary));
+    FileDescriptor out(createTemporary(file, mode, temporary));
     if (out.get() < 0)
         return false;
     const bool written = (!current || ::fchmod(out.get(), mode) == 0) && writeAll(out.get(), *replacement)

@@ -134,15 +134,9 @@ IcmpEcho::IcmpEcho(SocketKind kind)
     open(kind);
 }
 
-IcmpEcho::~IcmpEcho()
-{
-    if (m_socket >= 0)
-        ::close(m_socket);
-}
-
 std::optional<IcmpEcho::SocketKind> IcmpEcho::kind() const
 {
-    if (m_socket < 0)
+    if (!m_socket.isValid())
         return std::nullopt;
     return m_kind;
 }
@@ -167,7 +161,7 @@ bool IcmpEcho::open(SocketKind kind)
         setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter);
         m_identifier = nextRawIdentifier();
     }
-    m_socket = fd;
+    m_socket.reset(fd);
     m_kind = kind;
     return true;
 }
@@ -177,7 +171,7 @@ std::int32_t IcmpEcho::send(std::uint32_t address, std::string_view payload, Rep
 {
     reply = Reply{};
     reply.address = address;
-    if (m_socket < 0) {
+    if (!m_socket.isValid()) {
         reply.status = static_cast<std::uint32_t>(NoHandle);
         return NoHandle;
     }
@@ -203,13 +197,13 @@ std::int32_t IcmpEcho::send(std::uint32_t address, std::string_view payload, Rep
     for (const int flags : {static_cast<int>(MSG_DONTWAIT), MSG_DONTWAIT | MSG_ERRQUEUE}) {
         // A pending socket error fails one recv() and is cleared by it: keep going until empty.
         for (int i = 0; i < 1024; ++i) {
-            if (::recv(m_socket, drain.data(), drain.size(), flags) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            if (::recv(m_socket.get(), drain.data(), drain.size(), flags) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
                 break;
         }
     }
 
     const auto sent = std::chrono::steady_clock::now();
-    if (::sendto(m_socket, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
+    if (::sendto(m_socket.get(), packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
             sizeof destination) < 0) {
         reply.status = static_cast<std::uint32_t>(statusForSendError(errno));
         return static_cast<std::int32_t>(reply.status);
@@ -221,7 +215,7 @@ std::int32_t IcmpEcho::send(std::uint32_t address, std::string_view payload, Rep
         if (now >= deadline)
             break;
         const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-        pollfd descriptor{m_socket, POLLIN, 0};
+        pollfd descriptor{m_socket.get(), POLLIN, 0};
         const int ready = ::poll(&descriptor, 1, static_cast<int>(remaining.count()));
         if (ready < 0) {
             if (errno == EINTR)
@@ -241,7 +235,7 @@ std::int32_t IcmpEcho::send(std::uint32_t address, std::string_view payload, Rep
                 // A pending socket error would keep poll() waking up until the deadline.
                 int pending = 0;
                 socklen_t pendingSize = sizeof pending;
-                getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &pending, &pendingSize);
+                getsockopt(m_socket.get(), SOL_SOCKET, SO_ERROR, &pending, &pendingSize);
             }
             if (!status && (descriptor.revents & POLLIN))
                 status = readDatagramAnswer(sequence, reply);
@@ -273,7 +267,7 @@ std::optional<std::int32_t> IcmpEcho::readDatagramAnswer(std::uint16_t sequence,
     message.msg_iovlen = 1;
     message.msg_control = control;
     message.msg_controllen = sizeof control;
-    const ssize_t size = ::recvmsg(m_socket, &message, MSG_DONTWAIT);
+    const ssize_t size = ::recvmsg(m_socket.get(), &message, MSG_DONTWAIT);
     if (size < static_cast<ssize_t>(IcmpHeaderSize))
         return std::nullopt;
     // The kernel hands a datagram socket only echo replies that carry its own identifier.
@@ -306,7 +300,7 @@ std::optional<std::int32_t> IcmpEcho::readDatagramError(std::uint16_t sequence, 
     message.msg_iovlen = 1;
     message.msg_control = control;
     message.msg_controllen = sizeof control;
-    const ssize_t size = ::recvmsg(m_socket, &message, MSG_DONTWAIT | MSG_ERRQUEUE);
+    const ssize_t size = ::recvmsg(m_socket.get(), &message, MSG_DONTWAIT | MSG_ERRQUEUE);
     if (size < static_cast<ssize_t>(IcmpHeaderSize))
         return std::nullopt;
     // The queued packet is our own request that the error answers.
@@ -340,7 +334,7 @@ std::optional<std::int32_t> IcmpEcho::readRawPacket(std::uint16_t sequence, Repl
     std::vector<std::uint8_t> buffer(PacketBufferSize);
     sockaddr_in source{};
     socklen_t sourceSize = sizeof source;
-    const ssize_t received = ::recvfrom(m_socket, buffer.data(), buffer.size(), MSG_DONTWAIT,
+    const ssize_t received = ::recvfrom(m_socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT,
         reinterpret_cast<sockaddr*>(&source), &sourceSize);
     if (received < static_cast<ssize_t>(IpHeaderMinSize + IcmpHeaderSize))
         return std::nullopt;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/FileDescriptor.h"
+
 namespace platform {
 
 /// ICMP echo (ping) to IPv4 addresses with the outcome codes of the Windows ICMP API. Uses an
@@ -58,12 +60,11 @@ public:
     IcmpEcho();
     /// Opens only the given kind of socket.
     explicit IcmpEcho(SocketKind kind);
-    ~IcmpEcho();
     IcmpEcho(const IcmpEcho&) = delete;
     IcmpEcho& operator=(const IcmpEcho&) = delete;
 
     /// True when a socket could be opened.
-    bool isOpen() const { return m_socket >= 0; }
+    bool isOpen() const { return m_socket.isValid(); }
     /// The kind of socket in use; nothing when none could be opened.
     std::optional<SocketKind> kind() const;
 
@@ -79,7 +80,7 @@ private:
     std::optional<std::int32_t> readDatagramError(std::uint16_t sequence, Reply& reply);
     std::optional<std::int32_t> readRawPacket(std::uint16_t sequence, Reply& reply);
 
-    int m_socket = -1;
+    FileDescriptor m_socket;
     SocketKind m_kind = SocketKind::Datagram;
     std::uint16_t m_identifier = 0;
 };

@@ -19,6 +19,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "platform/FileDescriptor.h"
+
 namespace platform {
 
 namespace {
@@ -27,22 +29,6 @@ constexpr int kTcpTimeWait = 6;
 // A closed socket lingers as a minimal time-wait socket that records no owner; only a full socket
 // carries this attribute in its diagnostics.
 constexpr unsigned short kShutdownAttribute = INET_DIAG_SHUTDOWN;
-
-class FileDescriptor final {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 bool hasShutdownAttribute(const nlmsghdr* header)
 {
