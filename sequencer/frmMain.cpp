@@ -33,6 +33,7 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/ScaleUnits.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 #include "platform/MessageBox.h"
@@ -66,12 +67,6 @@ constexpr std::array<int, 7> kTestPictureTops = {90, 384, 678, 972, 1266, 1560, 
 constexpr std::array<int, 5> kActionLabelTops = {120, 412, 704, 996, 1290};
 constexpr std::array<int, 5> kPrimaryActionPictureTops = {120, 405, 690, 975, 1260};
 constexpr std::array<int, 5> kAlternateActionPictureTops = {90, 382, 674, 966, 1260};
-
-// The window definitions give colours as 0x00BBGGRR.
-QColor oleColour(std::uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 void setBackground(QWidget* widget, const QColor& colour)
 {
@@ -191,7 +186,7 @@ void frmMain::createControls()
 {
     picSweep = new QLabel(this);
     picSweep->setObjectName(QStringLiteral("picSweep"));
-    setBackground(picSweep, oleColour(0x00E16941));
+    setBackground(picSweep, platform::ui::SystemColors::toQColor(0x00E16941));
     picSweep->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TwipsGeometry::place(picSweep, 0, 0, 10395, 1095);
     picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));
@@ -203,7 +198,7 @@ void frmMain::createControls()
 
     picSweepUnder = new QWidget(this);
     picSweepUnder->setObjectName(QStringLiteral("picSweepUnder"));
-    setBackground(picSweepUnder, oleColour(0x00FFC0C0));
+    setBackground(picSweepUnder, platform::ui::SystemColors::toQColor(0x00FFC0C0));
     TwipsGeometry::place(picSweepUnder, 0, 1095, 10395, 75);
 
     createLeftPanel();
@@ -227,7 +222,7 @@ void frmMain::createLeftPanel()
 {
     picLeft = new QWidget(this);
     picLeft->setObjectName(QStringLiteral("picLeft"));
-    setBackground(picLeft, oleColour(0x00FFE0E0));
+    setBackground(picLeft, platform::ui::SystemColors::toQColor(0x00FFE0E0));
     TwipsGeometry::place(picLeft, 0, 1170, 2775, kClientHeightTwips - 1170);
 
     // Headings, and command labels that run their hidden menu item (none: the web-link pop-up).
@@ -267,7 +262,7 @@ void frmMain::createLeftPanel()
             font.setItalic(std::string_view(entry.name) == "lblAboutVale");
             command->setFont(font);
             QPalette palette = command->palette();
-            palette.setColor(QPalette::WindowText, oleColour(0x00FF0000));
+            palette.setColor(QPalette::WindowText, platform::ui::SystemColors::toQColor(0x00FF0000));
             command->setPalette(palette);
             command->setCursor(pointer);
             if (entry.item) {

@@ -13,16 +13,9 @@ namespace platform::ui {
 
 namespace {
 
-constexpr QRgb colorRefToRgb(std::uint32_t colorRef)
+QRgb colorRefToRgb(std::uint32_t colorRef)
 {
-    return qRgb(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
-                static_cast<int>((colorRef >> 16) & 0xFF));
-}
-
-constexpr std::uint32_t rgbToColorRef(QRgb rgb)
-{
-    return static_cast<std::uint32_t>(qRed(rgb)) | (static_cast<std::uint32_t>(qGreen(rgb)) << 8)
-        | (static_cast<std::uint32_t>(qBlue(rgb)) << 16);
+    return SystemColors::toQColor(colorRef).rgb();
 }
 
 // Every pixel write goes through here so that drawing outside the image is clipped.
@@ -301,13 +294,15 @@ void Gdi::transparentBlt(DeviceContext& dc, const QRect& targetRect, const QImag
     const int right = std::min(image.width(), targetRect.x() + stretched.width());
     const int top = std::max(0, targetRect.y());
     const int bottom = std::min(image.height(), targetRect.y() + stretched.height());
+    // A key with a non-zero high byte matches no pixel, as on Windows.
+    const bool keyed = (transparentColorRef & 0xFF000000u) == 0;
+    const QRgb key = colorRefToRgb(transparentColorRef) & 0xFFFFFFu;
     for (int y = top; y < bottom; ++y) {
         const QRgb* from = reinterpret_cast<const QRgb*>(stretched.constScanLine(y - targetRect.y()));
         QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = left; x < right; ++x) {
             const QRgb p = from[x - targetRect.x()];
-            // A key with a non-zero high byte matches no pixel, as on Windows.
-            if (rgbToColorRef(p) != transparentColorRef)
+            if (!keyed || (p & 0xFFFFFFu) != key)
                 to[x] = 0xFF000000u | p;
         }
     }

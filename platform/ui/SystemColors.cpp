@@ -66,8 +66,9 @@ std::uint32_t SystemColors::resolve(std::uint32_t oleColor)
     return oleColor;
 }
 
-QColor SystemColors::toQColor(std::uint32_t colorRef)
+QColor SystemColors::toQColor(std::uint32_t color)
 {
+    const std::uint32_t colorRef = resolve(color);
     return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
                   static_cast<int>((colorRef >> 16) & 0xFF));
 }

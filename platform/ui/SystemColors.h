@@ -31,8 +31,9 @@ public:
     static std::uint32_t sysColor(int index);
     /// An OLE_COLOR as a COLORREF: the high bit selects a system colour, any other value is kept.
     static std::uint32_t resolve(std::uint32_t oleColor);
-    /// A COLORREF as an opaque QColor; the high byte is ignored.
-    static QColor toQColor(std::uint32_t colorRef);
+    /// An OLE_COLOR or COLORREF as an opaque QColor: the high bit selects a system colour,
+    /// otherwise the high byte is ignored. Every Windows colour reaches Qt through here.
+    static QColor toQColor(std::uint32_t color);
     /// A QColor as a COLORREF.
     static std::uint32_t toColorRef(const QColor& color);
 };

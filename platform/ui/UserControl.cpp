@@ -428,7 +428,7 @@ void UserControl::fitSurface()
     if (m_surface.size() == size)
         return;
     m_surface = DeviceContext::createBitmap(size.width(), size.height());
-    m_surface.fill(SystemColors::toQColor(SystemColors::resolve(m_backColor)));
+    m_surface.fill(SystemColors::toQColor(m_backColor));
 }
 
 } // namespace platform::ui

@@ -165,5 +165,7 @@ TEST(SystemColors, resolveSystemColoursThroughThePaletteAndKeepPlainColours)
     EXPECT_EQ(SystemColors::toQColor(SystemColors::resolve(0x80000012u)), colours::text);
     EXPECT_EQ(SystemColors::resolve(0x000586FFu), 0x000586FFu);
     EXPECT_EQ(SystemColors::toQColor(0x000586FFu), QColor(0xFF, 0x86, 0x05));
+    EXPECT_EQ(SystemColors::toQColor(0x8000000Fu), colours::face);
+    EXPECT_EQ(SystemColors::toQColor(0x010586FFu), QColor(0xFF, 0x86, 0x05));
     EXPECT_EQ(SystemColors::resolve(0x800000FFu), 0u);
 }
