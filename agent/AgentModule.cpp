@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/Environment.h"
+
 void* AgentModule::entryPoint(std::string_view module, const char* name)
 {
     static std::map<std::string, void*, std::less<>> handles;
@@ -16,7 +18,5 @@ void* AgentModule::entryPoint(std::string_view module, const char* name)
 
 std::filesystem::path AgentModule::path(std::string_view module)
 {
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path() : executable.parent_path()) / module;
+    return platform::Environment::programFolder() / module;
 }

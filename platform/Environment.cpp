@@ -13,8 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/WinPath.h"
-
 namespace platform {
 
 namespace {
@@ -137,10 +135,9 @@ std::filesystem::path executablePath()
 
 } // namespace
 
-std::string Environment::programFolder()
+std::filesystem::path Environment::programFolder()
 {
-    const std::filesystem::path exe = executablePath();
-    return exe.empty() ? std::string() : WinPath::windowsPath(exe.parent_path());
+    return executablePath().parent_path();
 }
 
 std::string Environment::programName()

@@ -6,7 +6,7 @@
 namespace platform {
 
 /// The virtual Windows environment the programs live in: its root folder, special folders and
-/// the program's own identity.
+/// the program's own identity. Path mapping builds on it (WinPath), never the other way round.
 class Environment final {
 public:
     Environment() = delete;
@@ -21,8 +21,9 @@ public:
     /// A Windows special folder by CSIDL number, without trailing backslash; empty when unknown.
     static std::string specialFolder(int csidl);
 
-    /// Windows form of the folder that holds the running executable (no trailing backslash).
-    static std::string programFolder();
+    /// Host folder that holds the running executable; empty when it cannot be read. Its Windows
+    /// form, App.Path, is WinPath::windowsPath of it.
+    static std::filesystem::path programFolder();
 
     /// File name of the running executable without folder or extension.
     static std::string programName();

@@ -6,6 +6,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/WinPath.h"
 #include "platform/ui/FontSetup.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "sequencer/frmMain.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     });
 
     frmMain::Surroundings surroundings;
-    surroundings.programFolder = platform::Environment::programFolder();
+    surroundings.programFolder = platform::WinPath::windowsPath(platform::Environment::programFolder());
     surroundings.commandLine = platform::CommandLine::argumentText(argc, argv);
     frmMain window(std::move(surroundings));
     QObject::connect(&window, &frmMain::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -152,8 +152,10 @@ TEST_F(EnvironmentTest, knowsTheRunningProgram)
 {
     const fs::path exe = fs::read_symlink("/proc/self/exe");
     EXPECT_EQ(Environment::programName(), "test_Environment");
-    EXPECT_EQ(WinPath::hostPath(Environment::programFolder()), exe.parent_path());
-    EXPECT_TRUE(Environment::programFolder().starts_with("Z:\\"));
+    EXPECT_EQ(Environment::programFolder(), exe.parent_path());
+    const std::string windowsForm = WinPath::windowsPath(Environment::programFolder());
+    EXPECT_EQ(WinPath::hostPath(windowsForm), exe.parent_path());
+    EXPECT_TRUE(windowsForm.starts_with("Z:\\"));
 }
 
 } // namespace
