@@ -1,6 +1,5 @@
 #include "foundation/CSettings.h"
 
-#include "foundation/modCrypt.h"
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 
@@ -64,9 +63,11 @@ std::string defaultLogLocation()
     return productFolder() + "\\Logs";
 }
 
+// The digest of the empty password, written out: the agent reads settings but never computes a
+// digest, so reading them must not pull in the crypto library.
 std::string defaultPassword()
 {
-    return modCrypt::MD5("");
+    return "d41d8cd98f00b204e9800998ecf8427e";
 }
 
 } // namespace
