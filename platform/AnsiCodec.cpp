@@ -8,6 +8,8 @@ namespace platform {
 
 namespace {
 
+// Our own table rather than iconv: glibc's CP1252 rejects the five unassigned codes and stops at
+// the first character the code page lacks, where Windows gives '?'.
 // Windows-1252's 0x80-0x9F row; the five codes Windows leaves unassigned map to the C1 control
 // of the same number, as Windows' own conversion does.
 constexpr std::array<char32_t, 32> kHighRow = {

@@ -8,6 +8,8 @@ namespace platform {
 
 namespace {
 
+// Our own table: Windows matches names by a fixed one-to-one case mapping whatever the locale,
+// which neither the C library's towlower (locale-bound) nor full Unicode folding reproduces.
 char32_t foldChar(char32_t c)
 {
     if (c < 0x80)

@@ -1,7 +1,6 @@
 #include "platform/Environment.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -10,7 +9,6 @@
 #include <utility>
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -47,17 +45,6 @@ std::filesystem::path locatePrefix()
     return (base / "korvale").lexically_normal();
 }
 
-// mkdir -p that accepts folders another process made a moment earlier.
-void makeFolders(const std::filesystem::path& folder)
-{
-    std::filesystem::path partial;
-    for (const std::filesystem::path& part : folder) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST)
-            return;
-    }
-}
-
 // Every step tolerates what a concurrent first start may already have made; an existing drive
 // link is the user's and stays as it is.
 void createLayout(const std::filesystem::path& prefix)
@@ -70,8 +57,9 @@ void createLayout(const std::filesystem::path& prefix)
         "dosdevices",
         "registry",
     };
+    std::error_code ec;
     for (const std::string_view folder : kFolders)
-        makeFolders(prefix / folder);
+        std::filesystem::create_directories(prefix / folder, ec);
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kDrives = {{
         {"dosdevices/c:", "../drive_c"},
         {"dosdevices/z:", "/"},

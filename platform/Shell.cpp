@@ -1,7 +1,7 @@
 #include "platform/Shell.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/CaseFold.h"
 #include "platform/Process.h"
 #include "platform/SystemPrograms.h"
 #include "platform/WinPath.h"
@@ -21,16 +22,8 @@ namespace {
 bool isAddress(std::string_view target)
 {
     static constexpr std::array<std::string_view, 3> kSchemes{"http://", "https://", "mailto:"};
-    for (std::string_view scheme : kSchemes) {
-        if (target.size() < scheme.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < scheme.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(target[i])) == scheme[i];
-        if (same)
-            return true;
-    }
-    return false;
+    return std::any_of(kSchemes.begin(), kSchemes.end(),
+                       [target](std::string_view scheme) { return CaseFold::startsWith(target, scheme); });
 }
 
 // A file posix_spawn can run: executable by us and a binary or a script with its interpreter line,

@@ -1,12 +1,12 @@
 #include "platform/SystemPrograms.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/CaseFold.h"
 #include "platform/WinPath.h"
 
 namespace platform {
@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 struct Entry {
-    std::string_view windowsName; // lower case, without ".exe"
+    std::string_view windowsName; // without ".exe"
     std::array<std::string_view, 6> hostPrograms; // in order of preference; empty slots unused
     bool takesFiles; // arguments are Windows file paths; no host program: xdg-open opens them
 };
@@ -24,24 +24,17 @@ constexpr std::array<Entry, 2> kTable{{
     {"msinfo32", {"hardinfo", "gnome-system-monitor", "plasma-systemmonitor"}, false},
 }};
 
-std::string lowerBaseName(std::string_view windowsProgram)
-{
-    const std::size_t slash = windowsProgram.find_last_of("\\/");
-    if (slash != std::string_view::npos)
-        windowsProgram.remove_prefix(slash + 1);
-    std::string name(windowsProgram);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
-        name.resize(name.size() - 4);
-    return name;
-}
-
 const Entry* find(std::string_view windowsProgram)
 {
-    const std::string name = lowerBaseName(windowsProgram);
+    std::string_view name = windowsProgram;
+    const std::size_t slash = name.find_last_of("\\/");
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    constexpr std::string_view kSuffix = ".exe";
+    if (name.size() > kSuffix.size() && CaseFold::equal(name.substr(name.size() - kSuffix.size()), kSuffix))
+        name.remove_suffix(kSuffix.size());
     for (const Entry& entry : kTable) {
-        if (entry.windowsName == name)
+        if (CaseFold::equal(entry.windowsName, name))
             return &entry;
     }
     return nullptr;

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-/// Small UTF-8 primitives shared by the layer's text code.
+/// Small UTF-8 primitives shared by the layer's text code. Ours: the core links no Qt, the
+/// standard library's UTF-8 conversions (codecvt) are deprecated, and invalid bytes must stay one by one.
 class Utf8 final {
 public:
     Utf8() = delete;
