@@ -335,7 +335,7 @@ TEST(HoverCommandPaint, visualStyleLookUsesThePushButtonStateOfEachLook)
         bag.emplace_back(QStringLiteral("XPThemed"), true);
         ButtonForm form = formWith(bag);
         HoverCommand& button = form.button();
-        ASSERT_TRUE(button.IsThemed());
+        ASSERT_TRUE(internals(button).IsThemed());
         button.setDefault(c.isDefault);
         point(button, c.pointer);
 
@@ -347,4 +347,49 @@ TEST(HoverCommandPaint, visualStyleLookUsesThePushButtonStateOfEachLook)
         EXPECT_EQ(button.windowImage(), expected) << c.name;
     }
     VisualStyles::closeThemeData(theme);
+}
+
+TEST(HoverCommandPaint, checkedCheckBoxDrawsItsDownPictureWhereTheDownPictureIsPlaced)
+{
+    ButtonForm form = formWith({{"Style", 1}, {"Margin", 0}, {"BorderStyle", 0}, {"AlignPicH", 2}});
+    HoverCommand& button = form.button();
+    QImage normal(16, 16, QImage::Format_RGB32);
+    normal.fill(Qt::red);
+    QImage down(24, 20, QImage::Format_RGB32);
+    down.fill(Qt::darkGreen);
+    button.setPicture(Picture::fromBitmap(normal));
+    button.setDownPicture(Picture::fromBitmap(down));
+    button.setValue(true);
+    // Right aligned in 100 x 25: (100 - 24, (25 - 20) / 2), moved by the down offset of a checked box.
+    const QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 77, 3), QColor(Qt::darkGreen));
+    EXPECT_EQ(pixelAt(image, 99, 22), QColor(Qt::darkGreen));
+    EXPECT_NE(pixelAt(image, 76, 3), QColor(Qt::darkGreen));
+    EXPECT_NE(pixelAt(image, 77, 2), QColor(Qt::darkGreen));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_NE(pixelAt(image, x, y), red) << "the normal picture shows at " << x << "," << y;
+}
+
+TEST(HoverCommandPaint, aDropMenuMovesTheCentredCaptionTenPixelsLeftWhateverItsArrowWidth)
+{
+    ButtonForm form = formWith({{"Caption", QStringLiteral("Go")}, {"AlignTextH", 3}});
+    HoverCommand& button = form.button();
+    auto leftmostCaptionColumn = [&button] {
+        button.Refresh();
+        const QImage image = button.windowImage();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (pixelAt(image, x, y) == colours::text)
+                    return x;
+        return -1;
+    };
+    const int plain = leftmostCaptionColumn();
+    ASSERT_GE(plain, 0);
+    for (const int arrowWidth : {12, 30}) {
+        auto* menu = new Lumbra::cHovBtnDropMenu;
+        menu->DropArrowWidth = arrowWidth;
+        button.setDropMenu(menu);
+        EXPECT_NEAR(leftmostCaptionColumn(), plain - 10, 1) << arrowWidth;
+    }
 }
