@@ -301,6 +301,8 @@ protected:
                        short state) override;
     void onOleDragDrop(const QMimeData* data, std::int32_t effect, short button, short shift, float x,
                        float y) override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class HoverCommandPrivate;

@@ -8,6 +8,8 @@
 #include "platform/ui/ScaleUnits.h"
 #include "platform/ui/SystemColors.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QStringList>
 
 namespace Lumbra {
@@ -94,6 +96,40 @@ void HoverCommand::onPaint()
     W = width();
     H = height();
     blitToWindow(memory, W, H);
+    d->m_FrameAwaitsPaintEvent = !d->m_InPaintEvent;
+}
+
+void HoverCommand::paintEvent(QPaintEvent* event)
+{
+    if (d->m_FrameAwaitsPaintEvent) {
+        // This paint event shows the frame that a change of state has just drawn: no second paint.
+        d->m_FrameAwaitsPaintEvent = false;
+        QPainter painter(this);
+        painter.drawImage(0, 0, windowImage());
+        return;
+    }
+    d->m_InPaintEvent = true;
+    UserControl::paintEvent(event);
+    d->m_InPaintEvent = false;
+}
+
+bool HoverCommand::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::EnabledChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        // These change what a paint draws, so the last direct frame may be stale: paint anew.
+        d->m_FrameAwaitsPaintEvent = false;
+        break;
+    default:
+        break;
+    }
+    return UserControl::event(event);
 }
 
 int HoverCommandPrivate::VisualState() const

@@ -119,6 +119,11 @@ public:
     bool m_HasFocus = false;
     bool m_ButtonActive = false;
     bool m_Subclassed = false;
+
+    // A direct paint drew the window's frame and no paint event has shown it yet.
+    bool m_FrameAwaitsPaintEvent = false;
+    // The paint routine runs for a paint event, not for a change of state.
+    bool m_InPaintEvent = false;
 };
 
 } // namespace Lumbra
