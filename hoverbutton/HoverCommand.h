@@ -4,19 +4,18 @@
 #include "hoverbutton/cHovBtnDropMenu.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/UserControl.h"
-#include "platform/ui/VisualStyles.h"
 
 #include <QFont>
-#include <QPoint>
-#include <QPointer>
-#include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class QMimeData;
 
 namespace Lumbra {
+
+class HoverCommandPrivate;
 
 /// The hover button: an owner-drawn push button, check box or option button with normal, hover
 /// and down looks, classic, flat or visual-style borders, partial transparency, a picture and a
@@ -93,39 +92,39 @@ public:
     ~HoverCommand() override;
 
     /// Horizontal place of the caption block.
-    hcHAlign AlignTextH() const { return m_AlignTextH; }
+    hcHAlign AlignTextH() const;
     /// Sets AlignTextH; repaints.
     void setAlignTextH(hcHAlign value);
     /// Vertical place of the caption block.
-    hcVAlign AlignTextV() const { return m_AlignTextV; }
+    hcVAlign AlignTextV() const;
     /// Sets AlignTextV; repaints.
     void setAlignTextV(hcVAlign value);
     /// Horizontal place of the picture.
-    hcHAlign AlignPictureH() const { return m_AlignPictureH; }
+    hcHAlign AlignPictureH() const;
     /// Sets AlignPictureH; repaints.
     void setAlignPictureH(hcHAlign value);
     /// Picture and caption side by side (0) or stacked (1).
-    hcOrientation Orientation() const { return m_Orientation; }
+    hcOrientation Orientation() const;
     /// Sets Orientation; repaints.
     void setOrientation(hcOrientation value);
     /// Vertical place of the picture.
-    hcVAlign AlignPictureV() const { return m_AlignPictureV; }
+    hcVAlign AlignPictureV() const;
     /// Sets AlignPictureV; repaints.
     void setAlignPictureV(hcVAlign value);
     /// Fill of the flat border style when not pressed (plain RGB).
-    quint32 BorderFillColour() const { return m_BorderFillColour; }
+    quint32 BorderFillColour() const;
     /// Sets BorderFillColour; repaints, then notifies.
     void setBorderFillColour(quint32 value);
     /// Fill of the flat border style when pressed (plain RGB).
-    quint32 BorderDownFillColour() const { return m_BorderDownFillColour; }
+    quint32 BorderDownFillColour() const;
     /// Sets BorderDownFillColour; repaints, then notifies.
     void setBorderDownFillColour(quint32 value);
     /// 255: the flat fill is opaque; any other value blends it at half strength.
-    quint8 BorderFillTransparency() const { return m_BorderFillTransparency; }
+    quint8 BorderFillTransparency() const;
     /// Sets BorderFillTransparency; repaints, then notifies.
     void setBorderFillTransparency(quint8 value);
     /// Outline of the flat border style and the flat drop separator (plain RGB).
-    quint32 BorderColour() const { return m_BorderColour; }
+    quint32 BorderColour() const;
     /// Sets BorderColour; repaints, then notifies.
     void setBorderColour(quint32 value);
     /// The caption font (the base object's font).
@@ -133,11 +132,11 @@ public:
     /// Sets the font and rebuilds the caption font; repaints.
     void setFontProperty(const QFont& value);
     /// Pixels between the border and the contents; may be negative.
-    qint32 Margin() const { return m_Margin; }
+    qint32 Margin() const;
     /// Sets Margin; repaints.
     void setMargin(qint32 value);
     /// Shift picture, caption and drop arrow by one pixel while down.
-    bool MoveContentsOnDown() const { return m_MoveContentsOnDown; }
+    bool MoveContentsOnDown() const;
     /// Sets MoveContentsOnDown (stored only).
     void setMoveContentsOnDown(bool value);
     /// No function: reads 0.
@@ -149,11 +148,11 @@ public:
     /// No function: the write is ignored.
     void setTransparentColourPixelY(qint32 value);
     /// Draw bitmap pictures with MaskColour transparent.
-    bool UseMaskColour() const { return m_UseMaskColour; }
+    bool UseMaskColour() const;
     /// Sets UseMaskColour; notifies, then repaints.
     void setUseMaskColour(bool value);
     /// The transparent colour of bitmap pictures (plain RGB).
-    quint32 MaskColour() const { return m_MaskColour; }
+    quint32 MaskColour() const;
     /// Sets MaskColour; notifies, then repaints.
     void setMaskColour(quint32 value);
     /// Normal caption colour (the base object's foreground colour).
@@ -161,64 +160,64 @@ public:
     /// Sets ForeColour; notifies, then repaints.
     void setForeColour(quint32 value);
     /// Pixels between picture and caption.
-    qint32 TextSpacing() const { return m_TextSpacing; }
+    qint32 TextSpacing() const;
     /// Sets TextSpacing; repaints.
     void setTextSpacing(qint32 value);
     /// Kind of border: 0 none, 1 thin, 2 thick, 3 flat.
-    hcBorderStyle BorderStyle() const { return m_BorderStyle; }
+    hcBorderStyle BorderStyle() const;
     /// Sets BorderStyle when it changes; false (an invalid value) for a style outside 0 to 3,
     /// which is stored but neither notified nor painted.
     bool setBorderStyle(hcBorderStyle value);
     /// The border shows only while hovered or down.
-    bool BorderPopup() const { return m_BorderPopup; }
+    bool BorderPopup() const;
     /// Sets BorderPopup; repaints.
     void setBorderPopup(bool value);
     /// Draw the border at all.
-    bool ShowBorders() const { return m_ShowBorders; }
+    bool ShowBorders() const;
     /// Sets ShowBorders; repaints.
     void setShowBorders(bool value);
     /// Draw the focus rectangle and the default-button emphasis.
-    bool ShowFocusRect() const { return m_ShowFocusRect; }
+    bool ShowFocusRect() const;
     /// Sets ShowFocusRect; repaints.
     void setShowFocusRect(bool value);
     /// Use HighlightTextColour while hovered or down.
-    bool HighlightText() const { return m_HighlightText; }
+    bool HighlightText() const;
     /// Sets HighlightText (stored only).
     void setHighlightText(bool value);
     /// Caption colour while hovered or down when HighlightText.
-    quint32 HighlightTextColour() const { return m_HighlightTextColour; }
+    quint32 HighlightTextColour() const;
     /// Sets HighlightTextColour; notifies, then repaints.
     void setHighlightTextColour(quint32 value);
     /// The normal picture.
-    platform::ui::Picture Picture() const { return m_Picture; }
+    platform::ui::Picture Picture() const;
     /// Sets Picture; notifies, then repaints.
     void setPicture(const platform::ui::Picture& value);
     /// The picture while hovered.
-    platform::ui::Picture HovPicture() const { return m_HovPicture; }
+    platform::ui::Picture HovPicture() const;
     /// Sets HovPicture; notifies, then repaints.
     void setHovPicture(const platform::ui::Picture& value);
     /// The picture while down or checked.
-    platform::ui::Picture DownPicture() const { return m_DownPicture; }
+    platform::ui::Picture DownPicture() const;
     /// Sets DownPicture; notifies, then repaints.
     void setDownPicture(const platform::ui::Picture& value);
     /// The tiled background picture.
-    platform::ui::Picture BGPicture() const { return m_BGPicture; }
+    platform::ui::Picture BGPicture() const;
     /// Sets BGPicture; notifies, then repaints.
     void setBGPicture(const platform::ui::Picture& value);
     /// The caption; "&" marks the access key.
-    QString Caption() const { return m_Caption; }
+    QString Caption() const;
     /// Sets the caption when it differs: access key, notification, pending messages, repaint.
     void setCaption(const QString& value);
     /// Draw with the visual styles where available.
-    bool XPThemed() const { return m_XPThemed; }
+    bool XPThemed() const;
     /// Sets XPThemed, opening the visual-style handles when supported; notifies, then repaints.
     void setXPThemed(bool value);
     /// 255 opaque; lower values let the parent form show through background and border.
-    quint8 AlphaTransparency() const { return m_AlphaTransparency; }
+    quint8 AlphaTransparency() const;
     /// Sets AlphaTransparency; notifies "TransparentCtl", then repaints.
     void setAlphaTransparency(quint8 value);
     /// Caption colour while down.
-    quint32 DownTextColour() const { return m_DownTextColour; }
+    quint32 DownTextColour() const;
     /// Sets DownTextColour; notifies (the next paint shows it).
     void setDownTextColour(quint32 value);
     /// The base object's enabled state.
@@ -230,15 +229,15 @@ public:
     /// Sets BackColour; repaints.
     void setBackColour(quint32 value);
     /// Push button, check box or option button.
-    hcStyle Style() const { return m_Style; }
+    hcStyle Style() const;
     /// Sets Style (stored only).
     void setStyleProperty(hcStyle value);
     /// Checked state of the check-box and option styles.
-    bool Value() const { return m_Value; }
+    bool Value() const;
     /// Sets Value; repaints. Other option buttons keep theirs.
     void setValue(bool value);
     /// The drop-menu description, or nullptr for no drop zone.
-    cHovBtnDropMenu* DropMenu() const { return m_DropMenu.data(); }
+    cHovBtnDropMenu* DropMenu() const;
     /// Sets the drop menu; a description without owner becomes the control's.
     void setDropMenu(cHovBtnDropMenu* value);
     /// Whether the control accepts dropped data.
@@ -248,33 +247,6 @@ public:
 
     /// Recomputes whether a button of the form has the focus and repaints.
     Q_INVOKABLE void Refresh();
-
-    // Layout and state as the paint sees them; not part of the dispatch interface.
-
-    /// Pointer state: 0 normal, 1 hover, 2 down.
-    hcState MouseState() const { return m_MouseState; }
-    /// Border thickness derived from BorderStyle.
-    qint32 BorderWidth() const { return m_BorderWidth; }
-    /// The caption as last wrapped, lines joined by CR LF.
-    QString WrappedCaption() const { return m_WrappedCaption; }
-    /// True when the visual-style look is used.
-    bool IsThemed() const;
-    /// True when the form's default-button emphasis or the focus shows on this button.
-    bool HasEmphasis() const;
-    /// The visual-style handles ("Button", "Toolbar"); 0 when not open.
-    platform::ui::VisualStyles::Handle ButtonTheme() const { return m_ButtonTheme; }
-    /// The "Toolbar" visual-style handle; 0 when not open.
-    platform::ui::VisualStyles::Handle ToolbarTheme() const { return m_ToolbarTheme; }
-    /// Places picture and caption for the current state and wraps the caption.
-    void CalcLayout(platform::ui::DeviceContext* hDC, QPoint& PicturePos, QPoint& CaptionPos);
-    /// Greedy word wrap at the break characters; the text with CR LF inserted.
-    QString WrapText(const QString& Text, qint32 MaxWidth, platform::ui::DeviceContext* hDC, const QString& BreakChars);
-    /// The 1-based position of the first break character at or after Start, 0 for none.
-    static qint32 NextBreak(qint32 Start, const QString& Text, const QString& BreakChars);
-    /// Size of a text of CR LF separated lines in the caption font.
-    QSize MeasureText(platform::ui::DeviceContext* hDC, const QString& Text);
-    /// Moves a position by the down offset when it applies.
-    void ApplyDownOffset(QPoint& Pos) const;
 
 signals:
     /// 1: left button released over the body; the access key, Enter when default, Esc when cancel.
@@ -329,87 +301,15 @@ protected:
                        short state) override;
     void onOleDragDrop(const QMimeData* data, std::int32_t effect, short button, short shift, float x,
                        float y) override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The common property procedure: store, tell the host, repaint.
-    template <typename T> void storeNotifyRepaint(T& member, const T& value, const QString& name)
-    {
-        member = value;
-        notifyPropertyChanged(name);
-        onPaint();
-    }
+    friend class HoverCommandPrivate;
 
-    // Persistence and property helpers
-    bool UpdateBorderWidth();
-    void BuildCaptionFont();
-    void OpenThemes();
-
-    // Painting
-    int GetLook(int State) const;
-    int GetThemeStateId(int Look, const QString& ClassName) const;
-    int VisualState() const;
-    const platform::ui::Picture* StatePicture() const;
-    void DrawBorders(platform::ui::DeviceContext& hDC, const QRect& Rect);
-    void DrawFlatBorder(platform::ui::DeviceContext& hDC, const QRect& Rect, quint32 FillColour, quint32 OutlineColour);
-    void DrawPicture(platform::ui::DeviceContext& hDC, const QPoint& Pos);
-    void DrawCaption(platform::ui::DeviceContext& hDC, const QPoint& Pos);
-    void DrawDropPart(platform::ui::DeviceContext& hDC);
-    void DrawTextLines(platform::ui::DeviceContext& hDC, const QString& Text, int x, int y);
-    QRect GetRectInParent() const;
-
-    // Input, focus and option groups
-    void Subclass();
-    void Unsubclass();
-    void TrackMouseLeave();
-    bool InDropZone(float x) const;
-    void FocusChanged(bool hasFocus);
-    void ClearOtherOptions();
     bool IsSameControl(QObject* Ctl) const;
-    bool ButtonHasFocus() const;
 
-    QString m_Caption;
-    platform::ui::Picture m_Picture;
-    platform::ui::Picture m_HovPicture;
-    platform::ui::Picture m_DownPicture;
-    platform::ui::Picture m_BGPicture;
-    hcBorderStyle m_BorderStyle = static_cast<hcBorderStyle>(0);
-    bool m_BorderPopup = false;
-    bool m_ShowBorders = false;
-    bool m_ShowFocusRect = false;
-    hcState m_MouseState = hcNormal;
-    bool m_HighlightText = false;
-    quint32 m_HighlightTextColour = 0;
-    quint32 m_DownTextColour = 0;
-    hcHAlign m_AlignTextH = static_cast<hcHAlign>(0);
-    hcVAlign m_AlignTextV = static_cast<hcVAlign>(0);
-    hcHAlign m_AlignPictureH = static_cast<hcHAlign>(0);
-    hcVAlign m_AlignPictureV = static_cast<hcVAlign>(0);
-    hcOrientation m_Orientation = hcoHorizontal;
-    qint32 m_Margin = 0;
-    qint32 m_TextSpacing = 0;
-    hcStyle m_Style = hcButton;
-    bool m_Value = false;
-    bool m_MoveContentsOnDown = false;
-    bool m_UseMaskColour = false;
-    quint32 m_MaskColour = 0;
-    bool m_XPThemed = false;
-    quint8 m_AlphaTransparency = 0;
-    quint32 m_BorderFillColour = 0;
-    quint32 m_BorderDownFillColour = 0;
-    quint8 m_BorderFillTransparency = 0;
-    quint32 m_BorderColour = 0;
-    QPointer<cHovBtnDropMenu> m_DropMenu;
-    qint32 m_BorderWidth = 0;
-    bool m_RaisingMouseEvent = false;
-    bool m_LeftDuringEvent = false;
-    QString m_WrappedCaption;
-    bool m_ReadingProperties = false;
-    QFont m_CaptionFont;
-    platform::ui::VisualStyles::Handle m_ButtonTheme = 0;
-    platform::ui::VisualStyles::Handle m_ToolbarTheme = 0;
-    bool m_HasFocus = false;
-    bool m_ButtonActive = false;
-    bool m_Subclassed = false;
+    std::unique_ptr<HoverCommandPrivate> const d;
 };
 
 } // namespace Lumbra

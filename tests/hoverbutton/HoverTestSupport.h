@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hoverbutton/HoverCommand.h"
+#include "hoverbutton/HoverCommandPrivate.h"
 #include "platform/ui/PropertyBag.h"
 
 #include <QColor>
@@ -50,6 +51,12 @@ private:
 
 /// A bag with the extent of a size and the test font, as a window definition stores a button.
 platform::ui::PropertyBag bagFor(QSize size, std::initializer_list<std::pair<QString, QVariant>> extra = {});
+
+/// A button's state as its paint and input routines see it.
+inline const Lumbra::HoverCommandPrivate& internals(const Lumbra::HoverCommand& button)
+{
+    return *Lumbra::HoverCommandPrivate::get(&button);
+}
 
 /// The colour of a pixel of an image.
 QColor pixelAt(const QImage& image, int x, int y);

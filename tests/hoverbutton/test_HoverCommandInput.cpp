@@ -60,7 +60,8 @@ public:
 private:
     void add(const char* name, short button, float x)
     {
-        m_events.append({QString::fromLatin1(name), button, x, int(m_button.MouseState()), m_button.Value()});
+        m_events.append(
+            {QString::fromLatin1(name), button, x, int(internals(m_button).m_MouseState), m_button.Value()});
     }
 
     HoverCommand& m_button;
@@ -123,7 +124,7 @@ TEST_F(HoverCommandInput, leftClickOnTheBodyRaisesMoveDownUpClickAndLooksHoverDo
     EXPECT_EQ(log.events()[0].state, HoverCommand::hcHover);
     EXPECT_EQ(log.events()[1].state, HoverCommand::hcdown);
     EXPECT_EQ(log.events()[1].button, 1);
-    EXPECT_EQ(m_button->MouseState(), HoverCommand::hcHover);
+    EXPECT_EQ(internals(*m_button).m_MouseState, HoverCommand::hcHover);
 }
 
 TEST_F(HoverCommandInput, movingOffAPressedButtonLeavesItAndCancelsTheClick)
@@ -133,11 +134,11 @@ TEST_F(HoverCommandInput, movingOffAPressedButtonLeavesItAndCancelsTheClick)
     move(at(50));
     press(at(50));
     move(outside);
-    EXPECT_EQ(m_button->MouseState(), HoverCommand::hcNormal);
+    EXPECT_EQ(internals(*m_button).m_MouseState, HoverCommand::hcNormal);
     release(outside);
 
     EXPECT_EQ(log.names(), (QStringList{"MouseMove", "MouseDown", "MouseLeave"}));
-    EXPECT_EQ(m_button->MouseState(), HoverCommand::hcNormal);
+    EXPECT_EQ(internals(*m_button).m_MouseState, HoverCommand::hcNormal);
 }
 
 TEST_F(HoverCommandInput, returningWithTheButtonHeldIsDownAgainAndClicks)
@@ -148,7 +149,7 @@ TEST_F(HoverCommandInput, returningWithTheButtonHeldIsDownAgainAndClicks)
     press(at(50));
     move(outside);
     move(at(40));
-    EXPECT_EQ(m_button->MouseState(), HoverCommand::hcdown);
+    EXPECT_EQ(internals(*m_button).m_MouseState, HoverCommand::hcdown);
     release(at(40));
 
     ASSERT_EQ(log.names(), (QStringList{"MouseMove", "MouseDown", "MouseLeave", "MouseMove", "MouseUp", "Click"}));
@@ -282,7 +283,7 @@ TEST_F(HoverCommandInput, spaceOnAFocusedButtonOnlyRaisesKeyEvents)
     m_button->setStyleProperty(HoverCommand::hcCheckbox);
     show();
     m_button->setFocus();
-    const auto state = m_button->MouseState();
+    const auto state = internals(*m_button).m_MouseState;
     EventLog log(*m_button);
 
     QTest::keyClick(m_button, Qt::Key_Space);
@@ -290,7 +291,7 @@ TEST_F(HoverCommandInput, spaceOnAFocusedButtonOnlyRaisesKeyEvents)
     ASSERT_EQ(log.names(), (QStringList{"KeyDown", "KeyPress", "KeyUp"}));
     EXPECT_EQ(log.events()[0].button, 32);
     EXPECT_EQ(log.events()[1].button, 32);
-    EXPECT_EQ(m_button->MouseState(), state);
+    EXPECT_EQ(internals(*m_button).m_MouseState, state);
     EXPECT_FALSE(m_button->Value());
 }
 
@@ -305,7 +306,7 @@ TEST_F(HoverCommandInput, aMouseLeaveDuringAMouseMoveHandlerEndsInTheNormalLookW
     move(at(50));
 
     EXPECT_EQ(log.names(), QStringList{"MouseMove"});
-    EXPECT_EQ(m_button->MouseState(), HoverCommand::hcNormal);
+    EXPECT_EQ(internals(*m_button).m_MouseState, HoverCommand::hcNormal);
 }
 
 TEST_F(HoverCommandInput, theDefaultButtonLosesItsEmphasisWhileAnotherButtonHasTheFocus)
@@ -317,15 +318,15 @@ TEST_F(HoverCommandInput, theDefaultButtonLosesItsEmphasisWhileAnotherButtonHasT
     show();
     edit->setFocus();
     m_button->Refresh();
-    EXPECT_TRUE(m_button->HasEmphasis());
+    EXPECT_TRUE(internals(*m_button).HasEmphasis());
 
     other->setFocus(Qt::TabFocusReason);
-    EXPECT_FALSE(m_button->HasEmphasis());
-    EXPECT_TRUE(other->HasEmphasis());
+    EXPECT_FALSE(internals(*m_button).HasEmphasis());
+    EXPECT_TRUE(internals(*other).HasEmphasis());
 
     edit->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(m_button->HasEmphasis());
-    EXPECT_FALSE(other->HasEmphasis());
+    EXPECT_TRUE(internals(*m_button).HasEmphasis());
+    EXPECT_FALSE(internals(*other).HasEmphasis());
 }
 
 TEST_F(HoverCommandInput, oleDragCoordinatesBecomeTwipsForTwipContainersOnly)

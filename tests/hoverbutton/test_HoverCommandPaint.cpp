@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -335,7 +338,7 @@ TEST(HoverCommandPaint, visualStyleLookUsesThePushButtonStateOfEachLook)
         bag.emplace_back(QStringLiteral("XPThemed"), true);
         ButtonForm form = formWith(bag);
         HoverCommand& button = form.button();
-        ASSERT_TRUE(button.IsThemed());
+        ASSERT_TRUE(internals(button).IsThemed());
         button.setDefault(c.isDefault);
         point(button, c.pointer);
 
@@ -348,3 +351,144 @@ TEST(HoverCommandPaint, visualStyleLookUsesThePushButtonStateOfEachLook)
     }
     VisualStyles::closeThemeData(theme);
 }
+
+TEST(HoverCommandPaint, checkedCheckBoxDrawsItsDownPictureWhereTheDownPictureIsPlaced)
+{
+    ButtonForm form = formWith({{"Style", 1}, {"Margin", 0}, {"BorderStyle", 0}, {"AlignPicH", 2}});
+    HoverCommand& button = form.button();
+    QImage normal(16, 16, QImage::Format_RGB32);
+    normal.fill(Qt::red);
+    QImage down(24, 20, QImage::Format_RGB32);
+    down.fill(Qt::darkGreen);
+    button.setPicture(Picture::fromBitmap(normal));
+    button.setDownPicture(Picture::fromBitmap(down));
+    button.setValue(true);
+    // Right aligned in 100 x 25: (100 - 24, (25 - 20) / 2), moved by the down offset of a checked box.
+    const QImage image = button.windowImage();
+    EXPECT_EQ(pixelAt(image, 77, 3), QColor(Qt::darkGreen));
+    EXPECT_EQ(pixelAt(image, 99, 22), QColor(Qt::darkGreen));
+    EXPECT_NE(pixelAt(image, 76, 3), QColor(Qt::darkGreen));
+    EXPECT_NE(pixelAt(image, 77, 2), QColor(Qt::darkGreen));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_NE(pixelAt(image, x, y), red) << "the normal picture shows at " << x << "," << y;
+}
+
+TEST(HoverCommandPaint, aDropMenuMovesTheCentredCaptionTenPixelsLeftWhateverItsArrowWidth)
+{
+    ButtonForm form = formWith({{"Caption", QStringLiteral("Go")}, {"AlignTextH", 3}});
+    HoverCommand& button = form.button();
+    auto leftmostCaptionColumn = [&button] {
+        button.Refresh();
+        const QImage image = button.windowImage();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (pixelAt(image, x, y) == colours::text)
+                    return x;
+        return -1;
+    };
+    const int plain = leftmostCaptionColumn();
+    ASSERT_GE(plain, 0);
+    for (const int arrowWidth : {12, 30}) {
+        auto* menu = new Lumbra::cHovBtnDropMenu;
+        menu->DropArrowWidth = arrowWidth;
+        button.setDropMenu(menu);
+        EXPECT_NEAR(leftmostCaptionColumn(), plain - 10, 1) << arrowWidth;
+    }
+}
+
+namespace {
+
+// Counts what reaches a button: paint events, and full paints (each one raises GetPictureOrg).
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(HoverCommand& button)
+    {
+        button.installEventFilter(this);
+        connect(&button, &HoverCommand::GetPictureOrg, this, [this](qint32&, qint32&) { ++fullPaints; });
+    }
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paintEvents;
+        return false;
+    }
+
+    int paintEvents = 0;
+    int fullPaints = 0;
+};
+
+// Runs the event loop until a paint event came, then a little longer so that a second one would show.
+bool runUntilPainted(const PaintCounter& counter)
+{
+    const QDeadlineTimer deadline(5000);
+    while (counter.paintEvents == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(30);
+    return counter.paintEvents > 0;
+}
+
+struct CycleCase {
+    const char* name;
+    std::function<void(HoverCommand&)> change;
+    int fullPaints;
+};
+
+void PrintTo(const CycleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void hoverMove(HoverCommand& button)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(6, 5), QPointF(6, 5), Qt::NoButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(&button, &move);
+}
+
+class PaintCycle : public testing::TestWithParam<CycleCase> {};
+
+} // namespace
+
+// One change of a shown, hovered button through the event loop: how often the whole button is
+// painted, and that the screen then shows what the control drew.
+TEST_P(PaintCycle, paintsTheButtonOncePerChangeAndShowsTheLastFrame)
+{
+    const CycleCase& c = GetParam();
+    ButtonForm form = formWith({{"Caption", QStringLiteral("Go")}});
+    HoverCommand& button = form.button();
+    form.form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.form()));
+    point(button, Pointer::Hover);
+    QTest::qWait(30);
+
+    PaintCounter counter(button);
+    const quint64 frames = button.frameCount();
+    c.change(button);
+    ASSERT_TRUE(runUntilPainted(counter));
+
+    EXPECT_EQ(counter.paintEvents, 1);
+    EXPECT_EQ(counter.fullPaints, c.fullPaints);
+    EXPECT_EQ(button.frameCount() - frames, quint64(c.fullPaints));
+    const QImage screen = form.form().screen()->grabWindow(form.form().winId()).toImage();
+    const QImage shown = screen.copy(QRect(button.pos(), button.size())).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, button.windowImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(pixelAt(shown, 50, 0), colours::light) << "the hovered button shows its raised border";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HoverCommand, PaintCycle,
+    testing::Values(
+        // The move's own paint is the frame the paint event shows.
+        CycleCase{"hoverMove", hoverMove, 1},
+        CycleCase{"propertyChange", [](HoverCommand& b) { b.setBorderColour(0x00FF0000u); }, 1},
+        // A paint request without a change of state paints anew, as every paint request does.
+        CycleCase{"hostUpdate", [](HoverCommand& b) { b.update(); }, 1},
+        // A resize after the move's paint makes that frame stale: the paint event draws again.
+        CycleCase{"hoverMoveThenResize",
+                  [](HoverCommand& b) {
+                      hoverMove(b);
+                      b.resize(90, 25);
+                  },
+                  2}),
+    [](const testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });

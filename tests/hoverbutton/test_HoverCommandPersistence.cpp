@@ -54,7 +54,7 @@ TEST(HoverCommandPersistence, newInstanceHasTheDesignerDefaults)
 
     EXPECT_EQ(button.Caption(), QStringLiteral("HoverCommand"));
     EXPECT_TRUE(button.accessKeys().isEmpty());
-    EXPECT_EQ(button.BorderWidth(), 1);
+    EXPECT_EQ(internals(button).m_BorderWidth, 1);
     EXPECT_TRUE(button.Picture().isNone());
     EXPECT_TRUE(button.BGPicture().isNone());
     EXPECT_EQ(button.DropMenu(), nullptr);
@@ -225,25 +225,27 @@ TEST(HoverCommandPersistence, loadingOpensEachVisualStyleHandleOncePerButton)
                                            QRect(10, 40, 80, 24));
     HoverCommand& button = first.button();
 
-    const QSet<platform::ui::VisualStyles::Handle> handles{button.ButtonTheme(), button.ToolbarTheme(),
-                                                           second->ButtonTheme(), second->ToolbarTheme()};
+    const QSet<platform::ui::VisualStyles::Handle> handles{internals(button).m_ButtonTheme,
+                                                           internals(button).m_ToolbarTheme,
+                                                           internals(*second).m_ButtonTheme,
+                                                           internals(*second).m_ToolbarTheme};
     EXPECT_EQ(handles.size(), 4);
     EXPECT_FALSE(handles.contains(0));
-    EXPECT_TRUE(button.IsThemed());
+    EXPECT_TRUE(internals(button).IsThemed());
 
-    const auto buttonTheme = button.ButtonTheme();
+    const auto buttonTheme = internals(button).m_ButtonTheme;
     button.setXPThemed(false);
     button.setXPThemed(true);
-    EXPECT_EQ(button.ButtonTheme(), buttonTheme);
-    EXPECT_TRUE(button.IsThemed());
+    EXPECT_EQ(internals(button).m_ButtonTheme, buttonTheme);
+    EXPECT_TRUE(internals(button).IsThemed());
 }
 
 TEST(HoverCommandPersistence, loadingOpensVisualStyleHandlesEvenWhenNotThemed)
 {
     ButtonForm form;
-    EXPECT_NE(form.button().ButtonTheme(), 0u);
-    EXPECT_NE(form.button().ToolbarTheme(), 0u);
-    EXPECT_FALSE(form.button().IsThemed());
+    EXPECT_NE(internals(form.button()).m_ButtonTheme, 0u);
+    EXPECT_NE(internals(form.button()).m_ToolbarTheme, 0u);
+    EXPECT_FALSE(internals(form.button()).IsThemed());
 }
 
 TEST(HoverCommandPersistence, themeSupportNeedsTheNtFamilyAtVersionFivePointOneOrLater)

@@ -156,7 +156,7 @@ TEST(HoverCommandProperties, borderStyleSetsTheBorderWidth)
     const std::pair<int, int> widths[] = {{2, 2}, {3, 0}, {0, 0}, {1, 1}};
     for (const auto& [style, width] : widths) {
         EXPECT_TRUE(button.setBorderStyle(static_cast<HoverCommand::hcBorderStyle>(style)));
-        EXPECT_EQ(button.BorderWidth(), width) << style;
+        EXPECT_EQ(internals(button).m_BorderWidth, width) << style;
     }
 }
 
@@ -172,7 +172,7 @@ TEST(HoverCommandProperties, borderStyleOutsideTheRangeIsStoredAndReportedButNei
     EXPECT_FALSE(button.setBorderStyle(static_cast<HoverCommand::hcBorderStyle>(7)));
 
     EXPECT_EQ(int(button.BorderStyle()), 7);
-    EXPECT_EQ(button.BorderWidth(), 2);
+    EXPECT_EQ(internals(button).m_BorderWidth, 2);
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(button.frameCount(), frames);
 }
