@@ -50,6 +50,8 @@ using modDebug::DebugLog;
 using modKorvale::WriteToLogFile;
 using platform::ui::TwipsGeometry;
 
+namespace korvale::sequencer {
+
 namespace {
 
 constexpr const char* kProgramTitle = "Brenmark Korvale";
@@ -1127,3 +1129,5 @@ frmAlternateActive* frmMain::alternateNotice() const
 {
     return m_alternateNotice.get();
 }
+
+} // namespace korvale::sequencer

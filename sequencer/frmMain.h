@@ -31,6 +31,8 @@ class ImageList;
 class NotificationIcon;
 } // namespace platform::ui
 
+namespace korvale::sequencer {
+
 /// Korvale's main window: loads both sequences, starts one test agent per enabled test, listens
 /// for the agents' reports, shows every test and action with its state, counts down to the
 /// alternate sequence, starts the actions of the sequence whose tests passed, and lives in the
@@ -215,3 +217,5 @@ private:
     bool m_closeRequested = false;
     bool m_unloaded = false;
 };
+
+} // namespace korvale::sequencer
