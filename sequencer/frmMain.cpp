@@ -741,57 +741,12 @@ void frmMain::mnuBrenmarkWebsite_Click()
 void frmMain::LoadConfiguration()
 {
     WriteToLogFile("Load Test/Action Configuration");
-
-    Tests = {};
-    for (std::size_t i = 0; i < Tests.size(); ++i) {
-        Tests[i].TestType = static_cast<std::int32_t>(i % 7);
-        Tests[i].IsPrimary = i < 7;
-    }
-    Actions.assign(1, ActionEntry{});
-
-    const auto loadTests = [this](bool primary) {
-        for (std::int32_t t = 0; t < 7; ++t) {
-            TestEntry& entry = Tests[static_cast<std::size_t>(primary ? t : 7 + t)];
-            entry.Enabled = Settings->TestEnabled(primary, t);
-            entry.Name = modKorvale::TestTypeName(t);
-            entry.Data = Settings->TestData(primary, t);
-            entry.IsPrimary = primary;
-            entry.Finished = false;
-            entry.Failed = false;
-            entry.TestType = t;
-            if (entry.Enabled)
-                WriteToLogFile(std::string(primary ? "Primary" : "Alternate") + " Test: " + entry.Name + " (" + entry.Data + ")");
-        }
-    };
-    const auto loadAction = [this](bool primary, std::int32_t number) {
-        ActionEntry action;
-        action.CommandLine = Settings->ActionCommandLine(primary, number);
-        action.Name = Settings->ActionName(primary, number);
-        action.Data = Settings->ActionData(primary, number);
-        action.WaitFor = Settings->ActionWaitFor(primary, number);
-        action.IsPrimary = primary;
-        WriteToLogFile(std::string(primary ? "Primary" : "Alternate") + " Action: " + action.Name + " (" + action.Data
-                       + " " + action.CommandLine + "), Wait for action to complete is "
-                       + (action.WaitFor ? "ON" : "OFF"));
-        Actions.push_back(std::move(action));
-    };
-
-    loadTests(true);
-    const std::int32_t primaryActions = Settings->ActionCount(true);
-    DebugLog("Primary Action Count" + std::to_string(primaryActions), 10, modDebug::KeepIndent);
-    for (std::int32_t a = 1; a <= primaryActions; ++a)
-        loadAction(true, a);
+    m_run.load(*Settings);
 
     const QRect primaryFrame = TwipsGeometry::rect(fraPrimary);
     const QRect alternateFrame = TwipsGeometry::rect(fraAlternate);
     const bool useAlternate = Settings->UseAlternateSequence();
     if (useAlternate) {
-        loadTests(false);
-        const std::int32_t alternateActions = Settings->ActionCount(false);
-        for (std::int32_t a = 1; a <= alternateActions; ++a) {
-            DebugLog("Alternate Action Count" + std::to_string(Settings->ActionCount(false)), 10, modDebug::KeepIndent);
-            loadAction(false, a);
-        }
         setClientWidth(alternateFrame.left() + alternateFrame.width() + kMarginTwips);
         fraAlternate->show();
     } else {
@@ -821,7 +776,7 @@ void frmMain::RefreshStatus()
     const QPixmap yellowQuestion = imgLst16->picture(QStringLiteral("YELLOWQUESTION"));
     const QPixmap redCross = imgLst16->picture(QStringLiteral("REDCROSS"));
 
-    for (const TestEntry& entry : Tests) {
+    for (const TestEntry& entry : m_run.tests()) {
         const auto k = static_cast<std::size_t>(std::clamp(entry.TestType, 0, 6));
         QLabel* label = (entry.IsPrimary ? lblPrimaryTest : lblAlternateTest)[k];
         QLabel* picture = (entry.IsPrimary ? imgPrimaryTestSuccess : imgAlternateTestSuccess)[k];
@@ -873,8 +828,9 @@ void frmMain::RefreshStatus()
 
     std::size_t primaryRow = 0;
     std::size_t alternateRow = 0;
-    for (std::size_t i = 1; i < Actions.size(); ++i) {
-        const ActionEntry& action = Actions[i];
+    const std::vector<ActionEntry>& actions = m_run.actions();
+    for (std::size_t i = 1; i < actions.size(); ++i) {
+        const ActionEntry& action = actions[i];
         std::size_t& row = action.IsPrimary ? primaryRow : alternateRow;
         if (row < lblPrimaryAction.size()) {
             (action.IsPrimary ? lblPrimaryAction : lblAlternateAction)[row]->setText(fromStd(action.Name));
@@ -922,34 +878,23 @@ void frmMain::TriggerTestSequence()
     if (SettingsDialogOpen)
         return;
     tmrCheckTestProcesses.start();
-    PrimaryTestsComplete = false;
-    AlternateTestsComplete = false;
     setStatusText(QStringLiteral("Checking Primary")
                   + (Settings->UseAlternateSequence() ? QStringLiteral(" and Alternate") : QString())
                   + QStringLiteral(" tests"));
-    WriteToLogFile("Start Tests");
 
     auto& tools = bkUtilLib::tools();
     const std::string agent = programFile(kAgentFile);
-    for (TestEntry& entry : Tests) {
-        if (!entry.Enabled)
-            continue;
-        WriteToLogFile(std::string(entry.IsPrimary ? "Primary" : "Alternate") + " test: "
-                       + modKorvale::TestTypeName(entry.TestType) + " " + entry.Data);
+    m_run.startTests([&](const TestEntry& entry) -> std::optional<std::int32_t> {
         std::string commandLine;
         commandLine = tools.AddParameter(commandLine, "ReplyPort", std::to_string(ReplyPort), "=", false, " ");
         commandLine = tools.AddParameter(commandLine, "TestType", std::to_string(entry.TestType), "=", false, " ");
         commandLine = tools.AddParameter(commandLine, "Primary", entry.IsPrimary ? "1" : "0", "=", false, " ");
         commandLine = tools.AddParameter(commandLine, "Data", entry.Data, "=", false, " ");
         bkUtilLib::ProcessInformation information;
-        if (tools.LaunchProcess(agent, commandLine, 32, false, 0, false, information, 1000) == 0) {
-            WriteToLogFile("KorvaleTester failed to execute");
-            entry.ProcessId = 0;
-        } else {
-            entry.ProcessId = information.ProcessId;
-        }
-    }
-    WriteToLogFile("\r\n");
+        if (tools.LaunchProcess(agent, commandLine, 32, false, 0, false, information, 1000) == 0)
+            return std::nullopt;
+        return information.ProcessId;
+    });
 }
 
 void frmMain::sckReply_ConnectionRequest()
@@ -982,54 +927,32 @@ void frmMain::sckReply_DataArrival(int index)
     if (!report)
         return;
 
-    for (TestEntry& entry : Tests) {
-        if (entry.TestType == report->testType && entry.IsPrimary == report->primary) {
-            entry.Finished = true;
-            entry.Failed = false;
-            WriteToLogFile(std::string("Test Success: ") + (entry.IsPrimary ? "Primary" : "Alternate") + " "
-                           + modKorvale::TestTypeName(entry.TestType));
-            RefreshStatus();
-            break;
-        }
-    }
+    if (m_run.markSucceeded(report->testType, report->primary))
+        RefreshStatus();
 
-    const bool complete = std::none_of(Tests.begin(), Tests.end(), [&](const TestEntry& entry) {
-        return entry.IsPrimary == report->primary && entry.Enabled && (!entry.Finished || entry.Failed);
-    });
-    if (report->primary) {
-        PrimaryTestsComplete = complete;
-        if (PrimaryTestsComplete) {
-            WriteToLogFile("All Primary Tests Complete");
-            tmrStartAlternateAction.stop();
-            TriggerActionSequence(true);
-        }
-    } else {
-        AlternateTestsComplete = complete;
-        if (AlternateTestsComplete && !PrimaryTestsComplete) {
-            AlternateStartTime = nowInWholeSeconds().addSecs(Settings->AlternateSequenceDelay());
-            tmrStartAlternateAction.start();
-            WriteToLogFile("All Alternate Tests Complete.  Alternate Sequence Start in "
-                           + std::to_string(Settings->AlternateSequenceDelay()) + " seconds");
-        }
+    switch (m_run.completeSequence(report->primary, *Settings, nowInWholeSeconds())) {
+    case RunState::Next::StartPrimaryActions:
+        tmrStartAlternateAction.stop();
+        TriggerActionSequence(true);
+        break;
+    case RunState::Next::StartAlternateCountdown:
+        tmrStartAlternateAction.start();
+        break;
+    case RunState::Next::Nothing:
+        break;
     }
 }
 
 void frmMain::tmrCheckTestProcesses_Timer()
 {
-    for (TestEntry& entry : Tests) {
-        if (!entry.Finished && !bkGeneral::IsProcessRunning(entry.ProcessId)) {
-            entry.Finished = true;
-            entry.Failed = true;
-        }
-    }
+    m_run.checkTestProcesses(bkGeneral::IsProcessRunning);
 }
 
 void frmMain::tmrStartAlternateAction_Timer()
 {
-    const QDateTime now = nowInWholeSeconds();
-    const auto seconds = static_cast<std::int32_t>(now.secsTo(AlternateStartTime));
-    setStatusText(QStringLiteral("Alternate Sequence Start in %1 seconds").arg(bkUtilLib::tools().AtLeast(seconds, 0)));
-    if (AlternateStartTime < now) {
+    const RunState::Countdown countdown = m_run.alternateCountdown(nowInWholeSeconds());
+    setStatusText(QStringLiteral("Alternate Sequence Start in %1 seconds").arg(countdown.seconds));
+    if (countdown.expired) {
         tmrStartAlternateAction.stop();
         TriggerActionSequence(false);
     }
@@ -1061,24 +984,14 @@ void frmMain::TriggerActionSequence(bool bPrimary)
     }
 
     auto& tools = bkUtilLib::tools();
-    bool errors = false;
-    for (std::size_t i = 1; i < Actions.size(); ++i) {
-        if (Actions[i].IsPrimary != bPrimary)
-            continue;
-        const std::string program = Actions[i].Data;
-        const std::string commandLine = Actions[i].CommandLine;
-        DebugLog("Launching " + program + ", " + commandLine, 10, modDebug::KeepIndent);
-        bkUtilLib::ProcessInformation information;
-        if (tools.LaunchProcess(program, commandLine, 0, Actions[i].WaitFor, 0, true, information, 1000) == 0) {
-            DebugLog("Failed to Launch", 10, modDebug::KeepIndent);
-            Actions[i].Failed = true;
-            errors = true;
-        } else {
-            DebugLog("Launched OK", 10, modDebug::KeepIndent);
-        }
-        Actions[i].Launched = true;
-        RefreshStatus();
-    }
+    const bool errors = m_run.launchActions(
+        bPrimary,
+        [&](const ActionEntry& action) {
+            bkUtilLib::ProcessInformation information;
+            return tools.LaunchProcess(action.Data, action.CommandLine, 0, action.WaitFor, 0, true, information, 1000)
+                   != 0;
+        },
+        [this] { RefreshStatus(); });
 
     m_actionSequenceRunning = false;
     mnuOptions->setEnabled(true);
