@@ -139,12 +139,10 @@ private:
     void notificationAreaChanged(bool available);
 
     // Building the window
-    void createControls();
-    void createSequenceFrame(bool primary);
-    void createLeftPanel();
+    struct Control;
     void createMenus();
-    void createRunButton();
-    void createLogoButton();
+    void createControls();
+    QWidget* createControl(const Control& control, QWidget* container, const QString& name, int top);
     void openWebPage(const std::string& address);
     void setClientWidth(int twips);
     void setStatusText(const QString& text);
@@ -156,7 +154,6 @@ private:
     QWidget* picSweepUnder = nullptr;
     QWidget* picLeft = nullptr;
     CommandLabel* lblBRKWebsite = nullptr;
-    QWidget* hovLogo = nullptr;
     QGroupBox* fraPrimary = nullptr;
     QGroupBox* fraAlternate = nullptr;
     QGroupBox* fraStatus = nullptr;
