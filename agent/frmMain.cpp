@@ -13,6 +13,8 @@
 #include "platform/CaseFold.h"
 #include "platform/MessageBox.h"
 
+namespace korvale::agent {
+
 namespace {
 
 // The leading decimal number of a text: an optional sign, digits and an optional fraction.
@@ -313,3 +315,5 @@ void frmMain::SendReport()
     sckReply.waitForPeerClose(LingerLimit);
     sckReply.Close();
 }
+
+} // namespace korvale::agent

@@ -9,6 +9,8 @@
 #include "agent/modPing.h"
 #include "agent/ReplySocket.h"
 
+namespace korvale::agent {
+
 /// The test agent's one window, never shown: its Load performs the agent's whole run (read the test
 /// from the command line, pause, repeat the test until it passes, report the success to Korvale).
 class frmMain final {
@@ -71,3 +73,5 @@ private:
     ReplySocket sckReply;
     FolderProbe m_folderProbe;
 };
+
+} // namespace korvale::agent

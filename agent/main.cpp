@@ -8,7 +8,7 @@ int main(int argc, char** argv)
 {
     platform::MessageBox::setDefaultTitle("bkKorvaleTester");
     MessageBoxModule::install();
-    frmMain form(platform::CommandLine::argumentText(argc, argv));
+    korvale::agent::frmMain form(platform::CommandLine::argumentText(argc, argv));
     form.Form_Load();
     return 0;
 }

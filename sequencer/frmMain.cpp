@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +52,8 @@ using modDebug::DebugLog;
 using modKorvale::WriteToLogFile;
 using platform::ui::TwipsGeometry;
 
+namespace korvale::sequencer {
+
 namespace {
 
 constexpr const char* kProgramTitle = "Brenmark Korvale";
@@ -67,6 +70,19 @@ constexpr std::array<int, 7> kTestPictureTops = {90, 384, 678, 972, 1266, 1560, 
 constexpr std::array<int, 5> kActionLabelTops = {120, 412, 704, 996, 1290};
 constexpr std::array<int, 5> kPrimaryActionPictureTops = {120, 405, 690, 975, 1260};
 constexpr std::array<int, 5> kAlternateActionPictureTops = {90, 382, 674, 966, 1260};
+
+// The kinds of control the window's table holds.
+enum class ControlKind {
+    PictureBox,   // a box in its own colour that holds other controls, or shows a picture at its top left
+    Image,        // a picture at the top left of its place, on its container's background
+    Frame,        // a captioned frame
+    Label,        // a caption on its container's background
+    StatusLine,   // the status text: bold, centred, wrapped
+    Heading,      // a bold caption of the left panel, sized to its text
+    Command,      // an underlined caption that runs its menu item, sized to its text
+    Animation,    // the pending-test animation, hidden until a test waits
+    HoverCommand, // a hover button loaded from its stored property set; runs its menu item
+};
 
 void setBackground(QWidget* widget, const QColor& colour)
 {
@@ -95,16 +111,6 @@ QDateTime nowInWholeSeconds()
     return now.addMSecs(-now.time().msec());
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
-                  int height)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    TwipsGeometry::place(label, left, top, width, height);
-    return label;
-}
-
 // A hover button created by its program identifier and loaded from its stored property set,
 // its extent taken from its place (twips); nullptr when the control library cannot be loaded.
 platform::ui::UserControl* createHoverCommand(QWidget* parent, const QString& name, platform::ui::PropertyBag bag,
@@ -126,12 +132,52 @@ platform::ui::UserControl* createHoverCommand(QWidget* parent, const QString& na
     return button;
 }
 
-QString indexed(const char* name, int index)
+platform::ui::PropertyBag runButtonProperties()
+{
+    return {
+        {QStringLiteral("Caption"), QString()},
+        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromBitmap(MainWindowPictures::runTests()))},
+        {QStringLiteral("UseMaskColour"), true},
+        {QStringLiteral("MaskColour"), 0xFFFFFFu},
+        {QStringLiteral("BackColour"), 0xFFFFFFu},
+    };
+}
+
+platform::ui::PropertyBag logoButtonProperties()
+{
+    return {
+        {QStringLiteral("Caption"), QStringLiteral("Powered By Brenmark")},
+        {QStringLiteral("Font"), tahoma(9.75, true)},
+        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromIcon(MainWindowPictures::makerIcon()))},
+        {QStringLiteral("TextSpacing"), 10},
+        {QStringLiteral("ShowFocusRect"), false},
+        {QStringLiteral("XPThemed"), true},
+        {QStringLiteral("BackColour"), 0x00FFE0E0u},
+    };
+}
+
+QString indexed(const char* name, std::size_t index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
 } // namespace
+
+// One control of the window, or one control array, as the window definition places it.
+struct frmMain::Control {
+    const char* name;
+    ControlKind kind;
+    const char* container; // nullptr: the window itself
+    const char* caption;
+    int left; // twips within the container; headings and commands take their caption's size
+    int top;
+    int width;
+    int height;
+    std::span<const int> tops = {};                      // a control array: its elements' tops, named name(i)
+    std::uint32_t colour = 0;                            // a picture box's background
+    QAction* frmMain::*item = nullptr;                   // the hidden menu item a command or hover button runs
+    platform::ui::PropertyBag (*properties)() = nullptr; // a hover button's stored property set
+};
 
 frmMain::frmMain(Surroundings surroundings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -184,185 +230,185 @@ frmMain::~frmMain()
 
 void frmMain::createControls()
 {
-    picSweep = new QLabel(this);
-    picSweep->setObjectName(QStringLiteral("picSweep"));
-    setBackground(picSweep, platform::ui::SystemColors::toQColor(0x00E16941));
-    picSweep->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TwipsGeometry::place(picSweep, 0, 0, 10395, 1095);
+    using Kind = ControlKind;
+    // In the window definition's order, each container before what it holds.
+    static constexpr Control controls[] = {
+        // name, kind, container, caption, left, top, width, height [, tops, colour, item, properties]
+        {"picSweep", Kind::PictureBox, nullptr, nullptr, 0, 0, 10395, 1095, {}, 0x00E16941},
+        {"imgLogo", Kind::Image, "picSweep", nullptr, 0, 0, 1875, 1095},
+        {"picSweepUnder", Kind::PictureBox, nullptr, nullptr, 0, 1095, 10395, 75, {}, 0x00FFC0C0},
+        {"picLeft", Kind::PictureBox, nullptr, nullptr, 0, 1170, 2775, kClientHeightTwips - 1170, {}, 0x00FFE0E0},
+        {"lblSettingsDesc", Kind::Heading, "picLeft", "Settings:", 120, 120, 0, 0},
+        {"lblAddTest", Kind::Command, "picLeft", "Add Test/Action Sequence", 180, 420, 0, 0, {}, 0,
+         &frmMain::mnuOptionsTestsActions},
+        {"lblOptions", Kind::Command, "picLeft", "Options", 180, 720, 0, 0, {}, 0, &frmMain::mnuProgramSettings},
+        {"lblLogsDesc", Kind::Heading, "picLeft", "Log Files:", 120, 1080, 0, 0},
+        {"lblViewTodaysLog", Kind::Command, "picLeft", "View todays log file", 180, 1380, 0, 0, {}, 0,
+         &frmMain::mnuLogToday},
+        {"lblViewOtherLogFile", Kind::Command, "picLeft", "View other log file", 180, 1680, 0, 0, {}, 0,
+         &frmMain::mnuLogOther},
+        {"lblHelpDesc", Kind::Heading, "picLeft", "Help", 120, 2100, 0, 0},
+        {"lblHelp", Kind::Command, "picLeft", "Display Help", 180, 2400, 0, 0, {}, 0, &frmMain::mnuHelpContents},
+        {"lblUpdateInfo", Kind::Command, "picLeft", "Version Information", 180, 2700, 0, 0, {}, 0,
+         &frmMain::mnuUpdateInfo},
+        // No item: it pops up the web-link menu at its own place.
+        {"lblBRKWebsite", Kind::Command, "picLeft", "Visit Brenmark Website", 180, 3000, 0, 0},
+        {"lblAbout", Kind::Command, "picLeft", "About Kor", 180, 3300, 0, 0, {}, 0, &frmMain::mnuHelpAbout},
+        {"lblAboutVale", Kind::Command, "picLeft", "Vale", 990, 3300, 0, 0, {}, 0, &frmMain::mnuHelpAbout},
+        {"hovLogo", Kind::HoverCommand, "picLeft", nullptr, 180, 5400, 2415, 915, {}, 0, &frmMain::mnuBrenmarkWebsite,
+         logoButtonProperties},
+
+        {"fraPrimary", Kind::Frame, nullptr, "Primary Sequence", 2880, 1260, 3675, 4935},
+        {"lblPrimaryTestsCaption", Kind::Label, "fraPrimary", "Tests:", 120, 300, 1500, 195},
+        {"picPrimaryTests", Kind::PictureBox, "fraPrimary", nullptr, 120, 540, 3375, 2235, {}, 0x00FFFFFF},
+        {"lblPrimaryTest", Kind::Label, "picPrimaryTests", nullptr, 120, 0, 2775, 195, kTestLabelTops},
+        {"imgPrimaryTestSuccess", Kind::Image, "picPrimaryTests", nullptr, 3000, 0, 255, 255, kTestPictureTops},
+        {"aniPrimaryTestActive", Kind::Animation, "picPrimaryTests", nullptr, 3000, 0, 255, 255, kTestPictureTops},
+        {"lblPrimaryActionsCaption", Kind::Label, "fraPrimary", "Actions:", 120, 2880, 1500, 195},
+        {"picPrimaryActions", Kind::PictureBox, "fraPrimary", nullptr, 120, 3180, 3375, 1635, {}, 0x00FFFFFF},
+        {"lblPrimaryAction", Kind::Label, "picPrimaryActions", nullptr, 120, 0, 2835, 195, kActionLabelTops},
+        {"imgPrimaryActionSuccess", Kind::Image, "picPrimaryActions", nullptr, 3000, 0, 255, 255,
+         kPrimaryActionPictureTops},
+
+        {"fraAlternate", Kind::Frame, nullptr, "Alternate Sequence", 6660, 1260, 3675, 4935},
+        {"lblAlternateTestsCaption", Kind::Label, "fraAlternate", "Tests:", 120, 300, 1500, 195},
+        {"picAlternateTests", Kind::PictureBox, "fraAlternate", nullptr, 120, 540, 3375, 2235, {}, 0x00FFFFFF},
+        {"lblAlternateTest", Kind::Label, "picAlternateTests", nullptr, 120, 0, 2775, 195, kTestLabelTops},
+        {"imgAlternateTestSuccess", Kind::Image, "picAlternateTests", nullptr, 3000, 0, 255, 255, kTestPictureTops},
+        {"aniSecondaryTestActive", Kind::Animation, "picAlternateTests", nullptr, 3000, 0, 255, 255, kTestPictureTops},
+        {"lblAlternateActionsCaption", Kind::Label, "fraAlternate", "Actions:", 120, 2880, 1500, 195},
+        {"picAlternateActions", Kind::PictureBox, "fraAlternate", nullptr, 120, 3180, 3375, 1635, {}, 0x00FFFFFF},
+        {"lblAlternateAction", Kind::Label, "picAlternateActions", nullptr, 120, 0, 2835, 195, kActionLabelTops},
+        {"imgAlternateActionSuccess", Kind::Image, "picAlternateActions", nullptr, 3000, 0, 255, 255,
+         kAlternateActionPictureTops},
+
+        {"fraStatus", Kind::Frame, nullptr, "Status", 2880, 6300, 2595, 1215},
+        {"lblStatus", Kind::StatusLine, "fraStatus", nullptr, 105, 360, 2415, 540},
+        {"hovGo", Kind::HoverCommand, nullptr, nullptr, 5520, 6360, 1095, 1155, {}, 0, &frmMain::mnuRunTests,
+         runButtonProperties},
+    };
+
+    for (const Control& control : controls) {
+        QWidget* container = control.container ? findChild<QWidget*>(QString::fromLatin1(control.container)) : this;
+        if (control.tops.empty()) {
+            createControl(control, container, QString::fromLatin1(control.name), control.top);
+            continue;
+        }
+        for (std::size_t i = 0; i < control.tops.size(); ++i)
+            createControl(control, container, indexed(control.name, i), control.tops[i]);
+    }
+
+    // The controls the window works with, found by the names the table gave them.
+    const auto bind = [this]<typename T>(T*& slot, const char* name) { slot = findChild<T*>(QString::fromLatin1(name)); };
+    const auto bindArray = [this]<typename T, std::size_t N>(std::array<T*, N>& elements, const char* name) {
+        for (std::size_t i = 0; i < N; ++i)
+            elements[i] = findChild<T*>(indexed(name, i));
+    };
+    bind(picSweep, "picSweep");
+    bind(imgLogo, "imgLogo");
+    bind(picSweepUnder, "picSweepUnder");
+    bind(picLeft, "picLeft");
+    bind(lblBRKWebsite, "lblBRKWebsite");
+    bind(fraPrimary, "fraPrimary");
+    bind(fraAlternate, "fraAlternate");
+    bind(fraStatus, "fraStatus");
+    bind(lblStatus, "lblStatus");
+    bind(hovGo, "hovGo");
+    bindArray(lblPrimaryTest, "lblPrimaryTest");
+    bindArray(imgPrimaryTestSuccess, "imgPrimaryTestSuccess");
+    bindArray(aniPrimaryTestActive, "aniPrimaryTestActive");
+    bindArray(lblPrimaryAction, "lblPrimaryAction");
+    bindArray(imgPrimaryActionSuccess, "imgPrimaryActionSuccess");
+    bindArray(lblAlternateTest, "lblAlternateTest");
+    bindArray(imgAlternateTestSuccess, "imgAlternateTestSuccess");
+    bindArray(aniSecondaryTestActive, "aniSecondaryTestActive");
+    bindArray(lblAlternateAction, "lblAlternateAction");
+    bindArray(imgAlternateActionSuccess, "imgAlternateActionSuccess");
+
     picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));
-    imgLogo = new QLabel(picSweep);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    TwipsGeometry::place(imgLogo, 0, 0, 1875, 1095);
     imgLogo->setPixmap(MainWindowPictures::makerLogo(imgLogo->width(), imgLogo->height()));
     picSweep->installEventFilter(this);
-
-    picSweepUnder = new QWidget(this);
-    picSweepUnder->setObjectName(QStringLiteral("picSweepUnder"));
-    setBackground(picSweepUnder, platform::ui::SystemColors::toQColor(0x00FFC0C0));
-    TwipsGeometry::place(picSweepUnder, 0, 1095, 10395, 75);
-
-    createLeftPanel();
-    createSequenceFrame(true);
-    createSequenceFrame(false);
-
-    fraStatus = new QGroupBox(QStringLiteral("Status"), this);
-    fraStatus->setObjectName(QStringLiteral("fraStatus"));
-    TwipsGeometry::place(fraStatus, 2880, 6300, 2595, 1215);
-    lblStatus = new QLabel(fraStatus);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setFont(tahoma(9.75, true));
-    lblStatus->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblStatus->setWordWrap(true);
-    TwipsGeometry::place(lblStatus, 105, 360, 2415, 540);
-
-    createRunButton();
 }
 
-void frmMain::createLeftPanel()
+QWidget* frmMain::createControl(const Control& control, QWidget* container, const QString& name, int top)
 {
-    picLeft = new QWidget(this);
-    picLeft->setObjectName(QStringLiteral("picLeft"));
-    setBackground(picLeft, platform::ui::SystemColors::toQColor(0x00FFE0E0));
-    TwipsGeometry::place(picLeft, 0, 1170, 2775, kClientHeightTwips - 1170);
-
-    // Headings, and command labels that run their hidden menu item (none: the web-link pop-up).
-    struct Entry {
-        const char* name;
-        const char* caption;
-        int left;
-        int top;
-        bool heading;
-        QAction* frmMain::*item;
-    };
-    static constexpr Entry entries[] = {
-        {"lblSettingsDesc", "Settings:", 120, 120, true, nullptr},
-        {"lblAddTest", "Add Test/Action Sequence", 180, 420, false, &frmMain::mnuOptionsTestsActions},
-        {"lblOptions", "Options", 180, 720, false, &frmMain::mnuProgramSettings},
-        {"lblLogsDesc", "Log Files:", 120, 1080, true, nullptr},
-        {"lblViewTodaysLog", "View todays log file", 180, 1380, false, &frmMain::mnuLogToday},
-        {"lblViewOtherLogFile", "View other log file", 180, 1680, false, &frmMain::mnuLogOther},
-        {"lblHelpDesc", "Help", 120, 2100, true, nullptr},
-        {"lblHelp", "Display Help", 180, 2400, false, &frmMain::mnuHelpContents},
-        {"lblUpdateInfo", "Version Information", 180, 2700, false, &frmMain::mnuUpdateInfo},
-        {"lblBRKWebsite", "Visit Brenmark Website", 180, 3000, false, nullptr},
-        {"lblAbout", "About Kor", 180, 3300, false, &frmMain::mnuHelpAbout},
-        {"lblAboutVale", "Vale", 990, 3300, false, &frmMain::mnuHelpAbout},
-    };
-    const QCursor pointer = MainWindowPictures::handPointer();
-    for (const Entry& entry : entries) {
-        const QString caption = QString::fromLatin1(entry.caption);
-        QLabel* label = nullptr;
-        if (entry.heading) {
-            label = new QLabel(caption, picLeft);
-            label->setFont(tahoma(8.25, true));
-        } else {
-            auto* command = new CommandLabel(caption, picLeft);
-            QFont font = tahoma(8.25);
-            font.setUnderline(true);
-            font.setItalic(std::string_view(entry.name) == "lblAboutVale");
-            command->setFont(font);
-            QPalette palette = command->palette();
-            palette.setColor(QPalette::WindowText, platform::ui::SystemColors::toQColor(0x00FF0000));
-            command->setPalette(palette);
-            command->setCursor(pointer);
-            if (entry.item) {
-                QAction* item = this->*entry.item;
-                connect(command, &CommandLabel::Click, item, &QAction::trigger);
-            } else {
-                lblBRKWebsite = command;
-                connect(command, &CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
-            }
-            label = command;
+    const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case ControlKind::PictureBox: {
+        auto* box = new QLabel(container);
+        setBackground(box, platform::ui::SystemColors::toQColor(control.colour));
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = box;
+        break;
+    }
+    case ControlKind::Image: {
+        auto* image = new QLabel(container);
+        image->setAttribute(Qt::WA_TranslucentBackground);
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = image;
+        break;
+    }
+    case ControlKind::Frame:
+        widget = new QGroupBox(caption, container);
+        break;
+    case ControlKind::Label:
+        widget = new QLabel(caption, container);
+        widget->setAttribute(Qt::WA_TranslucentBackground);
+        break;
+    case ControlKind::StatusLine: {
+        auto* line = new QLabel(container);
+        line->setFont(tahoma(9.75, true));
+        line->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        line->setWordWrap(true);
+        widget = line;
+        break;
+    }
+    case ControlKind::Heading:
+        widget = new QLabel(caption, container);
+        widget->setFont(tahoma(8.25, true));
+        break;
+    case ControlKind::Command: {
+        auto* command = new CommandLabel(caption, container);
+        QFont font = tahoma(8.25);
+        font.setUnderline(true);
+        font.setItalic(name == QLatin1String("lblAboutVale"));
+        command->setFont(font);
+        QPalette palette = command->palette();
+        palette.setColor(QPalette::WindowText, platform::ui::SystemColors::toQColor(0x00FF0000));
+        command->setPalette(palette);
+        command->setCursor(MainWindowPictures::handPointer());
+        if (control.item)
+            connect(command, &CommandLabel::Click, this->*control.item, &QAction::trigger);
+        else
+            connect(command, &CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
+        widget = command;
+        break;
+    }
+    case ControlKind::Animation:
+        widget = new platform::ui::AnimationControl(container);
+        widget->hide();
+        break;
+    case ControlKind::HoverCommand: {
+        platform::ui::UserControl* button = createHoverCommand(container, name, control.properties(),
+                                                               QRect(control.left, top, control.width, control.height));
+        // Each button runs the handler of its hidden menu item.
+        if (button) {
+            QAction* item = this->*control.item;
+            platform::ui::EventSink::connect(button, "Click", this, [item] { item->trigger(); });
         }
-        label->setObjectName(QString::fromLatin1(entry.name));
-        label->adjustSize();
-        TwipsGeometry::place(label, entry.left, entry.top, label->width() * platform::ui::ScaleUnits::twipsPerPixel,
-                             label->height() * platform::ui::ScaleUnits::twipsPerPixel);
+        return button;
     }
-
-    createLogoButton();
-}
-
-void frmMain::createSequenceFrame(bool primary)
-{
-    auto* frame = new QGroupBox(primary ? QStringLiteral("Primary Sequence") : QStringLiteral("Alternate Sequence"), this);
-    frame->setObjectName(primary ? QStringLiteral("fraPrimary") : QStringLiteral("fraAlternate"));
-    TwipsGeometry::place(frame, primary ? 2880 : 6660, 1260, 3675, 4935);
-    (primary ? fraPrimary : fraAlternate) = frame;
-
-    makeLabel(frame, primary ? QStringLiteral("lblPrimaryTestsCaption") : QStringLiteral("lblAlternateTestsCaption"),
-              QStringLiteral("Tests:"), 120, 300, 1500, 195);
-    auto* testBox = new QWidget(frame);
-    testBox->setObjectName(primary ? QStringLiteral("picPrimaryTests") : QStringLiteral("picAlternateTests"));
-    setBackground(testBox, Qt::white);
-    TwipsGeometry::place(testBox, 120, 540, 3375, 2235);
-
-    auto& labels = primary ? lblPrimaryTest : lblAlternateTest;
-    auto& pictures = primary ? imgPrimaryTestSuccess : imgAlternateTestSuccess;
-    auto& animations = primary ? aniPrimaryTestActive : aniSecondaryTestActive;
-    for (int k = 0; k < 7; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        labels[i] = makeLabel(testBox, indexed(primary ? "lblPrimaryTest" : "lblAlternateTest", k), {}, 120,
-                              kTestLabelTops[i], 2775, 195);
-        pictures[i] = makeLabel(testBox, indexed(primary ? "imgPrimaryTestSuccess" : "imgAlternateTestSuccess", k), {},
-                                3000, kTestPictureTops[i], 255, 255);
-        pictures[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        animations[i] = new platform::ui::AnimationControl(testBox);
-        animations[i]->setObjectName(indexed(primary ? "aniPrimaryTestActive" : "aniSecondaryTestActive", k));
-        TwipsGeometry::place(animations[i], 3000, kTestPictureTops[i], 255, 255);
-        animations[i]->hide();
     }
-
-    makeLabel(frame, primary ? QStringLiteral("lblPrimaryActionsCaption") : QStringLiteral("lblAlternateActionsCaption"),
-              QStringLiteral("Actions:"), 120, 2880, 1500, 195);
-    auto* actionBox = new QWidget(frame);
-    actionBox->setObjectName(primary ? QStringLiteral("picPrimaryActions") : QStringLiteral("picAlternateActions"));
-    setBackground(actionBox, Qt::white);
-    TwipsGeometry::place(actionBox, 120, 3180, 3375, 1635);
-
-    auto& actionLabels = primary ? lblPrimaryAction : lblAlternateAction;
-    auto& actionPictures = primary ? imgPrimaryActionSuccess : imgAlternateActionSuccess;
-    const auto& pictureTops = primary ? kPrimaryActionPictureTops : kAlternateActionPictureTops;
-    for (int r = 0; r < 5; ++r) {
-        const auto i = static_cast<std::size_t>(r);
-        actionLabels[i] = makeLabel(actionBox, indexed(primary ? "lblPrimaryAction" : "lblAlternateAction", r), {}, 120,
-                                    kActionLabelTops[i], 2835, 195);
-        actionPictures[i] =
-            makeLabel(actionBox, indexed(primary ? "imgPrimaryActionSuccess" : "imgAlternateActionSuccess", r), {},
-                      3000, pictureTops[i], 255, 255);
-        actionPictures[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    widget->setObjectName(name);
+    if (control.width == 0 && control.height == 0) {
+        widget->adjustSize();
+        TwipsGeometry::place(widget, control.left, top, widget->width() * platform::ui::ScaleUnits::twipsPerPixel,
+                             widget->height() * platform::ui::ScaleUnits::twipsPerPixel);
+    } else {
+        TwipsGeometry::place(widget, control.left, top, control.width, control.height);
     }
-}
-
-void frmMain::createRunButton()
-{
-    const platform::ui::PropertyBag bag{
-        {QStringLiteral("Caption"), QString()},
-        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromBitmap(MainWindowPictures::runTests()))},
-        {QStringLiteral("UseMaskColour"), true},
-        {QStringLiteral("MaskColour"), 0xFFFFFFu},
-        {QStringLiteral("BackColour"), 0xFFFFFFu},
-    };
-    hovGo = createHoverCommand(this, QStringLiteral("hovGo"), bag, QRect(5520, 6360, 1095, 1155));
-    // Each button runs the handler of its hidden menu item.
-    if (hovGo)
-        platform::ui::EventSink::connect(hovGo, "Click", this, [this] { mnuRunTests->trigger(); });
-}
-
-void frmMain::createLogoButton()
-{
-    const platform::ui::PropertyBag bag{
-        {QStringLiteral("Caption"), QStringLiteral("Powered By Brenmark")},
-        {QStringLiteral("Font"), tahoma(9.75, true)},
-        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromIcon(MainWindowPictures::makerIcon()))},
-        {QStringLiteral("TextSpacing"), 10},
-        {QStringLiteral("ShowFocusRect"), false},
-        {QStringLiteral("XPThemed"), true},
-        {QStringLiteral("BackColour"), 0x00FFE0E0u},
-    };
-    hovLogo = createHoverCommand(picLeft, QStringLiteral("hovLogo"), bag, QRect(180, 5400, 2415, 915));
-    if (hovLogo)
-        platform::ui::EventSink::connect(hovLogo, "Click", this, [this] { mnuBrenmarkWebsite_Click(); });
+    return widget;
 }
 
 void frmMain::createMenus()
@@ -734,57 +780,12 @@ void frmMain::mnuBrenmarkWebsite_Click()
 void frmMain::LoadConfiguration()
 {
     WriteToLogFile("Load Test/Action Configuration");
-
-    Tests = {};
-    for (std::size_t i = 0; i < Tests.size(); ++i) {
-        Tests[i].TestType = static_cast<std::int32_t>(i % 7);
-        Tests[i].IsPrimary = i < 7;
-    }
-    Actions.assign(1, ActionEntry{});
-
-    const auto loadTests = [this](bool primary) {
-        for (std::int32_t t = 0; t < 7; ++t) {
-            TestEntry& entry = Tests[static_cast<std::size_t>(primary ? t : 7 + t)];
-            entry.Enabled = Settings->TestEnabled(primary, t);
-            entry.Name = modKorvale::TestTypeName(t);
-            entry.Data = Settings->TestData(primary, t);
-            entry.IsPrimary = primary;
-            entry.Finished = false;
-            entry.Failed = false;
-            entry.TestType = t;
-            if (entry.Enabled)
-                WriteToLogFile(std::string(primary ? "Primary" : "Alternate") + " Test: " + entry.Name + " (" + entry.Data + ")");
-        }
-    };
-    const auto loadAction = [this](bool primary, std::int32_t number) {
-        ActionEntry action;
-        action.CommandLine = Settings->ActionCommandLine(primary, number);
-        action.Name = Settings->ActionName(primary, number);
-        action.Data = Settings->ActionData(primary, number);
-        action.WaitFor = Settings->ActionWaitFor(primary, number);
-        action.IsPrimary = primary;
-        WriteToLogFile(std::string(primary ? "Primary" : "Alternate") + " Action: " + action.Name + " (" + action.Data
-                       + " " + action.CommandLine + "), Wait for action to complete is "
-                       + (action.WaitFor ? "ON" : "OFF"));
-        Actions.push_back(std::move(action));
-    };
-
-    loadTests(true);
-    const std::int32_t primaryActions = Settings->ActionCount(true);
-    DebugLog("Primary Action Count" + std::to_string(primaryActions), 10, modDebug::KeepIndent);
-    for (std::int32_t a = 1; a <= primaryActions; ++a)
-        loadAction(true, a);
+    m_run.load(*Settings);
 
     const QRect primaryFrame = TwipsGeometry::rect(fraPrimary);
     const QRect alternateFrame = TwipsGeometry::rect(fraAlternate);
     const bool useAlternate = Settings->UseAlternateSequence();
     if (useAlternate) {
-        loadTests(false);
-        const std::int32_t alternateActions = Settings->ActionCount(false);
-        for (std::int32_t a = 1; a <= alternateActions; ++a) {
-            DebugLog("Alternate Action Count" + std::to_string(Settings->ActionCount(false)), 10, modDebug::KeepIndent);
-            loadAction(false, a);
-        }
         setClientWidth(alternateFrame.left() + alternateFrame.width() + kMarginTwips);
         fraAlternate->show();
     } else {
@@ -814,7 +815,7 @@ void frmMain::RefreshStatus()
     const QPixmap yellowQuestion = imgLst16->picture(QStringLiteral("YELLOWQUESTION"));
     const QPixmap redCross = imgLst16->picture(QStringLiteral("REDCROSS"));
 
-    for (const TestEntry& entry : Tests) {
+    for (const TestEntry& entry : m_run.tests()) {
         const auto k = static_cast<std::size_t>(std::clamp(entry.TestType, 0, 6));
         QLabel* label = (entry.IsPrimary ? lblPrimaryTest : lblAlternateTest)[k];
         QLabel* picture = (entry.IsPrimary ? imgPrimaryTestSuccess : imgAlternateTestSuccess)[k];
@@ -866,8 +867,9 @@ void frmMain::RefreshStatus()
 
     std::size_t primaryRow = 0;
     std::size_t alternateRow = 0;
-    for (std::size_t i = 1; i < Actions.size(); ++i) {
-        const ActionEntry& action = Actions[i];
+    const std::vector<ActionEntry>& actions = m_run.actions();
+    for (std::size_t i = 1; i < actions.size(); ++i) {
+        const ActionEntry& action = actions[i];
         std::size_t& row = action.IsPrimary ? primaryRow : alternateRow;
         if (row < lblPrimaryAction.size()) {
             (action.IsPrimary ? lblPrimaryAction : lblAlternateAction)[row]->setText(fromStd(action.Name));
@@ -915,34 +917,23 @@ void frmMain::TriggerTestSequence()
     if (SettingsDialogOpen)
         return;
     tmrCheckTestProcesses.start();
-    PrimaryTestsComplete = false;
-    AlternateTestsComplete = false;
     setStatusText(QStringLiteral("Checking Primary")
                   + (Settings->UseAlternateSequence() ? QStringLiteral(" and Alternate") : QString())
                   + QStringLiteral(" tests"));
-    WriteToLogFile("Start Tests");
 
     auto& tools = bkUtilLib::tools();
     const std::string agent = programFile(kAgentFile);
-    for (TestEntry& entry : Tests) {
-        if (!entry.Enabled)
-            continue;
-        WriteToLogFile(std::string(entry.IsPrimary ? "Primary" : "Alternate") + " test: "
-                       + modKorvale::TestTypeName(entry.TestType) + " " + entry.Data);
+    m_run.startTests([&](const TestEntry& entry) -> std::optional<std::int32_t> {
         std::string commandLine;
         commandLine = tools.AddParameter(commandLine, "ReplyPort", std::to_string(ReplyPort), "=", false, " ");
         commandLine = tools.AddParameter(commandLine, "TestType", std::to_string(entry.TestType), "=", false, " ");
         commandLine = tools.AddParameter(commandLine, "Primary", entry.IsPrimary ? "1" : "0", "=", false, " ");
         commandLine = tools.AddParameter(commandLine, "Data", entry.Data, "=", false, " ");
         bkUtilLib::ProcessInformation information;
-        if (tools.LaunchProcess(agent, commandLine, 32, false, 0, false, information, 1000) == 0) {
-            WriteToLogFile("KorvaleTester failed to execute");
-            entry.ProcessId = 0;
-        } else {
-            entry.ProcessId = information.ProcessId;
-        }
-    }
-    WriteToLogFile("\r\n");
+        if (tools.LaunchProcess(agent, commandLine, 32, false, 0, false, information, 1000) == 0)
+            return std::nullopt;
+        return information.ProcessId;
+    });
 }
 
 void frmMain::sckReply_ConnectionRequest()
@@ -975,54 +966,32 @@ void frmMain::sckReply_DataArrival(int index)
     if (!report)
         return;
 
-    for (TestEntry& entry : Tests) {
-        if (entry.TestType == report->testType && entry.IsPrimary == report->primary) {
-            entry.Finished = true;
-            entry.Failed = false;
-            WriteToLogFile(std::string("Test Success: ") + (entry.IsPrimary ? "Primary" : "Alternate") + " "
-                           + modKorvale::TestTypeName(entry.TestType));
-            RefreshStatus();
-            break;
-        }
-    }
+    if (m_run.markSucceeded(report->testType, report->primary))
+        RefreshStatus();
 
-    const bool complete = std::none_of(Tests.begin(), Tests.end(), [&](const TestEntry& entry) {
-        return entry.IsPrimary == report->primary && entry.Enabled && (!entry.Finished || entry.Failed);
-    });
-    if (report->primary) {
-        PrimaryTestsComplete = complete;
-        if (PrimaryTestsComplete) {
-            WriteToLogFile("All Primary Tests Complete");
-            tmrStartAlternateAction.stop();
-            TriggerActionSequence(true);
-        }
-    } else {
-        AlternateTestsComplete = complete;
-        if (AlternateTestsComplete && !PrimaryTestsComplete) {
-            AlternateStartTime = nowInWholeSeconds().addSecs(Settings->AlternateSequenceDelay());
-            tmrStartAlternateAction.start();
-            WriteToLogFile("All Alternate Tests Complete.  Alternate Sequence Start in "
-                           + std::to_string(Settings->AlternateSequenceDelay()) + " seconds");
-        }
+    switch (m_run.completeSequence(report->primary, *Settings, nowInWholeSeconds())) {
+    case RunState::Next::StartPrimaryActions:
+        tmrStartAlternateAction.stop();
+        TriggerActionSequence(true);
+        break;
+    case RunState::Next::StartAlternateCountdown:
+        tmrStartAlternateAction.start();
+        break;
+    case RunState::Next::Nothing:
+        break;
     }
 }
 
 void frmMain::tmrCheckTestProcesses_Timer()
 {
-    for (TestEntry& entry : Tests) {
-        if (!entry.Finished && !bkGeneral::IsProcessRunning(entry.ProcessId)) {
-            entry.Finished = true;
-            entry.Failed = true;
-        }
-    }
+    m_run.checkTestProcesses(bkGeneral::IsProcessRunning);
 }
 
 void frmMain::tmrStartAlternateAction_Timer()
 {
-    const QDateTime now = nowInWholeSeconds();
-    const auto seconds = static_cast<std::int32_t>(now.secsTo(AlternateStartTime));
-    setStatusText(QStringLiteral("Alternate Sequence Start in %1 seconds").arg(bkUtilLib::tools().AtLeast(seconds, 0)));
-    if (AlternateStartTime < now) {
+    const RunState::Countdown countdown = m_run.alternateCountdown(nowInWholeSeconds());
+    setStatusText(QStringLiteral("Alternate Sequence Start in %1 seconds").arg(countdown.seconds));
+    if (countdown.expired) {
         tmrStartAlternateAction.stop();
         TriggerActionSequence(false);
     }
@@ -1054,24 +1023,14 @@ void frmMain::TriggerActionSequence(bool bPrimary)
     }
 
     auto& tools = bkUtilLib::tools();
-    bool errors = false;
-    for (std::size_t i = 1; i < Actions.size(); ++i) {
-        if (Actions[i].IsPrimary != bPrimary)
-            continue;
-        const std::string program = Actions[i].Data;
-        const std::string commandLine = Actions[i].CommandLine;
-        DebugLog("Launching " + program + ", " + commandLine, 10, modDebug::KeepIndent);
-        bkUtilLib::ProcessInformation information;
-        if (tools.LaunchProcess(program, commandLine, 0, Actions[i].WaitFor, 0, true, information, 1000) == 0) {
-            DebugLog("Failed to Launch", 10, modDebug::KeepIndent);
-            Actions[i].Failed = true;
-            errors = true;
-        } else {
-            DebugLog("Launched OK", 10, modDebug::KeepIndent);
-        }
-        Actions[i].Launched = true;
-        RefreshStatus();
-    }
+    const bool errors = m_run.launchActions(
+        bPrimary,
+        [&](const ActionEntry& action) {
+            bkUtilLib::ProcessInformation information;
+            return tools.LaunchProcess(action.Data, action.CommandLine, 0, action.WaitFor, 0, true, information, 1000)
+                   != 0;
+        },
+        [this] { RefreshStatus(); });
 
     m_actionSequenceRunning = false;
     mnuOptions->setEnabled(true);
@@ -1122,3 +1081,5 @@ frmAlternateActive* frmMain::alternateNotice() const
 {
     return m_alternateNotice.get();
 }
+
+} // namespace korvale::sequencer

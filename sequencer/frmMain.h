@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sequencer/ActionEntry.h"
+#include "sequencer/RunState.h"
 #include "sequencer/TestEntry.h"
 
 #include <QDateTime>
@@ -31,10 +32,12 @@ class ImageList;
 class NotificationIcon;
 } // namespace platform::ui
 
+namespace korvale::sequencer {
+
 /// Korvale's main window: loads both sequences, starts one test agent per enabled test, listens
 /// for the agents' reports, shows every test and action with its state, counts down to the
 /// alternate sequence, starts the actions of the sequence whose tests passed, and lives in the
-/// notification area.
+/// notification area. The run's state and its rules are a RunState that the window drives.
 class frmMain final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmMain)
@@ -71,15 +74,15 @@ public:
     // Read-only views of the run state.
 
     /// The 14 test entries: 0-6 primary, 7-13 alternate, each at its test type.
-    const std::array<TestEntry, 14>& tests() const { return Tests; }
+    const std::array<TestEntry, 14>& tests() const { return m_run.tests(); }
     /// The actions: element 0 carries none, then the primary and the alternate ones in order.
-    const std::vector<ActionEntry>& actions() const { return Actions; }
+    const std::vector<ActionEntry>& actions() const { return m_run.actions(); }
     /// Every enabled primary test has reported success.
-    bool primaryTestsComplete() const { return PrimaryTestsComplete; }
+    bool primaryTestsComplete() const { return m_run.primaryTestsComplete(); }
     /// Every enabled alternate test has reported success.
-    bool alternateTestsComplete() const { return AlternateTestsComplete; }
+    bool alternateTestsComplete() const { return m_run.alternateTestsComplete(); }
     /// When the alternate actions start once the countdown runs.
-    QDateTime alternateStartTime() const { return AlternateStartTime; }
+    QDateTime alternateStartTime() const { return m_run.alternateStartTime(); }
     /// The port the report listener listens on.
     std::int32_t replyPort() const { return ReplyPort; }
     /// Whether pending tests are shown with the animation.
@@ -136,12 +139,10 @@ private:
     void notificationAreaChanged(bool available);
 
     // Building the window
-    void createControls();
-    void createSequenceFrame(bool primary);
-    void createLeftPanel();
+    struct Control;
     void createMenus();
-    void createRunButton();
-    void createLogoButton();
+    void createControls();
+    QWidget* createControl(const Control& control, QWidget* container, const QString& name, int top);
     void openWebPage(const std::string& address);
     void setClientWidth(int twips);
     void setStatusText(const QString& text);
@@ -153,7 +154,6 @@ private:
     QWidget* picSweepUnder = nullptr;
     QWidget* picLeft = nullptr;
     CommandLabel* lblBRKWebsite = nullptr;
-    QWidget* hovLogo = nullptr;
     QGroupBox* fraPrimary = nullptr;
     QGroupBox* fraAlternate = nullptr;
     QGroupBox* fraStatus = nullptr;
@@ -199,11 +199,7 @@ private:
     // Run state
     std::unique_ptr<CSettings> Settings;
     bool SettingsDialogOpen = false;
-    std::array<TestEntry, 14> Tests{};
-    bool PrimaryTestsComplete = false;
-    bool AlternateTestsComplete = false;
-    QDateTime AlternateStartTime;
-    std::vector<ActionEntry> Actions;
+    RunState m_run;
     platform::ui::NotificationIcon* TrayIcon = nullptr;
     bool AnimationsAvailable = false;
     std::int32_t ReplyPort = 0;
@@ -215,3 +211,5 @@ private:
     bool m_closeRequested = false;
     bool m_unloaded = false;
 };
+
+} // namespace korvale::sequencer

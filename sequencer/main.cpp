@@ -11,6 +11,8 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "sequencer/frmMain.h"
 
+using korvale::sequencer::frmMain;
+
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);

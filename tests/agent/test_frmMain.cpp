@@ -15,6 +15,7 @@
 
 namespace {
 
+using korvale::agent::frmMain;
 using namespace std::chrono_literals;
 
 struct ReadCase {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using korvale::agent::frmMain;
+
 void check(bool condition)
 {
     if (!condition)

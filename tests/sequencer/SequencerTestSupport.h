@@ -16,6 +16,8 @@ class QPixmap;
 
 namespace seqtest {
 
+using korvale::sequencer::frmMain;
+
 /// A Korvale installation of one test's own: a fresh prefix, a program folder in it with a copy
 /// of the real agent (so ending "every agent of the program folder" reaches this test's agents
 /// only), the hover button library registered, and action scripts that record when they run.
@@ -91,6 +93,8 @@ std::vector<std::string> agentArgumentsOf(int pid);
 
 } // namespace seqtest
 
+namespace korvale::sequencer {
+
 /// Reaches the window's private procedures for tests.
 class frmMainProbe final {
 public:
@@ -99,3 +103,9 @@ public:
     static void TerminateTests(frmMain& window) { window.TerminateTests(); }
     static void ViewLogFile(frmMain& window, std::int32_t day) { window.ViewLogFile(day); }
 };
+
+} // namespace korvale::sequencer
+
+namespace seqtest {
+using korvale::sequencer::frmMainProbe;
+} // namespace seqtest
