@@ -64,6 +64,9 @@ void makeFolders(const std::filesystem::path& folder)
 // link is the user's and stays as it is.
 void createLayout(const std::filesystem::path& prefix)
 {
+    // Settings, hives and logs in the prefix may hold secrets: a new prefix is its owner's alone.
+    makeFolders(prefix.parent_path());
+    (void)::mkdir(prefix.c_str(), 0700);
     static constexpr std::array<std::string_view, 6> kFolders = {
         "drive_c/ProgramData",
         "drive_c/Windows",
