@@ -6,6 +6,8 @@
 namespace {
 
 constexpr std::array<std::string_view, 5> SecretKeys = {"password", "passwd", "pwd", "secret", "/p"};
+// Long options whose value is a secret, also as the last part of a longer name (--db-password).
+constexpr std::array<std::string_view, 6> SecretOptions = {"password", "passwd", "passphrase", "pass", "pwd", "secret"};
 
 bool matchesAt(std::string_view text, std::size_t at, std::string_view key)
 {
@@ -22,43 +24,105 @@ bool isWordChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Where a command-line argument may begin: after a blank, a bracket or a quote.
+bool startsArgument(std::string_view text, std::size_t at)
+{
+    return at == 0 || isBlank(text[at - 1]) || text[at - 1] == '(' || text[at - 1] == '"' || text[at - 1] == '\'';
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    return at;
+}
+
+// The value runs to the next blank, or to the closing quote when it is quoted.
+std::size_t valueEnd(std::string_view text, std::size_t at)
+{
+    if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+        const std::size_t close = text.find(text[at], at + 1);
+        return close == std::string_view::npos ? text.size() : close + 1;
+    }
+    while (at < text.size() && !isBlank(text[at]) && text[at] != ';')
+        ++at;
+    return at;
+}
+
+bool isSecretOption(std::string_view name)
+{
+    std::string lower;
+    for (const char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string_view option : SecretOptions) {
+        if (lower == option)
+            return true;
+        if (lower.size() > option.size() && lower.ends_with(option)) {
+            const char before = lower[lower.size() - option.size() - 1];
+            if (before == '-' || before == '_')
+                return true;
+        }
+    }
+    return false;
+}
+
+// Where the secret after a "key=" or "key:" at `at` starts, or npos when there is none.
+std::size_t afterSecretKey(std::string_view text, std::size_t at)
+{
+    for (const auto key : SecretKeys) {
+        if (!matchesAt(text, at, key) || (at > 0 && isWordChar(text[at - 1]) && key.front() != '/'))
+            continue;
+        const std::size_t separator = skipBlanks(text, at + key.size());
+        if (separator < text.size() && (text[separator] == '=' || text[separator] == ':'))
+            return skipBlanks(text, separator + 1);
+    }
+    return std::string_view::npos;
+}
+
+// An argument that follows an option and does not start another one.
+std::size_t separateValue(std::string_view text, std::size_t at)
+{
+    const std::size_t value = skipBlanks(text, at);
+    if (value == at || value == text.size() || text[value] == '-')
+        return std::string_view::npos;
+    return value;
+}
+
 } // namespace
 
 std::string SecretFilter::mask(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
+    // A command line with long options uses -p for the password, as database clients do.
+    bool longOptions = false;
     std::size_t i = 0;
     while (i < text.size()) {
-        bool masked = false;
-        for (const auto key : SecretKeys) {
-            if (!matchesAt(text, i, key) || (i > 0 && isWordChar(text[i - 1]) && key.front() != '/'))
-                continue;
-            std::size_t j = i + key.size();
-            while (j < text.size() && text[j] == ' ')
-                ++j;
-            if (j >= text.size() || (text[j] != '=' && text[j] != ':'))
-                continue;
-            ++j;
-            out.append(text.substr(i, j - i));
-            // The value runs to the next blank, or to the closing quote when it is quoted.
-            std::size_t end = j;
-            if (end < text.size() && (text[end] == '"' || text[end] == '\'')) {
-                const char quote = text[end];
-                end = text.find(quote, end + 1);
-                end = end == std::string_view::npos ? text.size() : end + 1;
-            } else {
-                while (end < text.size() && text[end] != ' ' && text[end] != ';' && text[end] != '\t')
-                    ++end;
-            }
-            if (end > j)
-                out += "****";
-            i = end;
-            masked = true;
-            break;
+        std::size_t value = afterSecretKey(text, i);
+        if (startsArgument(text, i) && text.substr(i).starts_with("--") && i + 2 < text.size() && isWordChar(text[i + 2])) {
+            longOptions = true;
+            std::size_t nameEnd = i + 2;
+            while (nameEnd < text.size() && (isWordChar(text[nameEnd]) || text[nameEnd] == '-'))
+                ++nameEnd;
+            if (isSecretOption(text.substr(i + 2, nameEnd - i - 2)))
+                value = nameEnd < text.size() && text[nameEnd] == '=' ? nameEnd + 1 : separateValue(text, nameEnd);
+        } else if (longOptions && startsArgument(text, i) && text.substr(i).starts_with("-p")) {
+            value = separateValue(text, i + 2);
         }
-        if (!masked)
+        if (value == std::string_view::npos) {
             out += text[i++];
+            continue;
+        }
+        out.append(text.substr(i, value - i));
+        const std::size_t end = valueEnd(text, value);
+        if (end > value)
+            out += "****";
+        i = end;
     }
     return out;
 }

@@ -4,7 +4,8 @@
 #include <string_view>
 
 /// Keeps secrets out of the daily log and the debug trace: the value after a password-like key
-/// ("password=", "pwd:", "/p:" ...) is replaced by asterisks before a line is written.
+/// ("password=", "pwd:", "/p:" ...), a password-like long option ("--password pw", "--pwd=pw")
+/// and, on a command line with long options, "-p" is replaced by asterisks before a line is written.
 class SecretFilter final {
 public:
     SecretFilter() = delete;

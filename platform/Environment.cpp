@@ -49,6 +49,9 @@ std::filesystem::path locatePrefix()
 // link is the user's and stays as it is.
 void createLayout(const std::filesystem::path& prefix)
 {
+    // Settings, hives and logs in the prefix may hold secrets: a new prefix is its owner's alone.
+    makeFolders(prefix.parent_path());
+    (void)::mkdir(prefix.c_str(), 0700);
     static constexpr std::array<std::string_view, 6> kFolders = {
         "drive_c/ProgramData",
         "drive_c/Windows",

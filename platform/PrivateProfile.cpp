@@ -65,6 +65,9 @@ std::int32_t parseInteger(std::string_view text)
 std::string PrivateProfile::readString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                        const std::filesystem::path& file)
 {
+    // Windows hands the default back without its trailing spaces.
+    const std::size_t kept = defaultValue.find_last_not_of(' ');
+    defaultValue = defaultValue.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
     const std::optional<std::string> content = AtomicFile::read(file);
     if (!content)
         return std::string(defaultValue);
@@ -92,7 +95,8 @@ bool PrivateProfile::writeString(std::string_view section, std::string_view key,
     std::error_code ec;
     if (!value && !std::filesystem::exists(file, ec))
         return true;
-    return AtomicFile::update(file, 0666, [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+    // Settings files hold the settings-password digest: owner-only from the start.
+    return AtomicFile::update(file, 0600, [&](const std::optional<std::string>& current) -> std::optional<std::string> {
         ProfileDocument document(current.value_or(std::string()));
         if (!document.setValue(section, key, value))
             return std::nullopt;

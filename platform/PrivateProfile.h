@@ -9,12 +9,13 @@
 namespace platform {
 
 /// Private-profile (INI) files with the Windows semantics the program relies on. Files are in the
-/// ANSI code page (Windows-1252); texts in and out are UTF-8. Paths are host paths.
+/// ANSI code page (Windows-1252) unless they are UTF-8 (a BOM, or valid UTF-8 beyond ASCII);
+/// texts in and out are UTF-8. Paths are host paths.
 class PrivateProfile final {
 public:
     PrivateProfile() = delete;
 
-    /// The value of a key, or `defaultValue` when the file, section or key is missing.
+    /// The value of a key, or `defaultValue` without its trailing spaces when the file, section or key is missing.
     static std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                   const std::filesystem::path& file);
     /// The Windows integer read: missing or empty gives the default, text without a number gives 0.

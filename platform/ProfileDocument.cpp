@@ -6,17 +6,65 @@
 #include "platform/AnsiCodec.h"
 #include "platform/CaseFold.h"
 #include "platform/TextScan.h"
+#include "platform/Utf8.h"
 
 namespace platform {
+
+namespace {
+
+// Text a Linux editor saved: valid UTF-8 with at least one character beyond ASCII.
+bool isUtf8Text(std::string_view text)
+{
+    bool nonAscii = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        nonAscii = nonAscii || static_cast<unsigned char>(text[pos]) >= 0x80;
+        char32_t c = 0;
+        if (!Utf8::decode(text, pos, c))
+            return false;
+    }
+    return nonAscii;
+}
+
+// The line break starting at `pos`: CR LF, LF or a lone CR; empty at the end of the text.
+std::string_view lineBreakAt(std::string_view text, std::size_t pos)
+{
+    if (pos >= text.size())
+        return {};
+    return text.substr(pos, text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1);
+}
+
+// UTF-8 text with each byte that starts no valid sequence replaced by '?', so a UTF-8 file stays valid.
+std::string validUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        char32_t c = 0;
+        if (Utf8::decode(text, pos, c))
+            out.append(text.substr(start, pos - start));
+        else
+            out += '?';
+    }
+    return out;
+}
+
+bool endsWithLineBreak(std::string_view text)
+{
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+} // namespace
 
 ProfileDocument::ProfileDocument(std::string text)
     : m_text(std::move(text))
 {
-    m_utf8 = m_text.starts_with(TextScan::Bom);
+    m_bom = m_text.starts_with(TextScan::Bom);
+    m_utf8 = m_bom || isUtf8Text(m_text);
     // Lines we add follow the file's first line end; a new file gets CRLF, as Windows writes it.
-    const std::size_t firstBreak = m_text.find('\n');
+    const std::size_t firstBreak = m_text.find_first_of("\r\n");
     if (firstBreak != std::string::npos)
-        m_lineBreak = (firstBreak > 0 && m_text[firstBreak - 1] == '\r') ? "\r\n" : "\n";
+        m_lineBreak = lineBreakAt(m_text, firstBreak);
     analyse();
 }
 
@@ -24,15 +72,13 @@ void ProfileDocument::analyse()
 {
     m_lines.clear();
     const std::string_view text = m_text;
-    std::size_t pos = m_utf8 ? TextScan::Bom.size() : 0;
+    std::size_t pos = m_bom ? TextScan::Bom.size() : 0;
     while (pos < text.size()) {
         Line line;
         line.begin = pos;
-        const std::size_t lineBreak = text.find('\n', pos);
-        line.next = lineBreak == std::string_view::npos ? text.size() : lineBreak + 1;
+        const std::size_t lineBreak = text.find_first_of("\r\n", pos);
         line.end = lineBreak == std::string_view::npos ? text.size() : lineBreak;
-        if (line.end > line.begin && text[line.end - 1] == '\r')
-            --line.end;
+        line.next = line.end + lineBreakAt(text, line.end).size();
         pos = line.next;
 
         const std::string_view content = text.substr(line.begin, line.end - line.begin);
@@ -62,7 +108,7 @@ std::string ProfileDocument::decode(std::string_view bytes) const
 
 std::string ProfileDocument::encode(std::string_view utf8) const
 {
-    return m_utf8 ? std::string(utf8) : AnsiCodec::toAnsi(utf8);
+    return m_utf8 ? validUtf8(utf8) : AnsiCodec::toAnsi(utf8);
 }
 
 bool ProfileDocument::sameName(std::string_view fileName, std::string_view wanted) const
@@ -93,7 +139,7 @@ std::optional<std::string> ProfileDocument::value(std::string_view section, std:
     section = TextScan::trim(section);
     key = TextScan::trim(key);
     const std::optional<std::size_t> header = findSection(section);
-    if (!header || key.empty())
+    if (!header)
         return std::nullopt;
     for (std::size_t i = *header + 1, end = sectionEnd(*header); i < end; ++i) {
         const Line& line = m_lines[i];
@@ -115,6 +161,19 @@ void ProfileDocument::replaceBytes(std::size_t begin, std::size_t end, std::stri
 
 bool ProfileDocument::setValue(std::string_view section, std::string_view key, std::optional<std::string_view> value)
 {
+    if (!change(section, key, value))
+        return false;
+    // An edit can leave ANSI text that would read as UTF-8 next time: convert it, so every line reads the same.
+    if (!m_utf8 && isUtf8Text(m_text)) {
+        m_text = AnsiCodec::fromAnsi(m_text);
+        m_utf8 = true;
+        analyse();
+    }
+    return true;
+}
+
+bool ProfileDocument::change(std::string_view section, std::string_view key, std::optional<std::string_view> value)
+{
     section = TextScan::trim(section);
     key = TextScan::trim(key);
     const std::optional<std::size_t> header = findSection(section);
@@ -123,10 +182,8 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key, s
         if (!value)
             return false;
         std::string addition;
-        if (!m_text.empty() && m_text.back() != '\n' && !(m_utf8 && m_text.size() == TextScan::Bom.size()))
-            addition += m_lineBreak;
-        // A blank line keeps the new section apart from what comes before it.
-        if (!m_lines.empty() && m_lines.back().kind != Kind::Blank)
+        // The new section follows the last line directly, as Windows appends it.
+        if (!m_text.empty() && !endsWithLineBreak(m_text) && !(m_bom && m_text.size() == TextScan::Bom.size()))
             addition += m_lineBreak;
         addition += "[" + encode(section) + "]" + m_lineBreak + encode(key) + "=" + encode(*value) + m_lineBreak;
         replaceBytes(m_text.size(), m_text.size(), addition);
@@ -168,7 +225,7 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key, s
     }
     const Line& anchor = m_lines[last];
     std::string addition;
-    if (anchor.next == 0 || m_text[anchor.next - 1] != '\n')
+    if (!endsWithLineBreak(std::string_view(m_text).substr(0, anchor.next)))
         addition += m_lineBreak;
     addition += encode(key) + "=" + encoded + m_lineBreak;
     replaceBytes(anchor.next, anchor.next, addition);

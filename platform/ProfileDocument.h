@@ -9,8 +9,8 @@
 namespace platform {
 
 /// The text of one private-profile (INI) file: finds values the way Windows does and changes one
-/// key while keeping every other byte. Files are Windows-1252 unless they start with a UTF-8 BOM;
-/// names and values in and out are UTF-8.
+/// key while keeping every other byte. A file that starts with a UTF-8 BOM, or is valid UTF-8 with
+/// a character beyond ASCII, is UTF-8; any other is Windows-1252. Names and values in and out are UTF-8.
 class ProfileDocument final {
 public:
     /// Takes the file's bytes (empty for a file that does not exist yet).
@@ -41,10 +41,12 @@ private:
     bool sameName(std::string_view fileName, std::string_view wanted) const;
     std::optional<std::size_t> findSection(std::string_view section) const;
     std::size_t sectionEnd(std::size_t header) const;
+    bool change(std::string_view section, std::string_view key, std::optional<std::string_view> value);
     void replaceBytes(std::size_t begin, std::size_t end, std::string_view bytes);
 
     std::string m_text;
     std::vector<Line> m_lines;
+    bool m_bom = false;
     bool m_utf8 = false;
     std::string m_lineBreak = "\r\n";
 };

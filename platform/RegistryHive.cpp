@@ -86,6 +86,41 @@ std::optional<std::uint32_t> parseDword(std::string_view digits)
     return value;
 }
 
+// REGEDIT4's binary-like types: "hex:" or "hex(<type>):" before the bytes.
+std::optional<std::size_t> hexTypeLength(std::string_view data)
+{
+    if (data.size() < 4 || !CaseFold::equal(data.substr(0, 3), "hex"))
+        return std::nullopt;
+    std::size_t pos = 3;
+    if (data[pos] == '(') {
+        const std::size_t close = data.find(')', pos);
+        if (close == std::string_view::npos || close == pos + 1)
+            return std::nullopt;
+        for (std::size_t i = pos + 1; i < close; ++i) {
+            if (TextScan::digitValue(data[i], 16) < 0)
+                return std::nullopt;
+        }
+        pos = close + 1;
+    }
+    if (pos == data.size() || data[pos] != ':')
+        return std::nullopt;
+    return pos + 1;
+}
+
+// Only hex digits, commas and blanks follow the type: such data can never end in a backslash or
+// read as another type, so it is written back as one line that reads the same.
+bool isHexData(std::string_view data)
+{
+    const std::optional<std::size_t> start = hexTypeLength(data);
+    if (!start)
+        return false;
+    for (const char c : data.substr(*start)) {
+        if (TextScan::digitValue(c, 16) < 0 && c != ',' && c != ' ' && c != '\t')
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
@@ -194,20 +229,27 @@ void RegistryHive::parse(std::string_view text)
                 continue;
             value.type = Type::Dword;
             value.dword = *number;
-        } else {
-            // Types we do not read (binary, expandable, multi-string) are kept as written;
-            // a trailing backslash continues them on the next line.
-            value.type = Type::Other;
-            value.data = std::string(data);
-            while (!value.data.empty() && value.data.back() == '\\') {
-                value.data.pop_back();
+        } else if (hexTypeLength(data)) {
+            // Types we do not read (binary, expandable, multi-string) are kept as written; a
+            // backslash ending a line continues them on the next one.
+            std::string joined;
+            std::string_view piece = data;
+            for (;;) {
+                const bool continued = !piece.empty() && piece.back() == '\\';
+                if (continued)
+                    piece.remove_suffix(1);
+                joined += piece;
                 // A continuation cut off by the end of the file ends the value there.
-                if (i + 1 == lines.size())
+                if (!continued || i + 1 == lines.size())
                     break;
-                value.data += TextScan::trim(lines[++i]);
+                piece = TextScan::trim(lines[++i]);
             }
-            if (value.data.empty())
+            if (!isHexData(joined))
                 continue;
+            value.type = Type::Other;
+            value.data = TextScan::trim(joined);
+        } else {
+            continue;
         }
         current = &m_keys[currentIndex];
         const std::string folded = CaseFold::fold(value.name);

@@ -67,7 +67,8 @@ bool Tools::AppendToFile(std::string_view file, bool appendNewLine, std::string_
     if (appendNewLine)
         data += '\n';
     const auto host = platform::WinPath::hostPath(file);
-    const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Logs and traces tell what ran with which data: a new one is its owner's alone.
+    const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     // One locked write per line: the program and every agent append to the same daily log.

@@ -15,7 +15,9 @@ QStringList FontSetup::addWineFonts(const QString& folder)
 {
     QStringList families;
     const QDir dir(folder);
-    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
+    // The regular face only: the bold face in this folder draws thin, spaced-out letters, while Qt
+    // emboldens the regular one as bold Tahoma should look.
+    for (const char* file : {"tahoma.ttf"}) {
         const QString path = dir.filePath(QLatin1String(file));
         if (!QFileInfo::exists(path))
             continue;

@@ -12,8 +12,8 @@ public:
 
     /// Where Debian's fonts-wine puts Tahoma (a folder fontconfig does not search).
     static QString wineFontFolder();
-    /// Adds tahoma.ttf and tahomabd.ttf from the folder when present; returns the families added
-    /// (empty when the files are missing, and the system sans-serif stands in).
+    /// Adds tahoma.ttf from the folder when present (bold is drawn from it); returns the families
+    /// added (empty when the file is missing, and the system sans-serif stands in).
     static QStringList addWineFonts(const QString& folder = wineFontFolder());
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,30 @@ TEST_F(WriteToLogFileTest, secretsNeverReachTheLogOrTheTrace)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.driveC("DebugFiles")))
         for (const auto& line : readLines(entry.path()))
             EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+TEST_F(WriteToLogFileTest, createsTheLogAndTheTraceOwnerOnlyAndKeepsAnExistingMode)
+{
+    const auto modeOf = [](const std::filesystem::path& file) {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    bkUtilLib::tools().SetDebugLevel(10);
+    modKorvale::WriteToLogFile("first");
+    bkUtilLib::tools().SetDebugLevel(0);
+    modDebug::ResetTraceState();
+    EXPECT_EQ(modeOf(logFileOf(prefix)), 0600u);
+    int traces = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(prefix.driveC("DebugFiles"))) {
+        EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+        ++traces;
+    }
+    EXPECT_EQ(traces, 1);
+
+    ASSERT_EQ(::chmod(logFileOf(prefix).c_str(), 0640), 0);
+    modKorvale::WriteToLogFile("second");
+    EXPECT_EQ(modeOf(logFileOf(prefix)), 0640u);
+    EXPECT_EQ(readLines(logFileOf(prefix)).size(), 2u);
 }
 
 TEST_F(WriteToLogFileTest, concurrentProcessesLoseAndInterleaveNoLine)

@@ -1,17 +1,21 @@
-// Fuzzes the hive reader and writer with arbitrary file contents: reads must not crash, and a
-// write must read back and keep every key and value that was readable before.
+// Fuzzes the hive reader and writer with arbitrary file contents: reads must not crash, a write
+// must read back and keep every key and value that was readable before, and what a write makes
+// must read back as exactly the same hive.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Registry.h"
+#include "platform/RegistryHive.h"
 #include "tests/fuzz/FuzzPrefix.h"
 
 using platform::Registry;
+using platform::RegistryHive;
 using platform::RootKey;
 
 namespace {
@@ -51,6 +55,10 @@ bool keepsOrder(const std::vector<std::string>& before, const std::vector<std::s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string written = RegistryHive("HKEY_LOCAL_MACHINE", text).serialize();
+    check(RegistryHive("HKEY_LOCAL_MACHINE", written).serialize() == written);
+
     fuzzsupport::FuzzPrefix::path();
     const std::filesystem::path hive = Registry::hiveFile(RootKey::LocalMachine);
     std::ofstream(hive, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

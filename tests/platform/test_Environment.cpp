@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/WinPath.h"
@@ -118,6 +120,28 @@ TEST_F(EnvironmentTest, locatesThePrefixFromTheEnvironment)
         EXPECT_EQ(Environment::prefix(), m_prefix.path() / "prefix");
         fs::current_path(saved);
     }
+}
+
+TEST_F(EnvironmentTest, createsANewPrefixOwnerOnlyAndKeepsAnExistingOnesMode)
+{
+    const auto modeOf = [](const fs::path& folder) {
+        struct stat info {};
+        return ::stat(folder.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    const fs::path fresh = m_prefix.path() / "new/prefix";
+    {
+        const ScopedVariable prefix("KORVALE_PREFIX", fresh.c_str());
+        ASSERT_EQ(Environment::prefix(), fresh);
+    }
+    EXPECT_EQ(modeOf(fresh), 0700u);
+    expectLayout(fresh);
+
+    const fs::path shared = m_prefix.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0750), 0);
+    const ScopedVariable prefix("KORVALE_PREFIX", shared.c_str());
+    ASSERT_EQ(Environment::prefix(), shared);
+    EXPECT_EQ(modeOf(shared), 0750u);
 }
 
 TEST_F(EnvironmentTest, resetForgetsTheCachedPrefix)

@@ -64,20 +64,30 @@ TEST_F(PrivateProfileTest, readsValuesWithWindowsRules)
         {"first duplicate section wins", "[General]\nKey=one\n[General]\nKey=two\n", "General", "Key", "one"},
         {"later duplicate section is not searched", "[General]\nA=1\n[general]\nKey=two\n", "General", "Key", "<default>"},
         {"CRLF line ends", "[General]\r\nKey=crlf\r\n", "General", "Key", "crlf"},
+        {"lone CR line ends", "[General]\rOther=x\rKey=cr\r", "General", "Key", "cr"},
+        {"mixed line ends", "[Other]\r\nKey=no\n[General]\rKey=mixed", "General", "Key", "mixed"},
         {"line without equals is no key", "[General]\nKey\n", "General", "Key", "<default>"},
         {"value holds equals signs", "[General]\nKey = a = b\n", "General", "Key", "a = b"},
         {"header text after bracket", "[General] ; note\nKey=v\n", "General", "Key", "v"},
         {"Windows-1252 names and values", "[G\xC9N\xC9RAL]\nK\xE9y=caf\xE9 \x80\n", "g\xC3\xA9n\xC3\xA9ral", "K\xC3\x89Y",
          "caf\xC3\xA9 \xE2\x82\xAC"},
         {"UTF-8 with BOM", "\xEF\xBB\xBF[General]\nKey=caf\xC3\xA9\n", "General", "Key", "caf\xC3\xA9"},
+        {"UTF-8 without BOM", "[G\xC3\xA9n\xC3\xA9ral]\nCl\xC3\xA9=D:\\Donn\xC3\xA9" "es\n", "G\xC3\x89N\xC3\x89RAL", "cl\xC3\xA9",
+         "D:\\Donn\xC3\xA9" "es"},
+        {"invalid UTF-8 is Windows-1252", "[General]\nA=\xC3\xA9\nKey=caf\xE9\n", "General", "Key", "caf\xC3\xA9"},
         {"empty file", "", "General", "Key", "<default>"},
-        {"empty key name", "[General]\n=x\n", "General", "", "<default>"},
+        {"empty key name", "[General]\n = x\n", "General", "", "x"},
+        {"empty key name is no other key", "[General]\n=x\nKey=v\n", "General", "Key", "v"},
+        {"no key of empty name", "[General]\nKey=v\n", "General", " ", "<default>"},
     };
     for (const ReadCase& c : cases) {
         writeBytes(m_file, c.content);
         EXPECT_EQ(PrivateProfile::readString(c.section, c.key, "<default>", m_file), c.expected) << c.name;
     }
     EXPECT_EQ(PrivateProfile::readString("General", "Key", "<default>", m_prefix.path() / "missing.ini"), "<default>");
+    // A default loses its trailing spaces, and only those.
+    EXPECT_EQ(PrivateProfile::readString("General", "Missing", " one two  ", m_file), " one two");
+    EXPECT_EQ(PrivateProfile::readString("General", "Key", "tab\t", m_prefix.path() / "missing.ini"), "tab\t");
 }
 
 TEST_F(PrivateProfileTest, readsIntegersLikeWindows)
@@ -121,7 +131,7 @@ TEST_F(PrivateProfileTest, createsFileAndSectionWithCrLfLines)
     ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "Value", m_file));
     EXPECT_EQ(readBytes(m_file), "[General]\r\nKey=Value\r\n");
     ASSERT_TRUE(PrivateProfile::writeString("Second", "Other", "2", m_file));
-    EXPECT_EQ(readBytes(m_file), "[General]\r\nKey=Value\r\n\r\n[Second]\r\nOther=2\r\n");
+    EXPECT_EQ(readBytes(m_file), "[General]\r\nKey=Value\r\n[Second]\r\nOther=2\r\n");
     EXPECT_EQ(PrivateProfile::readString("general", "key", "", m_file), "Value");
 }
 
@@ -154,17 +164,19 @@ TEST_F(PrivateProfileTest, updateKeepsEveryOtherLineByteForByte)
               "[Other]\n"
               "alpha=untouched\n"
               "Delta=d\n"
-              "\n"
               "[Third]\n"
               "Key=3\n");
 }
 
-TEST_F(PrivateProfileTest, keepsCrLfStyleOfExistingFile)
+TEST_F(PrivateProfileTest, keepsTheLineEndsOfExistingFile)
 {
-    writeBytes(m_file, "[General]\r\nA=1\r\n");
-    ASSERT_TRUE(PrivateProfile::writeString("General", "B", "2", m_file));
-    ASSERT_TRUE(PrivateProfile::writeString("Next", "C", "3", m_file));
-    EXPECT_EQ(readBytes(m_file), "[General]\r\nA=1\r\nB=2\r\n\r\n[Next]\r\nC=3\r\n");
+    for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+        writeBytes(m_file, "[General]" + lineEnd + "A=1");
+        ASSERT_TRUE(PrivateProfile::writeString("General", "B", "2", m_file));
+        ASSERT_TRUE(PrivateProfile::writeString("Next", "C", "3", m_file));
+        const std::string expected = "[General]" + lineEnd + "A=1" + lineEnd + "B=2" + lineEnd + "[Next]" + lineEnd + "C=3" + lineEnd;
+        EXPECT_EQ(readBytes(m_file), expected);
+    }
 }
 
 TEST_F(PrivateProfileTest, deletingRemovesEveryCopyOfTheKeyAndKeepsTheSection)
@@ -191,6 +203,33 @@ TEST_F(PrivateProfileTest, writesWindows1252OnDisk)
     EXPECT_EQ(PrivateProfile::readString("G\xC3\x89N\xC3\x89RAL", "CL\xC3\x89", "", m_file), "caf\xC3\xA9 \xE2\x82\xAC ?");
 }
 
+TEST_F(PrivateProfileTest, keepsUtf8FilesInUtf8)
+{
+    const std::string value = "caf\xC3\xA9 \xE2\x82\xAC \xC5\x82";
+    writeBytes(m_file, "[General]\nName=Zo\xC3\xAB\n");
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Cl\xC3\xA9", value, m_file));
+    EXPECT_EQ(readBytes(m_file), "[General]\nName=Zo\xC3\xAB\nCl\xC3\xA9=" + value + "\n");
+    EXPECT_EQ(PrivateProfile::readString("general", "CL\xC3\x89", "", m_file), value);
+
+    writeBytes(m_file, "\xEF\xBB\xBF[General]\n");
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Key", value, m_file));
+    EXPECT_EQ(readBytes(m_file), "\xEF\xBB\xBF[General]\nKey=" + value + "\n");
+
+    // Bytes that are no UTF-8 cannot make the file unreadable as UTF-8.
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "a\xFF" "b", m_file));
+    EXPECT_EQ(readBytes(m_file), "\xEF\xBB\xBF[General]\nKey=a?b\n");
+
+    // Plain ASCII tells nothing: it stays the ANSI code page.
+    writeBytes(m_file, "[General]\nName=Zoe\n");
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "caf\xC3\xA9", m_file));
+    EXPECT_EQ(readBytes(m_file), "[General]\nName=Zoe\nKey=caf\xE9\n");
+
+    // ANSI text that an edit leaves looking like UTF-8 is converted, so it reads as it did.
+    writeBytes(m_file, "[General]\nKey=\xE9\nOther=\xC3\xA9\n");
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "x", m_file));
+    EXPECT_EQ(PrivateProfile::readString("General", "Other", "", m_file), "\xC3\x83\xC2\xA9");
+}
+
 TEST_F(PrivateProfileTest, refusesTextsThatWouldPlantOtherLines)
 {
     writeBytes(m_file, "[General]\nKey=1\n");
@@ -206,10 +245,14 @@ TEST_F(PrivateProfileTest, refusesTextsThatWouldPlantOtherLines)
 
 TEST_F(PrivateProfileTest, replacesFileAtomicallyKeepingItsMode)
 {
-    writeBytes(m_file, "[General]\nKey=1\n");
+    // A new file may hold the settings-password digest: owner-only.
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "1", m_file));
+    struct stat info {};
+    ASSERT_EQ(::stat(m_file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
     ASSERT_EQ(::chmod(m_file.c_str(), 0640), 0);
     ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "2", m_file));
-    struct stat info {};
     ASSERT_EQ(::stat(m_file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 

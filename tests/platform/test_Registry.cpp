@@ -226,6 +226,8 @@ TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
         {"bad dwords", header + "\"x\"=dword:xyz\n\"y\"=dword:123456789\n\"z\"=\"3\"\n", {{"z", "3"}}, {}},
         {"missing equals", header + "\"x\" \"1\"\n\"y\"=\"2\"\n", {{"y", "2"}}, {"x"}},
         {"embedded NUL", header + std::string("\"x\"=\"a\0b\"\n", 10), {{"x", std::string("a\0b", 3)}}, {}},
+        {"backslashes ending a binary value", header + "\"x\"=\"1\"\n\"b\"=hex:01\\\\\\", {{"x", "1"}}, {}},
+        {"continued value that reads as a dword", header + "\"n\"=D\\\nWORD:A\n\"x\"=\"1\"\n", {{"x", "1"}}, {}},
     };
     for (const DamagedHive& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +240,14 @@ TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
         EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "written"), "w");
         for (const auto& [name, text] : c.readable)
             EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", name), text) << "after the write";
+
+        // What a write made reads back as it was: the next write changes its own line only.
+        std::string expected = readBytes(m_machine);
+        const std::string line = "\"written\"=\"w\"";
+        ASSERT_NE(expected.find(line), std::string::npos);
+        expected.replace(expected.find(line), line.size(), "\"written\"=\"again\"");
+        ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A", "written", "again"));
+        EXPECT_EQ(readBytes(m_machine), expected);
     }
 }
 
