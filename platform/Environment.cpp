@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -50,7 +51,8 @@ std::filesystem::path locatePrefix()
 void createLayout(const std::filesystem::path& prefix)
 {
     // Settings, hives and logs in the prefix may hold secrets: a new prefix is its owner's alone.
-    makeFolders(prefix.parent_path());
+    std::error_code ec;
+    std::filesystem::create_directories(prefix.parent_path(), ec);
     (void)::mkdir(prefix.c_str(), 0700);
     static constexpr std::array<std::string_view, 6> kFolders = {
         "drive_c/ProgramData",
@@ -60,7 +62,6 @@ void createLayout(const std::filesystem::path& prefix)
         "dosdevices",
         "registry",
     };
-    std::error_code ec;
     for (const std::string_view folder : kFolders)
         std::filesystem::create_directories(prefix / folder, ec);
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kDrives = {{
