@@ -86,6 +86,16 @@ TEST_F(HoverBtnRegistration, aControlCreatedByProgramIdentifierLoadsItsBagAndIsD
     EXPECT_EQ(control->property("DropMenu").value<QObject*>(), menu);
 }
 
+TEST_F(HoverBtnRegistration, aHostThatSwitchesPrefixesLooksControlsUpInTheNewOne)
+{
+    ASSERT_NE(ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), &m_form), nullptr);
+
+    testsupport::TempPrefix next;
+    EXPECT_TRUE(ControlFactory::classIdOf(QStringLiteral("Lumbra.HoverCommand")).isEmpty());
+    EXPECT_NE(ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), &m_form), nullptr);
+    EXPECT_EQ(readDefault("Lumbra.HoverCommand\\CLSID"), HoverBtnServer::hoverCommandClassId);
+}
+
 TEST_F(HoverBtnRegistration, aRegisteredLibraryThatNoLongerExistsIsRegisteredAgainFromTheProgramFolder)
 {
     ASSERT_EQ(DllRegisterServer(), platform::ui::hrOk);
