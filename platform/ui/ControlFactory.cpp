@@ -136,7 +136,7 @@ UserControl* ControlFactory::createControl(const QString& progId, QWidget* paren
     if (!factory)
         return nullptr;
     QObject* object = factory->createInstance(parent);
-    UserControl* control = UserControl::fromObject(object);
+    auto* control = qobject_cast<UserControl*>(object);
     if (!control)
         delete object;
     return control;

@@ -24,21 +24,17 @@ class PropertyBag;
 /// it (Name, Index, Default, Cancel), the container's ambient properties, its parent form and that
 /// form's controls, the property-changed notification, and the events a control handles.
 ///
-/// Control libraries and hosts share the one copy of this class in the hosting library. The
-/// control's scale units are pixels.
+/// Control libraries and hosts share the one copy of this class in the hosting library, so
+/// qobject_cast<UserControl*> finds a control whichever library created it. The control's scale
+/// units are pixels.
 class KORVALE_HOSTING_EXPORT UserControl : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UserControl)
 
 public:
-    /// The meta-object class name of this base.
-    static constexpr const char* baseClassName = "platform::ui::UserControl";
-
     explicit UserControl(QWidget* parent = nullptr);
     ~UserControl() override;
 
-    /// The user control behind an object, or nullptr when it is none.
-    static UserControl* fromObject(QObject* object);
     /// The type name hosts compare (TypeName): the class name without its namespace.
     static QString typeName(const QObject* object);
     /// Every user control below a form, in tree order (the form's Controls collection).
