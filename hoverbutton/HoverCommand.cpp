@@ -622,7 +622,7 @@ bool HoverCommand::IsSameControl(QObject* Ctl) const
 {
     if (typeName(Ctl) != typeName(this))
         return false;
-    const UserControl* other = fromObject(Ctl);
+    const auto* other = qobject_cast<const UserControl*>(Ctl);
     if (!other || other->extenderName() != extenderName())
         return false;
     const std::optional<int> otherIndex = other->extenderIndex();

@@ -1,5 +1,6 @@
 #include "platform/ui/ControlFactory.h"
 
+#include "platform/Environment.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/ClassFactory.h"
@@ -44,9 +45,12 @@ Function entryPoint(void* library, const char* name)
     return library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
 }
 
-std::string keyText(const QString& text)
+// A default value under HKEY_CLASSES_ROOT, empty when none.
+std::string classesRootDefault(const QString& keyPath)
 {
-    return text.toStdString();
+    // This library's copy of the environment must not outlive a prefix the host has switched to.
+    platform::Environment::reset();
+    return platform::Registry::readString(platform::RootKey::ClassesRoot, keyPath.toStdString(), "").value_or("");
 }
 
 QString registeredServer(const QString& progId, QString& classId)
@@ -64,20 +68,18 @@ QString ControlFactory::classIdOf(const QString& progId)
 {
     if (progId.isEmpty())
         return {};
-    const auto value = platform::Registry::readString(platform::RootKey::ClassesRoot,
-                                                      keyText(progId + QStringLiteral("\\CLSID")), "");
-    return value ? QString::fromStdString(*value) : QString();
+    return QString::fromStdString(classesRootDefault(progId + QStringLiteral("\\CLSID")));
 }
 
 QString ControlFactory::serverPathOf(const QString& classId)
 {
     if (classId.isEmpty())
         return {};
-    const auto value = platform::Registry::readString(
-        platform::RootKey::ClassesRoot, keyText(QStringLiteral("CLSID\\") + classId + QStringLiteral("\\InprocServer32")), "");
-    if (!value || value->empty())
+    const std::string server =
+        classesRootDefault(QStringLiteral("CLSID\\") + classId + QStringLiteral("\\InprocServer32"));
+    if (server.empty())
         return {};
-    return QString::fromStdString(platform::WinPath::hostPath(*value).string());
+    return QString::fromStdString(platform::WinPath::hostPath(server).string());
 }
 
 QString ControlFactory::libraryFolder()
@@ -134,7 +136,7 @@ UserControl* ControlFactory::createControl(const QString& progId, QWidget* paren
     if (!factory)
         return nullptr;
     QObject* object = factory->createInstance(parent);
-    UserControl* control = UserControl::fromObject(object);
+    auto* control = qobject_cast<UserControl*>(object);
     if (!control)
         delete object;
     return control;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 #include <QString>
 
 class QObject;
@@ -15,7 +17,7 @@ class UserControl;
 /// the library. When a program identifier is not registered, or its library no longer exists,
 /// the libraries in the program's own folder register themselves first, so a fresh build needs
 /// no registration step. Libraries stay loaded for the life of the process.
-class ControlFactory final {
+class KORVALE_HOSTING_EXPORT ControlFactory final {
 public:
     ControlFactory() = delete;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -9,7 +11,7 @@ namespace platform::ui {
 
 /// A drawing context over an image, with the state a Windows device context carries between
 /// calls: the selected font, the text colour, the background mode and the brush origin.
-class DeviceContext final {
+class KORVALE_HOSTING_EXPORT DeviceContext final {
 public:
     /// A context that draws into `target` (not owned; may be null for a context without surface).
     explicit DeviceContext(QImage* target = nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 #include <QObject>
 
 #include <functional>
@@ -8,7 +10,7 @@ namespace platform::ui {
 
 /// Connects a host's handler to an event of a control known only by name (a late-bound event
 /// sink): hosts that create controls by program identifier have no signal pointers to connect.
-class EventSink final : public QObject {
+class KORVALE_HOSTING_EXPORT EventSink final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EventSink)
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -17,7 +19,7 @@ class DeviceContext;
 /// The GDI drawing operations the program's owner-drawn controls use, over images, giving the
 /// pixels of their Windows namesakes. Rectangles are QRects whose exclusive right and bottom
 /// edges are x + width and y + height, as a Windows RECT; colours are COLORREFs (0x00BBGGRR).
-class Gdi final {
+class KORVALE_HOSTING_EXPORT Gdi final {
 public:
     Gdi() = delete;
 

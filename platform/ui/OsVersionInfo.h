@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 #include <array>
 #include <cstdint>
 
@@ -7,7 +9,7 @@ namespace platform::ui {
 
 /// The operating system's version record (OSVERSIONINFO): the caller sets the size field to 148
 /// before asking for it to be filled.
-struct OsVersionInfo {
+struct KORVALE_HOSTING_EXPORT OsVersionInfo {
     static constexpr std::uint32_t recordSize = 148;
     static constexpr std::uint32_t platformNt = 2;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 #include <QImage>
 #include <QMetaType>
 #include <QString>
@@ -8,7 +10,7 @@ namespace platform::ui {
 
 /// A picture object (StdPicture): none, a bitmap or an icon, with its extent in HIMETRIC as
 /// pictures report it. Copies share the image.
-class Picture final {
+class KORVALE_HOSTING_EXPORT Picture final {
 public:
     /// Picture types with their automation values.
     enum Type : int { None = 0, Bitmap = 1, Metafile = 2, Icon = 3 };

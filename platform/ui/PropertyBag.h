@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Picture.h"
+#include "platform/ui/korvale_hosting_export.h"
 
 #include <QFont>
 #include <QList>
@@ -16,7 +17,7 @@ namespace platform::ui {
 
 /// A control's stored property set: named values, names matched without regard to case and kept
 /// in the order first written. Writing a value equal to its default leaves it out.
-class PropertyBag final {
+class KORVALE_HOSTING_EXPORT PropertyBag final {
 public:
     PropertyBag() = default;
     /// A bag holding the given entries, in order.

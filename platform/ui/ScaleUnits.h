@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 namespace platform::ui {
 
 /// Conversions between the scale units of window definitions and the pixels the GUI draws in
 /// (96 pixels per inch).
-class ScaleUnits final {
+class KORVALE_HOSTING_EXPORT ScaleUnits final {
 public:
     ScaleUnits() = delete;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 #include <QColor>
 
 #include <cstdint>
@@ -8,7 +10,7 @@ namespace platform::ui {
 
 /// The system colours of the Windows design, resolved through one table to the application
 /// palette. Colours are COLORREF values (0x00BBGGRR) unless they are QColors.
-class SystemColors final {
+class KORVALE_HOSTING_EXPORT SystemColors final {
 public:
     SystemColors() = delete;
 

@@ -65,13 +65,6 @@ UserControl::UserControl(QWidget* parent)
 
 UserControl::~UserControl() = default;
 
-UserControl* UserControl::fromObject(QObject* object)
-{
-    if (!object || !object->inherits(baseClassName))
-        return nullptr;
-    return static_cast<UserControl*>(object);
-}
-
 QString UserControl::typeName(const QObject* object)
 {
     if (!object)
@@ -83,14 +76,7 @@ QString UserControl::typeName(const QObject* object)
 
 QList<UserControl*> UserControl::controlsOf(const QWidget* form)
 {
-    QList<UserControl*> controls;
-    if (!form)
-        return controls;
-    for (QWidget* widget : form->findChildren<QWidget*>()) {
-        if (UserControl* control = fromObject(widget))
-            controls.append(control);
-    }
-    return controls;
+    return form ? form->findChildren<UserControl*>() : QList<UserControl*>();
 }
 
 void UserControl::initNew()

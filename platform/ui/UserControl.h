@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/DeviceContext.h"
+#include "platform/ui/korvale_hosting_export.h"
 
 #include <QImage>
 #include <QList>
@@ -23,22 +24,17 @@ class PropertyBag;
 /// it (Name, Index, Default, Cancel), the container's ambient properties, its parent form and that
 /// form's controls, the property-changed notification, and the events a control handles.
 ///
-/// A control library carries its own copy of this class: code that finds controls through the
-/// widget tree uses fromObject() (never qobject_cast), and hosts reach the rest through virtual
-/// functions and the meta-object. The control's scale units are pixels.
-class UserControl : public QWidget {
+/// Control libraries and hosts share the one copy of this class in the hosting library, so
+/// qobject_cast<UserControl*> finds a control whichever library created it. The control's scale
+/// units are pixels.
+class KORVALE_HOSTING_EXPORT UserControl : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UserControl)
 
 public:
-    /// The meta-object class name of this base, the same in every module that carries it.
-    static constexpr const char* baseClassName = "platform::ui::UserControl";
-
     explicit UserControl(QWidget* parent = nullptr);
     ~UserControl() override;
 
-    /// The user control behind an object of any module, or nullptr when it is none.
-    static UserControl* fromObject(QObject* object);
     /// The type name hosts compare (TypeName): the class name without its namespace.
     static QString typeName(const QObject* object);
     /// Every user control below a form, in tree order (the form's Controls collection).

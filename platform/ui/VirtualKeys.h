@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 #include <Qt>
 
 class QKeyEvent;
@@ -7,7 +9,7 @@ class QKeyEvent;
 namespace platform::ui {
 
 /// Windows virtual-key codes and shift masks for Qt keyboard and mouse input.
-class VirtualKeys final {
+class KORVALE_HOSTING_EXPORT VirtualKeys final {
 public:
     VirtualKeys() = delete;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/korvale_hosting_export.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -14,7 +16,7 @@ class DeviceContext;
 
 /// The visual-style (theme) functions, drawn with the application's QStyle. A theme handle names
 /// one theme class ("Button" or "Toolbar") for one window; 0 is no handle.
-class VisualStyles final {
+class KORVALE_HOSTING_EXPORT VisualStyles final {
 public:
     VisualStyles() = delete;
 

@@ -1,9 +1,11 @@
 #include "hoverbutton/HoverBtnServer.h"
+#include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/bkHoverBtn.h"
 #include "platform/Registry.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/UserControl.h"
+#include "platform/ui/VisualStyles.h"
 #include "tests/hoverbutton/HoverTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
@@ -15,10 +17,12 @@
 #include <filesystem>
 
 using Lumbra::HoverBtnServer;
+using Lumbra::HoverCommand;
 using platform::Registry;
 using platform::RootKey;
 using platform::ui::ControlFactory;
 using platform::ui::UserControl;
+using platform::ui::VisualStyles;
 using namespace hovertest;
 
 namespace {
@@ -84,6 +88,35 @@ TEST_F(HoverBtnRegistration, aControlCreatedByProgramIdentifierLoadsItsBagAndIsD
     EXPECT_FALSE(menu->property("DrawSepLine").toBool());
     EXPECT_TRUE(control->setProperty("DropMenu", QVariant::fromValue(menu)));
     EXPECT_EQ(control->property("DropMenu").value<QObject*>(), menu);
+}
+
+TEST_F(HoverBtnRegistration, aControlFromTheLibraryIsTheHostsOwnUserControlAndSharesItsStatics)
+{
+    const int openThemes = VisualStyles::openHandleCount();
+    QObject* object = ControlFactory::createObject(QStringLiteral("Lumbra.HoverCommand"), &m_form);
+    ASSERT_NE(object, nullptr);
+
+    auto* control = qobject_cast<UserControl*>(object);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(qobject_cast<HoverCommand*>(object), control);
+    EXPECT_EQ(control->metaObject()->superClass(), &UserControl::staticMetaObject);
+    EXPECT_EQ(UserControl::controlsOf(&m_form), QList<UserControl*>{control});
+
+    // The button opens its theme handles in the library; the host counts them in the same table.
+    control->load(bagFor(QSize(81, 25)));
+    EXPECT_EQ(VisualStyles::openHandleCount(), openThemes + 2);
+    delete control;
+    EXPECT_EQ(VisualStyles::openHandleCount(), openThemes);
+}
+
+TEST_F(HoverBtnRegistration, aHostThatSwitchesPrefixesLooksControlsUpInTheNewOne)
+{
+    ASSERT_NE(ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), &m_form), nullptr);
+
+    testsupport::TempPrefix next;
+    EXPECT_TRUE(ControlFactory::classIdOf(QStringLiteral("Lumbra.HoverCommand")).isEmpty());
+    EXPECT_NE(ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), &m_form), nullptr);
+    EXPECT_EQ(readDefault("Lumbra.HoverCommand\\CLSID"), HoverBtnServer::hoverCommandClassId);
 }
 
 TEST_F(HoverBtnRegistration, aRegisteredLibraryThatNoLongerExistsIsRegisteredAgainFromTheProgramFolder)
