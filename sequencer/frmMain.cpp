@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QWindowStateChangeEvent>
 
+#include "foundation/AgentCommandLine.h"
+#include "foundation/AgentReport.h"
 #include "foundation/CSettings.h"
 #include "foundation/bkGeneral.h"
 #include "foundation/modDebug.h"
@@ -39,7 +41,6 @@
 #include "sequencer/CommandLabel.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
-#include "sequencer/ReportParser.h"
 #include "sequencer/frmAlternateActive.h"
 
 #include "sequencer/pictures/greentick.xpm"
@@ -740,16 +741,18 @@ void frmMain::LoadConfiguration()
 {
     WriteToLogFile("Load Test/Action Configuration");
 
+    using modKorvale::TestKinds;
     Tests = {};
     for (std::size_t i = 0; i < Tests.size(); ++i) {
-        Tests[i].TestType = static_cast<std::int32_t>(i % 7);
-        Tests[i].IsPrimary = i < 7;
+        Tests[i].TestType = static_cast<std::int32_t>(TestKinds[i % TestKinds.size()]);
+        Tests[i].IsPrimary = i < TestKinds.size();
     }
     Actions.assign(1, ActionEntry{});
 
     const auto loadTests = [this](bool primary) {
-        for (std::int32_t t = 0; t < 7; ++t) {
-            TestEntry& entry = Tests[static_cast<std::size_t>(primary ? t : 7 + t)];
+        for (std::size_t k = 0; k < TestKinds.size(); ++k) {
+            const auto t = static_cast<std::int32_t>(TestKinds[k]);
+            TestEntry& entry = Tests[primary ? k : TestKinds.size() + k];
             entry.Enabled = Settings->TestEnabled(primary, t);
             entry.Name = modKorvale::TestTypeName(t);
             entry.Data = Settings->TestData(primary, t);
@@ -934,11 +937,8 @@ void frmMain::TriggerTestSequence()
             continue;
         WriteToLogFile(std::string(entry.IsPrimary ? "Primary" : "Alternate") + " test: "
                        + modKorvale::TestTypeName(entry.TestType) + " " + entry.Data);
-        std::string commandLine;
-        commandLine = tools.AddParameter(commandLine, "ReplyPort", std::to_string(ReplyPort), "=", false, " ");
-        commandLine = tools.AddParameter(commandLine, "TestType", std::to_string(entry.TestType), "=", false, " ");
-        commandLine = tools.AddParameter(commandLine, "Primary", entry.IsPrimary ? "1" : "0", "=", false, " ");
-        commandLine = tools.AddParameter(commandLine, "Data", entry.Data, "=", false, " ");
+        const std::string commandLine = AgentCommandLine::compose(
+            {ReplyPort, static_cast<modKorvale::TestKind>(entry.TestType), entry.IsPrimary, entry.Data});
         bkUtilLib::ProcessInformation information;
         if (tools.LaunchProcess(agent, commandLine, 32, false, 0, false, information, 1000) == 0) {
             WriteToLogFile("KorvaleTester failed to execute");
@@ -976,7 +976,7 @@ void frmMain::sckReply_DataArrival(int index)
     // The tests of a run whose actions are being started are over: their agents were ended.
     if (m_actionSequenceRunning)
         return;
-    const auto report = ReportParser::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const auto report = AgentReport::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (!report)
         return;
 
