@@ -17,17 +17,13 @@ namespace {
 // The wave device module's entry points; no module reads as no devices.
 std::int32_t waveDeviceCount(bool output)
 {
-    using Count = int (*)(int output);
-    const auto count =
-        reinterpret_cast<Count>(AgentModule::entryPoint(AgentModule::WaveDevices, "bkKorvaleTesterWaveDeviceCount"));
+    const auto count = AgentModule::entryPoint(ModuleEntryPoints::WaveDeviceCount);
     return count ? count(output ? 1 : 0) : 0;
 }
 
 std::string waveDeviceName(bool output, std::int32_t deviceNumber)
 {
-    using Name = int (*)(int output, int deviceNumber, char* buffer, int size);
-    const auto name =
-        reinterpret_cast<Name>(AgentModule::entryPoint(AgentModule::WaveDevices, "bkKorvaleTesterWaveDeviceName"));
+    const auto name = AgentModule::entryPoint(ModuleEntryPoints::WaveDeviceName);
     if (!name)
         return {};
     std::string text(64, '\0');
@@ -72,9 +68,7 @@ void frmMain::Form_Load()
 bool frmMain::CheckSqlServerInstance(bool Primary)
 {
     // A new connection object per attempt, with the settings stored for the sequence.
-    using TestConnection = int (*)(const char* keyPath, int timeoutSeconds);
-    const auto testConnection = reinterpret_cast<TestConnection>(
-        AgentModule::entryPoint(AgentModule::SqlServer, "bkKorvaleTesterTestSqlServerConnection"));
+    const auto testConnection = AgentModule::entryPoint(ModuleEntryPoints::TestSqlServerConnection);
     if (!testConnection)
         return false;
     const std::string keyPath = std::string(CSettings::KeyPath) + (Primary ? "\\Primary" : "\\Secondary");
