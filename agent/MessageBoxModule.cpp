@@ -9,8 +9,6 @@
 
 namespace {
 
-using ShowMessage = int (*)(const char* text, int flags, const char* title);
-
 bool hasDisplay()
 {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -34,8 +32,7 @@ int MessageBoxModule::show(std::string_view text, int flags, std::string_view ti
     const std::string titleCopy(title);
     // Without any display the toolkit would abort the agent instead of showing the box.
     if (hasDisplay()) {
-        if (const auto entry = reinterpret_cast<ShowMessage>(
-                AgentModule::entryPoint(AgentModule::Ui, "bkKorvaleTesterShowMessage")))
+        if (const auto entry = AgentModule::entryPoint(ModuleEntryPoints::ShowMessage))
             return entry(textCopy.c_str(), flags, titleCopy.c_str());
     }
     std::fprintf(stderr, "%s: %s\n", titleCopy.c_str(), textCopy.c_str());

@@ -8,6 +8,7 @@
 #include "agent/FolderProbe.h"
 #include "agent/modPing.h"
 #include "agent/ReplySocket.h"
+#include "foundation/modKorvale.h"
 
 namespace korvale::agent {
 
@@ -15,16 +16,6 @@ namespace korvale::agent {
 /// from the command line, pause, repeat the test until it passes, report the success to Korvale).
 class frmMain final {
 public:
-    /// The test as the command line gives it.
-    struct Parameters {
-        std::int32_t ReplyPort = 0;
-        std::int32_t TestType = 0;
-        bool Primary = false;
-        std::string Data;
-    };
-
-    /// Separates the fields of the report.
-    static constexpr char ReplySeparator = 23;
     /// Pause before the first attempt, and after a failed attempt of most tests.
     static constexpr std::chrono::milliseconds StartPause{1000};
     static constexpr std::chrono::milliseconds AttemptPause{1000};
@@ -44,14 +35,6 @@ public:
     /// The run; returns when the agent is to end.
     void Form_Load();
 
-    /// The value of Key in Source: Key must follow Prefix (with AddPrefix, a blank: at the start or
-    /// after a blank), matched without regard to case; a double-quoted value runs to the next quote.
-    static std::string GetParameter(std::string_view Source, std::string_view Key, std::string_view Separator,
-        bool TrimValue, std::string_view Prefix, bool AddPrefix);
-    /// ReplyPort, TestType, Primary and Data read from an argument text as the agent reads them.
-    static Parameters ReadParameters(std::string_view commandLine);
-    /// The report for a test type and sequence: "SUCCESS", 23, the type, 23, "1" or "0".
-    static std::string ReportMessage(std::int32_t TestType, bool Primary);
     /// One attempt of the SQL Server test with the connection settings stored for the sequence.
     static bool CheckSqlServerInstance(bool Primary);
 
@@ -64,7 +47,7 @@ private:
 
     std::string m_commandLine;
     std::int32_t ReplyPort = 0;
-    std::int32_t TestType = 0;
+    modKorvale::TestKind TestType = modKorvale::TestKind::NetworkAddress;
     bool Primary = false;
     std::string Data;
     std::int32_t m_failedAttempts = 0;

@@ -14,6 +14,7 @@
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/TextScan.h"
 
 namespace modDebug {
 
@@ -131,9 +132,7 @@ void InitDebugMode(const bkUtilLib::Application& app, std::string_view commandLi
     if (tools.DebugLevel() != 0)
         return;
     if (platform::CaseFold::find(commandLine, "/DEBUG") != std::string::npos) {
-        std::string trimmed(commandLine);
-        trimmed.erase(0, trimmed.find_first_not_of(' '));
-        trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+        const std::string_view trimmed = platform::TextScan::trim(commandLine, platform::TextScan::Spaces);
         const std::string value = upper(GetParameter(upper(trimmed), "/DEBUG", "=", " "));
         std::int32_t level = 10;
         if (value == "NORMAL" || value == "MEDIUM")

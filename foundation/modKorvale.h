@@ -1,11 +1,29 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The sequencer's shared module: test-type names and the daily log.
+// The sequencer's shared module: test types, their names and the daily log.
 namespace modKorvale {
+
+/// The tests an agent runs, numbered as the settings, the agent's command line and its report number
+/// them. A test type may hold any other number: it names no test, and an agent passes it at once.
+enum class TestKind : std::int32_t {
+    NetworkAddress = 0,
+    NetworkLocation = 1,
+    DriveLetter = 2,
+    WaitForTime = 3,
+    WaveOutDevice = 4,
+    WaveInDevice = 5,
+    SqlServerInstance = 6,
+};
+
+/// Every test kind in test-type order, as a sequence lists its tests.
+inline constexpr std::array<TestKind, 7> TestKinds = {TestKind::NetworkAddress, TestKind::NetworkLocation,
+    TestKind::DriveLetter, TestKind::WaitForTime, TestKind::WaveOutDevice, TestKind::WaveInDevice,
+    TestKind::SqlServerInstance};
 
 /// The name the main window shows and logs for a test type; "Unknown" outside 0 to 6.
 std::string TestTypeName(std::int32_t testType);

@@ -13,6 +13,8 @@
 #include <sybfront.h>
 #include <sybdb.h>
 
+#include "platform/TextScan.h"
+
 namespace platform {
 
 namespace {
@@ -73,14 +75,10 @@ bool initialiseDbLib()
     return initialised;
 }
 
+// Blanks and tabs around an instance text and its parts do not count.
 std::string_view trimmed(std::string_view text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return TextScan::trim(text, " \t");
 }
 
 bool usableHost(std::string_view host)

@@ -2,12 +2,12 @@
 
 namespace platform {
 
-std::string_view TextScan::trim(std::string_view text)
+std::string_view TextScan::trim(std::string_view text, std::string_view blanks)
 {
-    const std::size_t first = text.find_first_not_of(Blanks);
+    const std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos)
         return {};
-    const std::size_t last = text.find_last_not_of(Blanks);
+    const std::size_t last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
 }
 

@@ -4,18 +4,20 @@
 
 namespace platform {
 
-/// Small scanning helpers the INI and hive readers share.
+/// Small scanning helpers the text readers share.
 class TextScan final {
 public:
     TextScan() = delete;
 
     /// The UTF-8 byte-order mark.
     static constexpr std::string_view Bom = "\xEF\xBB\xBF";
-    /// What counts as a blank around names and values.
+    /// What counts as a blank around INI and hive names and values.
     static constexpr std::string_view Blanks = " \t\r\v\f";
+    /// The only blank that command-line values and extracted texts lose at their ends.
+    static constexpr std::string_view Spaces = " ";
 
-    /// Text without blanks at either end.
-    static std::string_view trim(std::string_view text);
+    /// Text without any of the characters of blanks at either end.
+    static std::string_view trim(std::string_view text, std::string_view blanks = Blanks);
     /// The value of a digit in the base (up to 16), or -1 when c is not one.
     static int digitValue(char c, int base);
 };

@@ -24,16 +24,18 @@ std::string sequenceName(bool primary)
 
 void RunState::load(const CSettings& settings)
 {
+    using modKorvale::TestKinds;
     Tests = {};
     for (std::size_t i = 0; i < Tests.size(); ++i) {
-        Tests[i].TestType = static_cast<std::int32_t>(i % 7);
-        Tests[i].IsPrimary = i < 7;
+        Tests[i].TestType = static_cast<std::int32_t>(TestKinds[i % TestKinds.size()]);
+        Tests[i].IsPrimary = i < TestKinds.size();
     }
     Actions.assign(1, ActionEntry{});
 
     const auto loadTests = [&](bool primary) {
-        for (std::int32_t t = 0; t < 7; ++t) {
-            TestEntry& entry = Tests[static_cast<std::size_t>(primary ? t : 7 + t)];
+        for (std::size_t k = 0; k < TestKinds.size(); ++k) {
+            const auto t = static_cast<std::int32_t>(TestKinds[k]);
+            TestEntry& entry = Tests[primary ? k : TestKinds.size() + k];
             entry.Enabled = settings.TestEnabled(primary, t);
             entry.Name = modKorvale::TestTypeName(t);
             entry.Data = settings.TestData(primary, t);

@@ -18,6 +18,8 @@
 #include <QTcpSocket>
 #include <QWindowStateChangeEvent>
 
+#include "foundation/AgentCommandLine.h"
+#include "foundation/AgentReport.h"
 #include "foundation/CSettings.h"
 #include "foundation/bkGeneral.h"
 #include "foundation/modDebug.h"
@@ -41,7 +43,6 @@
 #include "sequencer/CommandLabel.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
-#include "sequencer/ReportParser.h"
 #include "sequencer/frmAlternateActive.h"
 
 #include "sequencer/pictures/greentick.xpm"
@@ -924,11 +925,8 @@ void frmMain::TriggerTestSequence()
     auto& tools = bkUtilLib::tools();
     const std::string agent = programFile(kAgentFile);
     m_run.startTests([&](const TestEntry& entry) -> std::optional<std::int32_t> {
-        std::string commandLine;
-        commandLine = tools.AddParameter(commandLine, "ReplyPort", std::to_string(ReplyPort), "=", false, " ");
-        commandLine = tools.AddParameter(commandLine, "TestType", std::to_string(entry.TestType), "=", false, " ");
-        commandLine = tools.AddParameter(commandLine, "Primary", entry.IsPrimary ? "1" : "0", "=", false, " ");
-        commandLine = tools.AddParameter(commandLine, "Data", entry.Data, "=", false, " ");
+        const std::string commandLine = AgentCommandLine::compose(
+            {ReplyPort, static_cast<modKorvale::TestKind>(entry.TestType), entry.IsPrimary, entry.Data});
         bkUtilLib::ProcessInformation information;
         if (tools.LaunchProcess(agent, commandLine, 32, false, 0, false, information, 1000) == 0)
             return std::nullopt;
@@ -962,7 +960,7 @@ void frmMain::sckReply_DataArrival(int index)
     // The tests of a run whose actions are being started are over: their agents were ended.
     if (m_actionSequenceRunning)
         return;
-    const auto report = ReportParser::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const auto report = AgentReport::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (!report)
         return;
 

@@ -2,8 +2,6 @@
 #include "agent/modules/ModuleEntry.h"
 #include "foundation/utillib/bkUtilLib.h"
 
-/// Non-zero when the instance whose connection settings are stored under HKEY_LOCAL_MACHINE\keyPath
-/// accepts a login within timeoutSeconds.
 KORVALE_MODULE_ENTRY int bkKorvaleTesterTestSqlServerConnection(const char* keyPath, int timeoutSeconds)
 {
     bkUtilLib::SqlServerConnection connection;

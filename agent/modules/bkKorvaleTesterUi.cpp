@@ -7,7 +7,6 @@
 #include "agent/modules/ModuleEntry.h"
 #include "platform/ui/MessageBoxQt.h"
 
-/// Shows a modal message box (UTF-8 texts, the design's flags) and returns the button that closed it.
 KORVALE_MODULE_ENTRY int bkKorvaleTesterShowMessage(const char* text, int flags, const char* title)
 {
     static int argc = 1;

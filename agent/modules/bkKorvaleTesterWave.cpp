@@ -7,14 +7,11 @@
 #include "agent/modules/ModuleEntry.h"
 #include "foundation/MultimediaAPI.h"
 
-/// Number of wave-out (output non-zero) or wave-in devices present now.
 KORVALE_MODULE_ENTRY int bkKorvaleTesterWaveDeviceCount(int output)
 {
     return output ? MultimediaAPI::waveOutGetNumDevs() : MultimediaAPI::waveInGetNumDevs();
 }
 
-/// Copies the name of device deviceNumber (from 1) into buffer, cut to size - 1 bytes and ended by
-/// a NUL; returns the name's full length.
 KORVALE_MODULE_ENTRY int bkKorvaleTesterWaveDeviceName(int output, int deviceNumber, char* buffer, int size)
 {
     const std::string name =

@@ -10,20 +10,12 @@
 #include "platform/CaseFold.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/TextScan.h"
 #include "platform/WinPath.h"
 
 namespace bkUtilLib {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 std::string repeatFill(std::string_view fill, std::size_t count)
 {
@@ -136,7 +128,7 @@ std::string Tools::ExtractUntil(std::string_view source, std::int32_t start, std
     else
         foundAt = static_cast<std::int32_t>(end + 1);
     std::string_view result = source.substr(from, end - from);
-    return std::string(trimResult ? trimBlanks(result) : result);
+    return std::string(trimResult ? platform::TextScan::trim(result, platform::TextScan::Spaces) : result);
 }
 
 std::int32_t Tools::LaunchProcess(std::string_view path, std::string_view commandLine, std::int32_t /*priority*/,

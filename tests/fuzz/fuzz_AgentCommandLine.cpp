@@ -1,17 +1,15 @@
 // Fuzzes the agent's command-line reader: any argument text must read without crashing, the Data
-// it finds is part of that text, and a Data value written the way Korvale's command line is built
-// reads back unchanged.
+// it finds is part of that text, and a Data value written the way Korvale composes its command
+// line, and as it reaches the agent's arguments, reads back unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "agent/frmMain.h"
+#include "foundation/AgentCommandLine.h"
 #include "platform/CommandLine.h"
 
 namespace {
-
-using korvale::agent::frmMain;
 
 void check(bool condition)
 {
@@ -25,19 +23,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    const frmMain::Parameters read = frmMain::ReadParameters(text);
+    const AgentCommandLine::Parameters read = AgentCommandLine::read(text);
     check(read.Data.empty() || (" " + std::string(text)).find(read.Data) != std::string::npos);
-    const std::string trimmed = frmMain::GetParameter(text, "Data", "=", true, " ", true);
+    const std::string trimmed = AgentCommandLine::GetParameter(text, "Data", "=", true, " ", true);
     check(trimmed.empty() || read.Data.find(trimmed) != std::string::npos);
 
+    // The composer drops quotes from a value, since the reader would end the value at one.
+    if (text.find('"') == std::string_view::npos) {
+        const AgentCommandLine::Parameters written{8925, modKorvale::TestKind::WaveInDevice, false, std::string(text)};
+        const AgentCommandLine::Parameters back = AgentCommandLine::read(AgentCommandLine::compose(written));
+        check(back.ReplyPort == written.ReplyPort);
+        check(back.TestType == written.TestType);
+        check(back.Primary == written.Primary);
+        check(back.Data == written.Data);
+    }
+
     // Quotes inside a value and a backslash before the closing quote are outside what the
-    // composer and the reader agree on.
+    // Windows command line that carries it can pass through unchanged.
     if (text.find('"') == std::string_view::npos && !text.ends_with('\\')) {
         const std::string line =
             platform::CommandLine::join({"ReplyPort=8925", "TestType=2", "Primary=1", "Data=" + std::string(text)});
-        const frmMain::Parameters back = frmMain::ReadParameters(line);
+        const AgentCommandLine::Parameters back = AgentCommandLine::read(line);
         check(back.ReplyPort == 8925);
-        check(back.TestType == 2);
+        check(back.TestType == modKorvale::TestKind::DriveLetter);
         check(back.Primary);
         check(back.Data == text);
     }

@@ -1,18 +1,22 @@
-// Reading one arrival on a report connection.
-#include "sequencer/ReportParser.h"
+// The agent's report: the message an agent writes and Korvale's reading of one arrival.
+#include "foundation/AgentReport.h"
 
-#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using modKorvale::TestKind;
 
 std::string fields(std::initializer_list<const char*> parts)
 {
     std::string text;
     for (const char* part : parts) {
         if (!text.empty())
-            text += ReportParser::ReplySeparator;
+            text += AgentReport::ReplySeparator;
         text += part;
     }
     return text;
@@ -31,12 +35,12 @@ void PrintTo(const ParseCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class ReportParserParse : public testing::TestWithParam<ParseCase> {};
+class AgentReportParse : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(ReportParserParse, readsTheTypeAndTheSequence)
+TEST_P(AgentReportParse, readsTheTypeAndTheSequence)
 {
     const ParseCase& row = GetParam();
-    const auto report = ReportParser::parse(row.arrival);
+    const auto report = AgentReport::parse(row.arrival);
     ASSERT_EQ(report.has_value(), row.accepted);
     if (report) {
         EXPECT_EQ(report->testType, row.testType);
@@ -45,7 +49,7 @@ TEST_P(ReportParserParse, readsTheTypeAndTheSequence)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ReportParserParse,
+    Table, AgentReportParse,
     testing::Values(ParseCase{"primaryReport", fields({"SUCCESS", "3", "1"}), true, 3, true},
                     ParseCase{"alternateReport", fields({"SUCCESS", "6", "0"}), true, 6, false},
                     ParseCase{"sixPointZero", fields({"SUCCESS", "6.0", "0"}), true, 6, false},
@@ -62,38 +66,42 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"otherSeparator", "SUCCESS|3|1", false}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
-struct NumberCase {
+struct RoundTripCase {
     const char* name;
-    const char* field;
-    double value;
+    std::int32_t testType;
+    bool primary;
+    const char* message;
 };
 
-void PrintTo(const NumberCase& row, std::ostream* out)
+void PrintTo(const RoundTripCase& row, std::ostream* out)
 {
     *out << row.name;
 }
 
-class ReportParserNumber : public testing::TestWithParam<NumberCase> {};
+class AgentReportRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(ReportParserNumber, takesTheLeadingDecimalNumber)
+TEST_P(AgentReportRoundTrip, readsBackWhatTheAgentWrites)
 {
-    EXPECT_EQ(ReportParser::leadingNumber(GetParam().field), GetParam().value);
+    const RoundTripCase& row = GetParam();
+    const std::string message = AgentReport::ReportMessage(static_cast<TestKind>(row.testType), row.primary);
+    EXPECT_EQ(message, row.message);
+    const auto report = AgentReport::parse(message);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->testType, row.testType);
+    EXPECT_EQ(report->primary, row.primary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ReportParserNumber,
-    testing::Values(NumberCase{"whole", "6", 6}, NumberCase{"withFraction", "6.25", 6.25},
-                    NumberCase{"trailingPoint", "6.", 6}, NumberCase{"leadingPoint", ".5", 0.5},
-                    NumberCase{"plusSign", "+3", 3}, NumberCase{"minusSign", "-2", -2},
-                    NumberCase{"textAfterTheNumber", "4abc", 4}, NumberCase{"noExponent", "1e3", 1},
-                    NumberCase{"noNumber", "abc", 0}, NumberCase{"signAlone", "-", 0}, NumberCase{"pointAlone", ".", 0},
-                    NumberCase{"leadingBlank", " 5", 0}, NumberCase{"empty", "", 0}),
-    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
-
-TEST(ReportParser, anOverlongNumberNamesNoTest)
-{
-    const double value = ReportParser::leadingNumber(std::string(400, '9'));
-    EXPECT_TRUE(std::isinf(value) || value > 1e300);
-}
+    Table, AgentReportRoundTrip,
+    testing::Values(RoundTripCase{"primaryPing", 0, true, "SUCCESS\x17" "0\x17" "1"},
+                    RoundTripCase{"alternateSqlServer", 6, false, "SUCCESS\x17" "6\x17" "0"},
+                    RoundTripCase{"primaryWaveIn", 5, true, "SUCCESS\x17" "5\x17" "1"},
+                    RoundTripCase{"unknownType", 9, true, "SUCCESS\x17" "9\x17" "1"},
+                    RoundTripCase{"negativeType", -1, false, "SUCCESS\x17" "-1\x17" "0"},
+                    RoundTripCase{"smallestType", std::numeric_limits<std::int32_t>::min(), true,
+                                  "SUCCESS\x17" "-2147483648\x17" "1"},
+                    RoundTripCase{"largestType", std::numeric_limits<std::int32_t>::max(), false,
+                                  "SUCCESS\x17" "2147483647\x17" "0"}),
+    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 } // namespace
