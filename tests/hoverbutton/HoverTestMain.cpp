@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 
 #include <csignal>
 #include <cstdlib>
@@ -17,8 +16,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The program sits beside the control library in the build's bin folder.
     setenv("KORVALE_BIN_DIR", QCoreApplication::applicationDirPath().toLocal8Bit().constData(), 0);
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    QApplication::setFont(hovertest::testFont());
-    hovertest::installTestPalette();
+    uitest::setUpApplication();
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/HoverCommandPrivate.h"
 #include "platform/ui/PropertyBag.h"
+#include "tests/support/UiTestSupport.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,24 +14,8 @@
 
 namespace hovertest {
 
-/// The palette the tests run with: every role that the system colours use has its own colour.
-namespace colours {
-inline const QColor face(0xD4, 0xD0, 0xC8);     // button face (15)
-inline const QColor light(0xFF, 0xFF, 0xFF);    // button highlight (20)
-inline const QColor midlight(0xE8, 0xE4, 0xDC); // 3-D light (22)
-inline const QColor dark(0x80, 0x80, 0x80);     // button shadow (16)
-inline const QColor shadow(0x40, 0x40, 0x40);   // 3-D dark shadow (21)
-inline const QColor text(0x10, 0x20, 0x30);     // button text (18)
-inline const QColor highlight(0x31, 0x6A, 0xC5); // highlight (13)
-inline const QColor window(0x00, 0x00, 0xC0);   // form background
-} // namespace colours
-
-/// Sets the application palette and style the pixel checks assume.
-void installTestPalette();
-/// DejaVu Sans at 12 pixels without antialiasing, loaded by the test program itself.
-QFont testFont();
-/// The width of a text in the test font, as the control measures it.
-int textWidth(const QString& text);
+// The test font, palette and pixel helpers every widget test shares.
+using namespace uitest;
 
 /// A form (a top-level widget, not shown) with one hover button loaded from a bag at run time.
 class ButtonForm {
@@ -57,8 +42,5 @@ inline const Lumbra::HoverCommandPrivate& internals(const Lumbra::HoverCommand& 
 {
     return *Lumbra::HoverCommandPrivate::get(&button);
 }
-
-/// The colour of a pixel of an image.
-QColor pixelAt(const QImage& image, int x, int y);
 
 } // namespace hovertest

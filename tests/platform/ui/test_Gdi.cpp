@@ -1,14 +1,14 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/SystemColors.h"
-#include "tests/hoverbutton/HoverTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using platform::ui::DeviceContext;
 using platform::ui::Gdi;
 using platform::ui::SystemColors;
-using namespace hovertest;
+using namespace uitest;
 
 namespace {
 
