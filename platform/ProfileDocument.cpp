@@ -1,6 +1,8 @@
 #include "platform/ProfileDocument.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/AnsiCodec.h"
@@ -15,14 +17,32 @@ namespace {
 // Text a Linux editor saved: valid UTF-8 with at least one character beyond ASCII.
 bool isUtf8Text(std::string_view text)
 {
-    bool nonAscii = false;
-    for (std::size_t pos = 0; pos < text.size();) {
-        nonAscii = nonAscii || static_cast<unsigned char>(text[pos]) >= 0x80;
+    // Settings files are mostly ASCII: only what follows the first byte beyond it needs decoding.
+    std::size_t pos = 0;
+    for (std::uint64_t chunk = 0; pos + sizeof chunk <= text.size(); pos += sizeof chunk) {
+        std::memcpy(&chunk, text.data() + pos, sizeof chunk);
+        if (chunk & 0x8080808080808080ULL)
+            break;
+    }
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80)
+        ++pos;
+    if (pos == text.size())
+        return false;
+    while (pos < text.size()) {
         char32_t c = 0;
         if (!Utf8::decode(text, pos, c))
             return false;
     }
-    return nonAscii;
+    return true;
+}
+
+// Where the line that starts at `pos` ends: at the next CR or LF, or at the end of the text.
+std::size_t lineEnd(std::string_view text, std::size_t pos)
+{
+    const std::size_t lineFeed = std::min(text.find('\n', pos), text.size());
+    // A lone CR ends a line too, but is rare: look for one only within the line.
+    const std::size_t carriageReturn = text.substr(pos, lineFeed - pos).find('\r');
+    return carriageReturn == std::string_view::npos ? lineFeed : pos + carriageReturn;
 }
 
 // The line break starting at `pos`: CR LF, LF or a lone CR; empty at the end of the text.
@@ -62,8 +82,8 @@ ProfileDocument::ProfileDocument(std::string text)
     m_bom = m_text.starts_with(TextScan::Bom);
     m_utf8 = m_bom || isUtf8Text(m_text);
     // Lines we add follow the file's first line end; a new file gets CRLF, as Windows writes it.
-    const std::size_t firstBreak = m_text.find_first_of("\r\n");
-    if (firstBreak != std::string::npos)
+    const std::size_t firstBreak = lineEnd(m_text, 0);
+    if (firstBreak < m_text.size())
         m_lineBreak = lineBreakAt(m_text, firstBreak);
     analyse();
 }
@@ -76,8 +96,7 @@ void ProfileDocument::analyse()
     while (pos < text.size()) {
         Line line;
         line.begin = pos;
-        const std::size_t lineBreak = text.find_first_of("\r\n", pos);
-        line.end = lineBreak == std::string_view::npos ? text.size() : lineBreak;
+        line.end = lineEnd(text, pos);
         line.next = line.end + lineBreakAt(text, line.end).size();
         pos = line.next;
 
