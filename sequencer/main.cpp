@@ -3,12 +3,14 @@
 #include <QApplication>
 
 #include "foundation/bkGeneral.h"
+#include "foundation/modKorvale.h"
 #include "platform/CommandLine.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "platform/WinPath.h"
 #include "platform/ui/FontSetup.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "sequencer/LifecycleEvents.h"
 #include "sequencer/frmMain.h"
 
 using korvale::sequencer::frmMain;
@@ -16,6 +18,9 @@ using korvale::sequencer::frmMain;
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Caught from the start: until the event loop runs, they wait in the signal pipe.
+    LifecycleEvents::catchSignals();
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
     // Minimised to the notification icon the window is hidden, not closed: only Unload ends the program.
@@ -37,5 +42,16 @@ int main(int argc, char** argv)
     QObject::connect(&window, &frmMain::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!window.Load())
         return 0;
+
+    // Made once the Load event is through; what came meanwhile waits in the signal pipe for the event loop.
+    LifecycleEvents events;
+    events.watchSessionEnd([&window] { return !window.isUnloaded(); });
+    QObject::connect(&events, &LifecycleEvents::endRequested, &window, [&window](const QString& by) {
+        if (window.isUnloaded())
+            return;
+        modKorvale::WriteToLogFile("Shutdown requested by " + by.toStdString());
+        // As the Exit command: actions being started finish first.
+        window.close();
+    });
     return QApplication::exec();
 }
