@@ -13,6 +13,8 @@ namespace platform {
 struct SpawnOptions {
     /// Working folder of the new process; empty keeps the caller's.
     std::filesystem::path workingDirectory;
+    /// Variables ("NAME=value") the new process gets on top of ours, replacing ours of that name.
+    std::vector<std::string> environment = {};
 };
 
 /// Starting, watching, finding and ending processes. Programs are started with posix_spawn,

@@ -23,6 +23,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/ParentLink.h"
 #include "platform/Process.h"
 #include "platform/WinPath.h"
 #include "platform/ui/AnimationControl.h"
@@ -929,10 +930,14 @@ void frmMain::TriggerTestSequence()
         commandLine = tools.AddParameter(commandLine, "TestType", std::to_string(entry.TestType), "=", false, " ");
         commandLine = tools.AddParameter(commandLine, "Primary", entry.IsPrimary ? "1" : "0", "=", false, " ");
         commandLine = tools.AddParameter(commandLine, "Data", entry.Data, "=", false, " ");
-        bkUtilLib::ProcessInformation information;
-        if (tools.LaunchProcess(agent, commandLine, 32, false, 0, false, information, 1000) == 0)
+        // Started as Tools.LaunchProcess starts it, and told who its parent is: it ends with Korvale,
+        // even when Korvale is killed.
+        platform::SpawnOptions options;
+        options.environment.push_back(platform::ParentLink::environmentEntry());
+        const int processId = platform::Process::launch(agent, commandLine, options);
+        if (processId == 0)
             return std::nullopt;
-        return information.ProcessId;
+        return processId;
     });
 }
 

@@ -1,6 +1,6 @@
 // The Korvale program itself, offscreen, on an installation of its own (a copy of the programs in
-// a fresh prefix, so the agents found by program folder are this test's): how it ends and the
-// children it leaves.
+// a fresh prefix, so the agents found by program folder are this test's): how it ends, what its
+// agents do when it dies, and the children it leaves.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -164,6 +164,22 @@ TEST_P(EndSignal, endsAsItsUnloadDoes)
 INSTANTIATE_TEST_SUITE_P(KorvaleProgram, EndSignal,
                          testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return nameOf(info.param); });
+
+TEST_F(KorvaleProgram, itsAgentsEndWhenItIsKilledAndTheNextStartIsNotBlocked)
+{
+    addWaitingTest();
+    const int korvale = start();
+    ASSERT_TRUE(waitForAgents(1));
+
+    ::kill(korvale, SIGKILL);
+    Process::waitForExit(korvale);
+    EXPECT_TRUE(waitForAgents(0));
+
+    // The killed one's lock is stale: this start runs a start-up of its own.
+    start();
+    EXPECT_TRUE(waitForAgents(1));
+    EXPECT_EQ(countLines("Korvale is starting up"), 2);
+}
 
 TEST_F(KorvaleProgram, leavesNoZombieOfAnActionThatEnded)
 {
