@@ -641,13 +641,7 @@ void frmMain::IconMouseMessage(int message)
     switch (message) {
     case platform::ui::NotificationIcon::LeftButtonUp:
     case platform::ui::NotificationIcon::LeftButtonDoubleClick:
-        // A modal window of the program keeps the main window where it is.
-        if (QApplication::activeModalWidget())
-            return;
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        show();
-        raise();
-        activateWindow();
+        bringToFront();
         break;
     case platform::ui::NotificationIcon::RightButtonUp:
         raise();
@@ -657,6 +651,17 @@ void frmMain::IconMouseMessage(int message)
     default:
         break;
     }
+}
+
+void frmMain::bringToFront()
+{
+    // Unloaded, there is nothing to show; a modal window of the program keeps the main window where it is.
+    if (m_unloaded || QApplication::activeModalWidget())
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <string>
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@
 #include "foundation/modKorvale.h"
 #include "platform/CommandLine.h"
 #include "platform/Environment.h"
+#include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/WinPath.h"
 #include "platform/ui/FontSetup.h"
@@ -15,11 +17,28 @@
 
 using korvale::sequencer::frmMain;
 
+namespace {
+
+// Another Korvale runs in this prefix: it shows its window, and this start leaves its agents alone.
+int handOver(int holder)
+{
+    if (holder > 0)
+        ::kill(holder, LifecycleEvents::ShowSignal);
+    modKorvale::WriteToLogFile("Korvale is already running (process " + std::to_string(holder)
+                               + "): showing its window");
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    // Caught from the start: until the event loop runs, they wait in the signal pipe.
+    // Caught before the lock is taken: a second start sends its request as soon as it finds the lock held.
     LifecycleEvents::catchSignals();
+    platform::InstanceLock instance(platform::Environment::prefix() / "korvale.lock");
+    if (instance.acquire() == platform::InstanceLock::Result::HeldElsewhere)
+        return handOver(instance.holder());
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
@@ -40,6 +59,8 @@ int main(int argc, char** argv)
     surroundings.commandLine = platform::CommandLine::argumentText(argc, argv);
     frmMain window(std::move(surroundings));
     QObject::connect(&window, &frmMain::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Unloaded, this Korvale no longer ends agents: a start from now on runs a start-up of its own.
+    QObject::connect(&window, &frmMain::unloaded, &application, [&instance] { instance.release(); });
     if (!window.Load())
         return 0;
 
@@ -53,5 +74,6 @@ int main(int argc, char** argv)
         // As the Exit command: actions being started finish first.
         window.close();
     });
+    QObject::connect(&events, &LifecycleEvents::showRequested, &window, &frmMain::bringToFront);
     return QApplication::exec();
 }

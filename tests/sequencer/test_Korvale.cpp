@@ -1,6 +1,6 @@
 // The Korvale program itself, offscreen, on an installation of its own (a copy of the programs in
 // a fresh prefix, so the agents found by program folder are this test's): how it ends, what its
-// agents do when it dies, and the children it leaves.
+// agents do when it dies, the children it leaves, and a second start in the same prefix.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -179,6 +179,21 @@ TEST_F(KorvaleProgram, itsAgentsEndWhenItIsKilledAndTheNextStartIsNotBlocked)
     start();
     EXPECT_TRUE(waitForAgents(1));
     EXPECT_EQ(countLines("Korvale is starting up"), 2);
+}
+
+TEST_F(KorvaleProgram, aSecondStartHandsOverToTheFirstAndLeavesItsAgentsAlone)
+{
+    addWaitingTest();
+    const int first = start();
+    ASSERT_TRUE(waitForAgents(1));
+    const std::vector<int> agentsBefore = agents();
+
+    const int second = start();
+    EXPECT_EQ(exitCodeWithin(second, 15s), 0);
+    EXPECT_EQ(countLines("Korvale is already running (process " + std::to_string(first) + "): showing its window"), 1);
+    EXPECT_EQ(countLines("Korvale is starting up"), 1);
+    EXPECT_TRUE(Process::isRunning(first));
+    EXPECT_EQ(agents(), agentsBefore);
 }
 
 TEST_F(KorvaleProgram, leavesNoZombieOfAnActionThatEnded)
