@@ -3,9 +3,13 @@
 #include "agent/frmMain.h"
 #include "platform/CommandLine.h"
 #include "platform/MessageBox.h"
+#include "platform/ParentLink.h"
 
 int main(int argc, char** argv)
 {
+    // An agent Korvale started ends with that Korvale; one started by hand runs as it always did.
+    if (!platform::ParentLink::follow())
+        return 0;
     platform::MessageBox::setDefaultTitle("bkKorvaleTester");
     MessageBoxModule::install();
     korvale::agent::frmMain form(platform::CommandLine::argumentText(argc, argv));

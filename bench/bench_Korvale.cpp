@@ -1,7 +1,9 @@
 // Korvale's main window as a program, offscreen, on installations of its own (a copy of the
 // programs in a fresh prefix): start-up to the first agent, a report to the first action, a folder
-// appearing to the first action, and the program's peak memory with fourteen agents. Times are
-// wall-clock milliseconds per run (manual time); read the _mean and _max lines.
+// appearing to the first action, the program's peak memory with fourteen agents, and its ends: an
+// end signal to the program gone with its agents, its kill to the last agent gone, and a second
+// start handing over. Times are wall-clock milliseconds per run (manual time); read the _mean and
+// _max lines.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -53,7 +55,8 @@ public:
         fs::create_directories(m_folder);
         for (const auto& entry : fs::directory_iterator(binDir())) {
             const std::string name = entry.path().filename().string();
-            if (name == "Korvale" || name == "bkKorvaleTester" || name == "Find.avi" || name == "libbkHoverBtn.so"
+            if (name == "Korvale" || name == "bkKorvaleTester" || name == "Find.avi" || name.starts_with("libbkHoverBtn.so")
+                || name.starts_with("libkorvale_hosting.so")
                 || (name.starts_with("libbkKorvaleTester") && name.ends_with(".so")))
                 fs::copy_file(entry.path(), m_folder / name);
         }
@@ -87,6 +90,21 @@ public:
     }
 
     void start() { m_korvale = platform::Process::spawn(m_folder / "Korvale", {}); }
+    // Another start in the same prefix; its process id.
+    int startAgain() const { return platform::Process::spawn(m_folder / "Korvale", {}); }
+    // Waits for the program's end and forgets it; false when it still runs after the limit.
+    bool waitForKorvaleEnd(std::chrono::milliseconds limit)
+    {
+        const auto deadline = Clock::now() + limit;
+        while (platform::Process::isRunning(m_korvale)) {
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        platform::Process::waitForExit(m_korvale);
+        m_korvale = 0;
+        return true;
+    }
     int korvale() const { return m_korvale; }
     std::vector<int> agents() const { return platform::Process::findAllByExe(m_folder / "bkKorvaleTester"); }
     bool actionRunning() const { return platform::Process::findByExe(m_folder / "bench-action") != 0; }
@@ -249,6 +267,80 @@ void peakMemoryWithFourteenAgents(benchmark::State& state)
     }
 }
 
+// Two agents that never pass: a missing folder and a wait of a day.
+void addTwoWaitingTests(Installation& installation)
+{
+    installation.addTest(true, 1, (installation.prefix() / "absent").string());
+    installation.addTest(true, 3, "86400");
+}
+
+// From SIGTERM to the program ended as its Unload does, its agents gone too.
+void endSignalToProgramAndAgentsGone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Installation installation;
+        addTwoWaitingTests(installation);
+        installation.start();
+        if (!pollUntil([&] { return installation.agents().size() == 2; }, std::chrono::seconds(10))) {
+            state.SkipWithError("the agents did not start");
+            return;
+        }
+        const auto start = Clock::now();
+        ::kill(installation.korvale(), SIGTERM);
+        if (!installation.waitForKorvaleEnd(std::chrono::seconds(10))
+            || !pollUntil([&] { return installation.agents().empty(); }, std::chrono::seconds(10))) {
+            state.SkipWithError("the program or its agents did not end");
+            return;
+        }
+        state.SetIterationTime(millisecondsSince(start) / 1000.0);
+    }
+}
+
+// From the program's SIGKILL to its last agent gone (the agents follow their parent's end).
+void killToLastAgentGone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Installation installation;
+        addTwoWaitingTests(installation);
+        installation.start();
+        if (!pollUntil([&] { return installation.agents().size() == 2; }, std::chrono::seconds(10))) {
+            state.SkipWithError("the agents did not start");
+            return;
+        }
+        const auto start = Clock::now();
+        ::kill(installation.korvale(), SIGKILL);
+        if (!pollUntil([&] { return installation.agents().empty(); }, std::chrono::seconds(10))) {
+            state.SkipWithError("the agents outlived the program");
+            return;
+        }
+        state.SetIterationTime(millisecondsSince(start) / 1000.0);
+        installation.waitForKorvaleEnd(std::chrono::seconds(10));
+    }
+}
+
+// From a second start in the same prefix to its end, having handed over to the first.
+void secondStartHandsOver(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Installation installation;
+        addTwoWaitingTests(installation);
+        installation.start();
+        if (!pollUntil([&] { return installation.agents().size() == 2; }, std::chrono::seconds(10))) {
+            state.SkipWithError("the agents did not start");
+            return;
+        }
+        const auto start = Clock::now();
+        const int second = installation.startAgain();
+        if (!pollUntil([&] { return !platform::Process::isRunning(second); }, std::chrono::seconds(10))) {
+            ::kill(second, SIGKILL);
+            state.SkipWithError("the second start did not hand over");
+            return;
+        }
+        state.SetIterationTime(millisecondsSince(start) / 1000.0);
+        platform::Process::waitForExit(second);
+    }
+}
+
 } // namespace
 
 BENCHMARK(startUpToFirstAgent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
@@ -264,5 +356,17 @@ BENCHMARK(folderAppearsToFirstAction)->UseManualTime()->Unit(benchmark::kMillise
         return *std::max_element(v.begin(), v.end());
     });
 BENCHMARK(peakMemoryWithFourteenAgents)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(endSignalToProgramAndAgentsGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    });
+BENCHMARK(killToLastAgentGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    });
+BENCHMARK(secondStartHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    });
 
 BENCHMARK_MAIN();

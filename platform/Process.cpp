@@ -37,6 +37,22 @@ std::mutex g_mutex;
 std::set<int> g_children;
 std::deque<std::pair<int, int>> g_exitCodes;
 
+// Our environment with the given entries put in, each replacing ours of the same name.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& entries)
+{
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> merged;
+    for (char** variable = environ; variable && *variable; ++variable) {
+        const std::string_view entry(*variable);
+        const bool replaced = std::any_of(entries.begin(), entries.end(),
+                                          [&](const std::string& own) { return nameOf(own) == nameOf(entry); });
+        if (!replaced)
+            merged.emplace_back(entry);
+    }
+    merged.insert(merged.end(), entries.begin(), entries.end());
+    return merged;
+}
+
 int exitCodeOf(int status)
 {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -144,6 +160,15 @@ int Process::spawn(const std::filesystem::path& program, const std::vector<std::
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> environmentText;
+    std::vector<char*> environment;
+    if (!options.environment.empty()) {
+        environmentText = mergedEnvironment(options.environment);
+        for (std::string& entry : environmentText)
+            environment.push_back(entry.data());
+        environment.push_back(nullptr);
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!options.workingDirectory.empty())
@@ -166,7 +191,8 @@ int Process::spawn(const std::filesystem::path& program, const std::vector<std::
     int result = 0;
     {
         const std::lock_guard lock(g_mutex);
-        result = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        result = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
+                               environment.empty() ? environ : environment.data());
         if (result == 0) {
             forgetExitLocked(pid);
             g_children.insert(pid);

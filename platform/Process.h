@@ -13,12 +13,15 @@ namespace platform {
 struct SpawnOptions {
     /// Working folder of the new process; empty keeps the caller's.
     std::filesystem::path workingDirectory;
+    /// Variables ("NAME=value") the new process gets on top of ours, replacing ours of that name.
+    std::vector<std::string> environment = {};
 };
 
 /// Starting, watching, finding and ending processes. Programs are started with posix_spawn,
 /// never through a shell and never by a PATH search. Children started here are reaped by
-/// isRunning, waitForExit, terminate and reapChildren, so none stays a zombie; no SIGCHLD
-/// handler is installed and no other process's exit status is taken.
+/// isRunning, waitForExit, terminate and reapChildren (a program calls the last one whenever
+/// SIGCHLD arrives), so none stays a zombie; no other process's exit status is ever taken, and an
+/// exit reaped early is kept for the waitForExit that asks for it later.
 class Process final {
 public:
     Process() = delete;

@@ -25,6 +25,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/ParentLink.h"
 #include "platform/Process.h"
 #include "platform/WinPath.h"
 #include "platform/ui/AnimationControl.h"
@@ -641,13 +642,7 @@ void frmMain::IconMouseMessage(int message)
     switch (message) {
     case platform::ui::NotificationIcon::LeftButtonUp:
     case platform::ui::NotificationIcon::LeftButtonDoubleClick:
-        // A modal window of the program keeps the main window where it is.
-        if (QApplication::activeModalWidget())
-            return;
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        show();
-        raise();
-        activateWindow();
+        bringToFront();
         break;
     case platform::ui::NotificationIcon::RightButtonUp:
         raise();
@@ -657,6 +652,17 @@ void frmMain::IconMouseMessage(int message)
     default:
         break;
     }
+}
+
+void frmMain::bringToFront()
+{
+    // Unloaded, there is nothing to show; a modal window of the program keeps the main window where it is.
+    if (m_unloaded || QApplication::activeModalWidget())
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
@@ -922,15 +928,18 @@ void frmMain::TriggerTestSequence()
                   + (Settings->UseAlternateSequence() ? QStringLiteral(" and Alternate") : QString())
                   + QStringLiteral(" tests"));
 
-    auto& tools = bkUtilLib::tools();
     const std::string agent = programFile(kAgentFile);
     m_run.startTests([&](const TestEntry& entry) -> std::optional<std::int32_t> {
         const std::string commandLine = AgentCommandLine::compose(
             {ReplyPort, static_cast<modKorvale::TestKind>(entry.TestType), entry.IsPrimary, entry.Data});
-        bkUtilLib::ProcessInformation information;
-        if (tools.LaunchProcess(agent, commandLine, 32, false, 0, false, information, 1000) == 0)
+        // Started as Tools.LaunchProcess starts it, and told who its parent is: it ends with Korvale,
+        // even when Korvale is killed.
+        platform::SpawnOptions options;
+        options.environment.push_back(platform::ParentLink::environmentEntry());
+        const int processId = platform::Process::launch(agent, commandLine, options);
+        if (processId == 0)
             return std::nullopt;
-        return information.ProcessId;
+        return processId;
     });
 }
 

@@ -67,6 +67,9 @@ public:
 
     /// The notification icon's mouse messages (left up 0x202, double click 0x203, right up 0x205).
     void IconMouseMessage(int message);
+    /// Restores the window from the notification area or the task bar and brings it to the front,
+    /// as the icon's left click does (also when another start of Korvale asks for it).
+    void bringToFront();
 
     /// Set while the program-settings dialog is open; no test run starts then.
     void setSettingsDialogOpen(bool open) { SettingsDialogOpen = open; }

@@ -1,0 +1,210 @@
+// The Korvale program itself, offscreen, on an installation of its own (a copy of the programs in
+// a fresh prefix, so the agents found by program folder are this test's): how it ends, what its
+// agents do when it dies, the children it leaves, and a second start in the same prefix.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "foundation/CSettings.h"
+#include "foundation/modKorvale.h"
+#include "platform/Process.h"
+#include "platform/WinPath.h"
+#include "tests/support/TempPrefix.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Process;
+
+namespace {
+
+constexpr int kTimeTest = 3;
+
+template <typename Condition> bool pollUntil(Condition condition, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// The processes whose parent is pid, whatever their state.
+std::vector<int> childrenOf(int pid)
+{
+    std::vector<int> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == pid)
+            children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+class KorvaleProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        m_folder = m_prefix.driveC("Program Files/Brenmark/Korvale");
+        fs::create_directories(m_folder);
+        for (const auto& entry : fs::directory_iterator(testsupport::binDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Korvale" || name == "bkKorvaleTester" || name.starts_with("libkorvale_hosting.so")
+                || (name.starts_with("libbkKorvaleTester") && name.ends_with(".so")))
+                fs::copy_file(entry.path(), m_folder / name);
+        }
+        m_settings = std::make_unique<CSettings>();
+    }
+
+    void TearDown() override
+    {
+        for (int pid : m_started)
+            if (Process::isRunning(pid))
+                Process::terminate(pid);
+        for (int pid : agents())
+            ::kill(pid, SIGKILL);
+    }
+
+    // A test that keeps its agent running for an hour.
+    void addWaitingTest() { addTest(kTimeTest, "3600"); }
+    void addTest(int type, const std::string& data)
+    {
+        m_settings->SetTestEnabled(true, type, true);
+        m_settings->SetTestData(true, type, data);
+    }
+
+    int start()
+    {
+        const int pid = Process::spawn(m_folder / "Korvale", {});
+        m_started.push_back(pid);
+        return pid;
+    }
+    std::vector<int> agents() const { return Process::findAllByExe(m_folder / "bkKorvaleTester"); }
+    bool waitForAgents(std::size_t count) const
+    {
+        return pollUntil([&] { return agents().size() == count; }, 15s);
+    }
+    // Waits for pid's end; its exit code, or nothing when it still runs after limit.
+    std::optional<int> exitCodeWithin(int pid, std::chrono::milliseconds limit) const
+    {
+        if (!pollUntil([&] { return !Process::isRunning(pid); }, limit))
+            return std::nullopt;
+        return Process::waitForExit(pid);
+    }
+
+    // Today's daily log: the text of every line after its stamp.
+    std::vector<std::string> logLines() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(platform::WinPath::hostPath(modKorvale::TodaysLogFile()));
+        for (std::string line; std::getline(in, line);) {
+            const auto tab = line.find('\t');
+            lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
+        }
+        return lines;
+    }
+    long countLines(const std::string& text) const
+    {
+        const auto lines = logLines();
+        return std::count(lines.begin(), lines.end(), text);
+    }
+
+    testsupport::TempPrefix m_prefix;
+    fs::path m_folder;
+    std::unique_ptr<CSettings> m_settings;
+    std::vector<int> m_started;
+};
+
+class EndSignal : public KorvaleProgram, public testing::WithParamInterface<int> {};
+
+std::string nameOf(int signal)
+{
+    return signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "?";
+}
+
+} // namespace
+
+TEST_P(EndSignal, endsAsItsUnloadDoes)
+{
+    addWaitingTest();
+    const int korvale = start();
+    ASSERT_TRUE(waitForAgents(1));
+
+    ::kill(korvale, GetParam());
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
+    EXPECT_TRUE(agents().empty());
+    EXPECT_EQ(countLines("Shutdown requested by " + nameOf(GetParam())), 1);
+    EXPECT_EQ(countLines("Korvale is shutting down"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(KorvaleProgram, EndSignal,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return nameOf(info.param); });
+
+TEST_F(KorvaleProgram, itsAgentsEndWhenItIsKilledAndTheNextStartIsNotBlocked)
+{
+    addWaitingTest();
+    const int korvale = start();
+    ASSERT_TRUE(waitForAgents(1));
+
+    ::kill(korvale, SIGKILL);
+    Process::waitForExit(korvale);
+    EXPECT_TRUE(waitForAgents(0));
+
+    // The killed one's lock is stale: this start runs a start-up of its own.
+    start();
+    EXPECT_TRUE(waitForAgents(1));
+    EXPECT_EQ(countLines("Korvale is starting up"), 2);
+}
+
+TEST_F(KorvaleProgram, aSecondStartHandsOverToTheFirstAndLeavesItsAgentsAlone)
+{
+    addWaitingTest();
+    const int first = start();
+    ASSERT_TRUE(waitForAgents(1));
+    const std::vector<int> agentsBefore = agents();
+
+    const int second = start();
+    EXPECT_EQ(exitCodeWithin(second, 15s), 0);
+    EXPECT_EQ(countLines("Korvale is already running (process " + std::to_string(first) + "): showing its window"), 1);
+    EXPECT_EQ(countLines("Korvale is starting up"), 1);
+    EXPECT_TRUE(Process::isRunning(first));
+    EXPECT_EQ(agents(), agentsBefore);
+}
+
+TEST_F(KorvaleProgram, leavesNoZombieOfAnActionThatEnded)
+{
+    addTest(kTimeTest, "0");
+    m_settings->SetActionCount(true, 1);
+    m_settings->SetActionName(true, 1, "Ends at once");
+    m_settings->SetActionData(true, 1, fs::canonical("/bin/true").string());
+    const int korvale = start();
+    ASSERT_TRUE(pollUntil([&] { return countLines("Primary action sequence finished") == 1; }, 15s));
+
+    // The agent was ended before the action started; the action ends on its own, unwatched.
+    EXPECT_TRUE(pollUntil([&] { return childrenOf(korvale).empty(); }, 5s));
+}
