@@ -93,6 +93,15 @@ void RunState::startTests(const TestLauncher& launch)
     WriteToLogFile("\r\n");
 }
 
+std::vector<std::int32_t> RunState::agentProcessIds() const
+{
+    std::vector<std::int32_t> ids;
+    for (const TestEntry& entry : Tests)
+        if (entry.ProcessId != 0)
+            ids.push_back(entry.ProcessId);
+    return ids;
+}
+
 bool RunState::markSucceeded(double testType, bool primary)
 {
     for (TestEntry& entry : Tests) {

@@ -66,6 +66,9 @@ public:
     /// and failed when its launch failed; afterEach runs after every launch. True when one failed.
     bool launchActions(bool primary, const ActionLauncher& launch, const std::function<void()>& afterEach);
 
+    /// The process ids of the agents started for this run's tests, in table order.
+    std::vector<std::int32_t> agentProcessIds() const;
+
     /// The 14 test entries: 0-6 primary, 7-13 alternate, each at its test type.
     const std::array<TestEntry, 14>& tests() const { return Tests; }
     /// The actions: element 0 carries none, then the primary and the alternate ones in order.

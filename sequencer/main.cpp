@@ -6,6 +6,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/OpenFileLimit.h"
 #include "platform/WinPath.h"
 #include "platform/ui/FontSetup.h"
 #include "platform/ui/MessageBoxQt.h"
@@ -16,6 +17,8 @@ using korvale::sequencer::frmMain;
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Report connections and agents take descriptors: allow as many as the system lets us.
+    platform::OpenFileLimit::raiseToHardLimit();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
     // Minimised to the notification icon the window is hidden, not closed: only Unload ends the program.
