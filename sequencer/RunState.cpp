@@ -20,6 +20,18 @@ std::string sequenceName(bool primary)
     return primary ? "Primary" : "Alternate";
 }
 
+// The stored action count of a sequence, within 0 to the most a run loads.
+std::int32_t actionCount(const CSettings& settings, bool primary)
+{
+    const std::int32_t stored = settings.ActionCount(primary);
+    if (stored > RunState::MaxActionCount) {
+        WriteToLogFile(sequenceName(primary) + " Action Count of " + std::to_string(stored)
+                       + " is too high, loading the first " + std::to_string(RunState::MaxActionCount) + " actions");
+        return RunState::MaxActionCount;
+    }
+    return std::max<std::int32_t>(stored, 0);
+}
+
 } // namespace
 
 void RunState::load(const CSettings& settings)
@@ -58,7 +70,7 @@ void RunState::load(const CSettings& settings)
     };
 
     loadTests(true);
-    const std::int32_t primaryActions = settings.ActionCount(true);
+    const std::int32_t primaryActions = actionCount(settings, true);
     DebugLog("Primary Action Count" + std::to_string(primaryActions), 10, modDebug::KeepIndent);
     for (std::int32_t a = 1; a <= primaryActions; ++a)
         loadAction(true, a);
@@ -66,9 +78,9 @@ void RunState::load(const CSettings& settings)
     if (!settings.UseAlternateSequence())
         return;
     loadTests(false);
-    const std::int32_t alternateActions = settings.ActionCount(false);
+    const std::int32_t alternateActions = actionCount(settings, false);
     for (std::int32_t a = 1; a <= alternateActions; ++a) {
-        DebugLog("Alternate Action Count" + std::to_string(settings.ActionCount(false)), 10, modDebug::KeepIndent);
+        DebugLog("Alternate Action Count" + std::to_string(alternateActions), 10, modDebug::KeepIndent);
         loadAction(false, a);
     }
 }
