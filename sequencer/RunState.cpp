@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/CSettings.h"
+#include "foundation/SecretFilter.h"
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -53,8 +54,10 @@ void RunState::load(const CSettings& settings)
             entry.Finished = false;
             entry.Failed = false;
             entry.TestType = t;
+            // Fields are masked one by one, so a secret at a field's end cannot take the ")" along.
             if (entry.Enabled)
-                WriteToLogFile(sequenceName(primary) + " Test: " + entry.Name + " (" + entry.Data + ")");
+                WriteToLogFile(sequenceName(primary) + " Test: " + entry.Name + " (" + SecretFilter::mask(entry.Data)
+                               + ")");
         }
     };
     const auto loadAction = [&](bool primary, std::int32_t number) {
@@ -64,8 +67,9 @@ void RunState::load(const CSettings& settings)
         action.Data = settings.ActionData(primary, number);
         action.WaitFor = settings.ActionWaitFor(primary, number);
         action.IsPrimary = primary;
-        WriteToLogFile(sequenceName(primary) + " Action: " + action.Name + " (" + action.Data + " "
-                       + action.CommandLine + "), Wait for action to complete is " + (action.WaitFor ? "ON" : "OFF"));
+        WriteToLogFile(sequenceName(primary) + " Action: " + action.Name + " (" + SecretFilter::mask(action.Data) + " "
+                       + SecretFilter::mask(action.CommandLine) + "), Wait for action to complete is "
+                       + (action.WaitFor ? "ON" : "OFF"));
         Actions.push_back(std::move(action));
     };
 

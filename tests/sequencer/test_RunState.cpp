@@ -196,6 +196,23 @@ TEST_F(RunStateTest, aStoredActionCountAboveTheLimitLoadsTheLimitAndSaysSoOnce)
     EXPECT_EQ(linesStartingWith("Alternate Action"), 0);
 }
 
+TEST_F(RunStateTest, aSecretAtTheEndOfAFieldIsMaskedAndTheLineKeepsItsClosingText)
+{
+    enable({true, 1}, "\\\\server\\share password=hunter2");
+    addAction(true, "Sync");
+    settings.SetActionCommandLine(true, 1, "--user=bob --password=hunter2");
+
+    run.load(settings);
+
+    const std::vector<std::string> log = logLines();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "Primary Test: Network Location Available (\\\\server\\share password=****)"),
+              log.end());
+    const std::string action =
+        "Primary Action: Sync (/bin/Sync --user=bob --password=****), Wait for action to complete is OFF";
+    EXPECT_NE(std::find(log.begin(), log.end(), action), log.end());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The completion rule
 
