@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <set>
 #include <span>
 
@@ -12,7 +13,6 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QTcpSocket>
@@ -728,9 +728,17 @@ void frmMain::ViewLogFile(std::int32_t Day)
         bkUtilLib::tools().LaunchProcess("notepad.exe", "\"" + path + "\"", 0, false, 0, false, information, 1000);
         return;
     }
-    platform::ui::MessageBoxQt::show(
-        this, QStringLiteral("No log file exists for ") + QLocale::system().toString(date, QLocale::ShortFormat),
-        platform::MessageBox::Information, QString::fromLatin1(kProgramTitle));
+    // The C library's short date of the locale: every other date here follows its rules too.
+    std::tm day{};
+    day.tm_year = date.year() - 1900;
+    day.tm_mon = date.month() - 1;
+    day.tm_mday = date.day();
+    char shortDate[64];
+    const std::size_t length = std::strftime(shortDate, sizeof shortDate, "%x", &day);
+    platform::ui::MessageBoxQt::show(this,
+                                     QStringLiteral("No log file exists for ")
+                                         + QString::fromLocal8Bit(shortDate, static_cast<qsizetype>(length)),
+                                     platform::MessageBox::Information, QString::fromLatin1(kProgramTitle));
 }
 
 void frmMain::mnuUpdateInfo_Click()
