@@ -154,7 +154,7 @@ void frmMain::SendReport()
         sckReply.Close();
         return;
     }
-    // Korvale checks the sender's owner when it accepts; a closed socket no longer names one.
+    // Korvale checks which process holds this socket when it accepts; a closed socket names none.
     sckReply.waitForPeerClose(LingerLimit);
     sckReply.Close();
 }

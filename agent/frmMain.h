@@ -26,7 +26,8 @@ public:
     /// Longest waits for the report's connection and for the peer to take the report.
     static constexpr std::chrono::milliseconds ConnectLimit{5000};
     static constexpr std::chrono::milliseconds SendLimit{5000};
-    /// How long the agent keeps its end open after the report, so Korvale can still see who sent it.
+    /// How long at most the agent keeps its end open after the report, so Korvale can still see who
+    /// sent it; Korvale closes its end once it has read the report, which ends the wait at once.
     static constexpr std::chrono::milliseconds LingerLimit{2000};
 
     /// The window for a command line (the program's arguments without its path).

@@ -1,14 +1,17 @@
 // Korvale's main window as a program, offscreen, on installations of its own (a copy of the
-// programs in a fresh prefix): start-up to the first agent, a report to the first action, a folder
-// appearing to the first action, the program's peak memory with fourteen agents, and its ends: an
-// end signal to the program gone with its agents, its kill to the last agent gone, and a second
-// start handing over. Times are wall-clock milliseconds per run (manual time); read the _mean and
-// _max lines.
+// programs in a fresh prefix): start-up to the first agent, an agent's report to the first action
+// (also while 1,000 idle connections are held), a folder appearing to the first action, the
+// program's peak memory with fourteen agents and its memory across 10,000 report connections, and
+// its ends: an end signal to the program gone with its agents, its kill to the last agent gone, and a
+// second start handing over. Times are wall-clock milliseconds per run (manual time); read the _mean
+// and _max lines.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,8 +19,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -154,17 +160,136 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-bool sendReport(int port, const std::string& bytes)
+// A connection to Korvale's report port that stays open until closed; -1 when it failed.
+int connectTo(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
-                    && ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
-    return ok;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// True once Korvale has closed its end of fd, waiting up to limit.
+bool closedByKorvale(int fd, std::chrono::milliseconds limit)
+{
+    pollfd descriptor{fd, POLLIN, 0};
+    if (::poll(&descriptor, 1, static_cast<int>(limit.count())) <= 0)
+        return false;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
+
+// Korvale's resident memory (VmRSS) in megabytes.
+double residentMegabytes(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// The system call pid waits in; -1 while it runs (or when that cannot be read).
+long waitingSystemCall(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string first;
+    in >> first;
+    return !first.empty() && std::isdigit(static_cast<unsigned char>(first.front())) ? std::stol(first) : -1;
+}
+
+bool isStopped(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && (text[close + 2] == 'T' || text[close + 2] == 't');
+}
+
+// Stops the folder test's agent in the pause between two looks, creates the folder it waits for
+// and waits out the pause, so that the agent looks, passes and reports as soon as it is let go
+// (SIGCONT): its report is a genuine agent's, at a moment the benchmark knows.
+bool holdAgentBeforeItsLook(int agent, const fs::path& folder)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        ::kill(agent, SIGSTOP);
+        if (!pollUntil([&] { return isStopped(agent); }, std::chrono::seconds(1)))
+            return false;
+        const long call = waitingSystemCall(agent);
+        if (call == SYS_clock_nanosleep || call == SYS_nanosleep) {
+            fs::create_directory(folder);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kAgentPauseMilliseconds + 100));
+            return true;
+        }
+        ::kill(agent, SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(7));
+    }
+    return false;
+}
+
+// The benchmark holds many connections at once.
+void raiseOwnOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+// From an agent's genuine report to the first action's process, with `idle` connections opened
+// to the report port beforehand and held open by the benchmark meanwhile.
+void reportToFirstActionHolding(benchmark::State& state, int idle)
+{
+    raiseOwnOpenFileLimit();
+    double closedByProgram = 0;
+    for (auto _ : state) {
+        Installation installation;
+        const fs::path folder = installation.prefix() / "appears";
+        installation.addTest(true, 1, folder.string());
+        installation.addSleepAction();
+        installation.start();
+        int port = 0;
+        if (!pollUntil([&] { return (port = installation.replyPort()) != 0; }, std::chrono::seconds(10))) {
+            state.SkipWithError("no agent started");
+            return;
+        }
+        std::vector<int> held;
+        for (int i = 0; i < idle; ++i)
+            if (const int fd = connectTo(port); fd >= 0)
+                held.push_back(fd);
+        // Whatever Korvale does with them is done before the report.
+        int closed = 0;
+        for (int fd : held)
+            closed += closedByKorvale(fd, std::chrono::milliseconds(closed == 0 ? 2000 : 20)) ? 1 : 0;
+        closedByProgram = closed;
+        const std::vector<int> agents = installation.agents();
+        if (agents.size() != 1 || !holdAgentBeforeItsLook(agents.front(), folder)) {
+            state.SkipWithError("the agent could not be held before its look");
+            return;
+        }
+        const auto start = Clock::now();
+        ::kill(agents.front(), SIGCONT);
+        const bool started = pollUntil([&] { return installation.actionRunning(); }, std::chrono::seconds(10));
+        const double elapsed = millisecondsSince(start);
+        for (int fd : held)
+            ::close(fd);
+        if (!started) {
+            state.SkipWithError("the action did not start");
+            return;
+        }
+        state.SetIterationTime(elapsed / 1000.0);
+    }
+    if (idle > 0) {
+        state.counters["idle_held"] = idle;
+        state.counters["closed_by_korvale"] = closedByProgram;
+    }
 }
 
 // Goal: 250 ms from the program's start to its first agent.
@@ -183,27 +308,16 @@ void startUpToFirstAgent(benchmark::State& state)
     }
 }
 
-// Goal: 20 ms from a report arriving to the first action's process running.
+// Goal: 20 ms from an agent's report to the first action's process running.
 void reportToFirstAction(benchmark::State& state)
 {
-    for (auto _ : state) {
-        Installation installation;
-        installation.addTest(true, 1, (installation.prefix() / "absent").string());
-        installation.addSleepAction();
-        installation.start();
-        int port = 0;
-        if (!pollUntil([&] { return (port = installation.replyPort()) != 0; }, std::chrono::seconds(10))) {
-            state.SkipWithError("no agent started");
-            return;
-        }
-        const auto start = Clock::now();
-        sendReport(port, std::string("SUCCESS\x17") + "1\x17" + "1");
-        if (!pollUntil([&] { return installation.actionRunning(); }, std::chrono::seconds(10))) {
-            state.SkipWithError("the action did not start");
-            return;
-        }
-        state.SetIterationTime(millisecondsSince(start) / 1000.0);
-    }
+    reportToFirstActionHolding(state, 0);
+}
+
+// Goal: 20 ms as without them, while 1,000 idle connections to the report port are held.
+void reportToFirstActionWithIdleConnections(benchmark::State& state)
+{
+    reportToFirstActionHolding(state, 1000);
 }
 
 // From a watched folder appearing to the first action's process: the agent looks once a second,
@@ -341,6 +455,41 @@ void secondStartHandsOver(benchmark::State& state)
     }
 }
 
+// Goal: Korvale's resident memory after 10,000 report connections (each sends a partial report
+// and goes) within 5 MB of what it was before them.
+void memoryAcrossTenThousandConnections(benchmark::State& state)
+{
+    constexpr int kConnections = 10000;
+    for (auto _ : state) {
+        Installation installation;
+        installation.addTest(true, 1, (installation.prefix() / "absent").string());
+        installation.start();
+        int port = 0;
+        if (!pollUntil([&] { return (port = installation.replyPort()) != 0; }, std::chrono::seconds(10))) {
+            state.SkipWithError("no agent started");
+            return;
+        }
+        // Settled: the agent's start pause and a few watch ticks are over.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double before = residentMegabytes(installation.korvale());
+        int closed = 0;
+        for (int i = 0; i < kConnections; ++i) {
+            const int fd = connectTo(port);
+            if (fd < 0)
+                continue;
+            ::send(fd, "SUCCESS\x17", 8, MSG_NOSIGNAL);
+            // Paced by Korvale's close, so that no connection waits for a full accept queue.
+            closed += closedByKorvale(fd, std::chrono::milliseconds(50)) ? 1 : 0;
+            ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        state.counters["rss_before_MB"] = before;
+        state.counters["rss_after_MB"] = residentMegabytes(installation.korvale());
+        state.counters["growth_MB"] = residentMegabytes(installation.korvale()) - before;
+        state.counters["closed_by_korvale"] = closed;
+    }
+}
+
 } // namespace
 
 BENCHMARK(startUpToFirstAgent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
@@ -351,11 +500,16 @@ BENCHMARK(reportToFirstAction)->UseManualTime()->Unit(benchmark::kMillisecond)->
     ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
         return *std::max_element(v.begin(), v.end());
     });
+BENCHMARK(reportToFirstActionWithIdleConnections)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    });
 BENCHMARK(folderAppearsToFirstAction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)
     ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
         return *std::max_element(v.begin(), v.end());
     });
 BENCHMARK(peakMemoryWithFourteenAgents)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(memoryAcrossTenThousandConnections)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(endSignalToProgramAndAgentsGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
     ->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
         return *std::max_element(v.begin(), v.end());

@@ -93,6 +93,19 @@ std::size_t separateValue(std::string_view text, std::size_t at)
     return value;
 }
 
+constexpr std::string_view Mask = "****";
+
+// A value masked before (a field masked before its line was put together) ends with its mask,
+// so masking a masked line keeps what follows the mask, such as the line's closing bracket.
+bool isMasked(std::string_view text, std::size_t at)
+{
+    if (!text.substr(at).starts_with(Mask))
+        return false;
+    const std::size_t after = at + Mask.size();
+    return after == text.size() || isBlank(text[after])
+           || std::string_view(")],;\"'").find(text[after]) != std::string_view::npos;
+}
+
 } // namespace
 
 std::string SecretFilter::mask(std::string_view text)
@@ -119,9 +132,9 @@ std::string SecretFilter::mask(std::string_view text)
             continue;
         }
         out.append(text.substr(i, value - i));
-        const std::size_t end = valueEnd(text, value);
+        const std::size_t end = isMasked(text, value) ? value + Mask.size() : valueEnd(text, value);
         if (end > value)
-            out += "****";
+            out += Mask;
         i = end;
     }
     return out;

@@ -44,23 +44,35 @@ bool hasShutdownAttribute(const nlmsghdr* header)
 
 } // namespace
 
-std::optional<std::uint32_t> PeerCredentials::tcpPeerUid(const Endpoint& peer, const Endpoint& local)
+PeerCredentials::PeerCredentials()
+    : m_diagnostics(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG))
+{
+    // The kernel answers at once; the limit only guards against a stalled netlink socket.
+    timeval limit{1, 0};
+    if (m_diagnostics.isValid())
+        ::setsockopt(m_diagnostics.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+}
+
+PeerCredentials::~PeerCredentials() = default;
+
+PeerCredentials::Lookup PeerCredentials::lookUp(const Endpoint& peer, const Endpoint& local)
 {
     const Lookup viaNetlink = fromSockDiag(peer, local);
     if (viaNetlink.available)
-        return viaNetlink.uid;
-    return fromProcNetTcp(peer, local).uid;
+        return viaNetlink;
+    return fromProcNetTcp(peer, local);
+}
+
+std::optional<std::uint32_t> PeerCredentials::tcpPeerUid(const Endpoint& peer, const Endpoint& local)
+{
+    return lookUp(peer, local).uid;
 }
 
 PeerCredentials::Lookup PeerCredentials::fromSockDiag(const Endpoint& peer, const Endpoint& local)
 {
     Lookup result;
-    const FileDescriptor fd(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-    if (fd.get() < 0)
+    if (!m_diagnostics.isValid())
         return result;
-    // The kernel answers at once; the limit only guards against a stalled netlink socket.
-    timeval limit{1, 0};
-    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
 
     struct {
         nlmsghdr header;
@@ -69,7 +81,7 @@ PeerCredentials::Lookup PeerCredentials::fromSockDiag(const Endpoint& peer, cons
     query.header.nlmsg_len = sizeof query;
     query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
     query.header.nlmsg_flags = NLM_F_REQUEST;
-    query.header.nlmsg_seq = 1;
+    query.header.nlmsg_seq = ++m_sequence;
     query.request.sdiag_family = AF_INET;
     query.request.sdiag_protocol = IPPROTO_TCP;
     query.request.idiag_states = ~0u;
@@ -82,20 +94,25 @@ PeerCredentials::Lookup PeerCredentials::fromSockDiag(const Endpoint& peer, cons
 
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    if (::sendto(fd.get(), &query, sizeof query, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0)
+    const auto* kernelAddress = reinterpret_cast<const sockaddr*>(&kernel);
+    if (::sendto(m_diagnostics.get(), &query, sizeof query, 0, kernelAddress, sizeof kernel) < 0)
         return result;
 
     alignas(nlmsghdr) char buffer[8192];
-    ssize_t size = 0;
-    do {
-        size = ::recv(fd.get(), buffer, sizeof buffer, 0);
-    } while (size < 0 && errno == EINTR);
-    if (size <= 0)
-        return result;
-
-    auto* header = reinterpret_cast<nlmsghdr*>(buffer);
-    if (!NLMSG_OK(header, static_cast<unsigned>(size)))
-        return result;
+    const nlmsghdr* header = nullptr;
+    for (;;) {
+        const ssize_t size = ::recv(m_diagnostics.get(), buffer, sizeof buffer, 0);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size <= 0)
+            return result;
+        header = reinterpret_cast<const nlmsghdr*>(buffer);
+        if (!NLMSG_OK(header, static_cast<unsigned>(size)))
+            return result;
+        // An answer to an earlier question that came after its time limit: not ours.
+        if (header->nlmsg_seq == m_sequence)
+            break;
+    }
     if (header->nlmsg_type == NLMSG_ERROR) {
         const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
         // No such socket is an answer; anything else (no diag module, refused) means "ask elsewhere".
@@ -106,8 +123,10 @@ PeerCredentials::Lookup PeerCredentials::fromSockDiag(const Endpoint& peer, cons
         return result;
     result.available = true;
     const auto* message = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
-    if (message->idiag_state != kTcpTimeWait && hasShutdownAttribute(header))
+    if (message->idiag_state != kTcpTimeWait && hasShutdownAttribute(header)) {
         result.uid = message->idiag_uid;
+        result.inode = message->idiag_inode;
+    }
     return result;
 }
 
@@ -143,6 +162,7 @@ PeerCredentials::Lookup PeerCredentials::fromProcNetTcp(const Endpoint& peer, co
         if (state == kTcpTimeWait || words.size() <= kTimeWaitFieldCount)
             return result;
         result.uid = static_cast<std::uint32_t>(std::strtoul(words[7].c_str(), nullptr, 10));
+        result.inode = std::strtoull(words[9].c_str(), nullptr, 10);
         return result;
     }
     return result;

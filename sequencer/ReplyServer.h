@@ -1,32 +1,65 @@
 #pragma once
 
+#include <QPointer>
 #include <QTcpServer>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-/// The report listener: a TCP server that hands on only connections whose peer socket belongs to
-/// the same user as this program; any other connection is closed before a byte of it is read.
+class QTcpSocket;
+
+namespace platform {
+class PeerCredentials;
+class WatchedProcesses;
+} // namespace platform
+
+/// The report listener: a TCP server that hands on only connections whose peer socket is held by
+/// one of the agents of the present run (and so belongs to this program's user), and never more
+/// than MaxOpenConnections at once; any other connection is closed before a byte of it is read.
 class ReplyServer final : public QTcpServer {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReplyServer)
 
 public:
+    /// Why a connection was closed unread.
+    enum class Refusal {
+        OtherUser,   ///< its peer is another user's, or could not be identified
+        NotAnAgent,  ///< no agent of the present run holds its peer socket
+        TooMany,     ///< MaxOpenConnections connections handed on are still open
+    };
+    Q_ENUM(Refusal)
+
+    /// The most connections handed on that may be open at once: far above the fourteen agents.
+    static constexpr int MaxOpenConnections = 32;
+
     explicit ReplyServer(QObject* parent = nullptr);
     ~ReplyServer() override;
 
     /// The user whose connections are accepted (this process's effective user unless changed).
     void setAcceptedUser(std::uint32_t uid) { m_acceptedUser = uid; }
+    /// The processes whose connections are accepted from now on: the agents of the present run.
+    void setReporters(const std::vector<std::int32_t>& processIds);
+    /// The processes whose connections are accepted (those of setReporters still running then).
+    std::vector<std::int32_t> reporters() const;
     /// How many connections were closed unread since the server was made.
     int refusedCount() const { return m_refused; }
+    /// How many connections handed on are still open.
+    int openCount();
 
 Q_SIGNALS:
-    /// A connection was closed unread because its peer is another user or could not be identified.
-    void connectionRefused(quint16 peerPort);
+    /// A connection was closed unread.
+    void connectionRefused(quint16 peerPort, ReplyServer::Refusal reason);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    void refuse(int descriptor, quint16 peerPort, Refusal reason);
+
     std::uint32_t m_acceptedUser;
     int m_refused = 0;
+    std::unique_ptr<platform::PeerCredentials> m_credentials;
+    std::unique_ptr<platform::WatchedProcesses> m_reporters;
+    std::vector<QPointer<QTcpSocket>> m_handedOn;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/CSettings.h"
+#include "foundation/SecretFilter.h"
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -18,6 +19,18 @@ namespace {
 std::string sequenceName(bool primary)
 {
     return primary ? "Primary" : "Alternate";
+}
+
+// The stored action count of a sequence, within 0 to the most a run loads.
+std::int32_t actionCount(const CSettings& settings, bool primary)
+{
+    const std::int32_t stored = settings.ActionCount(primary);
+    if (stored > RunState::MaxActionCount) {
+        WriteToLogFile(sequenceName(primary) + " Action Count of " + std::to_string(stored)
+                       + " is too high, loading the first " + std::to_string(RunState::MaxActionCount) + " actions");
+        return RunState::MaxActionCount;
+    }
+    return std::max<std::int32_t>(stored, 0);
 }
 
 } // namespace
@@ -43,8 +56,10 @@ void RunState::load(const CSettings& settings)
             entry.Finished = false;
             entry.Failed = false;
             entry.TestType = t;
+            // Fields are masked one by one, so a secret at a field's end cannot take the ")" along.
             if (entry.Enabled)
-                WriteToLogFile(sequenceName(primary) + " Test: " + entry.Name + " (" + entry.Data + ")");
+                WriteToLogFile(sequenceName(primary) + " Test: " + entry.Name + " (" + SecretFilter::mask(entry.Data)
+                               + ")");
         }
     };
     const auto loadAction = [&](bool primary, std::int32_t number) {
@@ -54,13 +69,14 @@ void RunState::load(const CSettings& settings)
         action.Data = settings.ActionData(primary, number);
         action.WaitFor = settings.ActionWaitFor(primary, number);
         action.IsPrimary = primary;
-        WriteToLogFile(sequenceName(primary) + " Action: " + action.Name + " (" + action.Data + " "
-                       + action.CommandLine + "), Wait for action to complete is " + (action.WaitFor ? "ON" : "OFF"));
+        WriteToLogFile(sequenceName(primary) + " Action: " + action.Name + " (" + SecretFilter::mask(action.Data) + " "
+                       + SecretFilter::mask(action.CommandLine) + "), Wait for action to complete is "
+                       + (action.WaitFor ? "ON" : "OFF"));
         Actions.push_back(std::move(action));
     };
 
     loadTests(true);
-    const std::int32_t primaryActions = settings.ActionCount(true);
+    const std::int32_t primaryActions = actionCount(settings, true);
     DebugLog("Primary Action Count" + std::to_string(primaryActions), 10, modDebug::KeepIndent);
     for (std::int32_t a = 1; a <= primaryActions; ++a)
         loadAction(true, a);
@@ -68,9 +84,9 @@ void RunState::load(const CSettings& settings)
     if (!settings.UseAlternateSequence())
         return;
     loadTests(false);
-    const std::int32_t alternateActions = settings.ActionCount(false);
+    const std::int32_t alternateActions = actionCount(settings, false);
     for (std::int32_t a = 1; a <= alternateActions; ++a) {
-        DebugLog("Alternate Action Count" + std::to_string(settings.ActionCount(false)), 10, modDebug::KeepIndent);
+        DebugLog("Alternate Action Count" + std::to_string(alternateActions), 10, modDebug::KeepIndent);
         loadAction(false, a);
     }
 }
@@ -93,6 +109,15 @@ void RunState::startTests(const TestLauncher& launch)
         }
     }
     WriteToLogFile("\r\n");
+}
+
+std::vector<std::int32_t> RunState::agentProcessIds() const
+{
+    std::vector<std::int32_t> ids;
+    for (const TestEntry& entry : Tests)
+        if (entry.ProcessId != 0)
+            ids.push_back(entry.ProcessId);
+    return ids;
 }
 
 bool RunState::markSucceeded(double testType, bool primary)

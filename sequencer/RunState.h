@@ -38,8 +38,13 @@ public:
     /// Starts an action's program (waiting for it when the action says so); false when it could not.
     using ActionLauncher = std::function<bool(const ActionEntry&)>;
 
+    /// The most actions loaded per sequence: the editor stores at most five, and a larger stored
+    /// count (settings edited by hand) is clamped to this, so a start-up stays short.
+    static constexpr std::int32_t MaxActionCount = 50;
+
     /// Rebuilds both tables from the settings store and writes every enabled test and every
     /// action to the daily log; the alternate entries stay disabled unless that sequence is in use.
+    /// A stored action count above MaxActionCount loads that many actions, and says so in the log.
     void load(const CSettings& settings);
 
     /// Clears both completion flags and starts one agent per enabled test through launch, in
@@ -65,6 +70,9 @@ public:
     /// Launches the actions of one sequence in list order through launch; each becomes launched,
     /// and failed when its launch failed; afterEach runs after every launch. True when one failed.
     bool launchActions(bool primary, const ActionLauncher& launch, const std::function<void()>& afterEach);
+
+    /// The process ids of the agents started for this run's tests, in table order.
+    std::vector<std::int32_t> agentProcessIds() const;
 
     /// The 14 test entries: 0-6 primary, 7-13 alternate, each at its test type.
     const std::array<TestEntry, 14>& tests() const { return Tests; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <set>
 #include <span>
 
@@ -12,7 +13,6 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QTcpSocket>
@@ -209,10 +209,14 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
     sckReplyListener = new ReplyServer(this);
     sckReply.emplace_back(); // element 0 is the listener itself
     connect(sckReplyListener, &QTcpServer::newConnection, this, &frmMain::sckReply_ConnectionRequest);
-    connect(sckReplyListener, &ReplyServer::connectionRefused, this, [](quint16 peerPort) {
-        DebugLog("Report connection from port " + std::to_string(peerPort) + " refused: not this user's", 5,
-                 modDebug::KeepIndent);
-    });
+    connect(sckReplyListener, &ReplyServer::connectionRefused, this,
+            [](quint16 peerPort, ReplyServer::Refusal reason) {
+                const char* why = reason == ReplyServer::Refusal::OtherUser    ? "not this user's"
+                                  : reason == ReplyServer::Refusal::NotAnAgent ? "not from an agent of this run"
+                                                                               : "too many open report connections";
+                DebugLog("Report connection from port " + std::to_string(peerPort) + " refused: " + why, 5,
+                         modDebug::KeepIndent);
+            });
 
     TrayIcon = new platform::ui::NotificationIcon(this, m_surroundings.notificationArea);
     connect(TrayIcon, &platform::ui::NotificationIcon::mouseMessage, this, &frmMain::IconMouseMessage);
@@ -731,9 +735,17 @@ void frmMain::ViewLogFile(std::int32_t Day)
         bkUtilLib::tools().LaunchProcess("notepad.exe", "\"" + path + "\"", 0, false, 0, false, information, 1000);
         return;
     }
-    platform::ui::MessageBoxQt::show(
-        this, QStringLiteral("No log file exists for ") + QLocale::system().toString(date, QLocale::ShortFormat),
-        platform::MessageBox::Information, QString::fromLatin1(kProgramTitle));
+    // The C library's short date of the locale: every other date here follows its rules too.
+    std::tm day{};
+    day.tm_year = date.year() - 1900;
+    day.tm_mon = date.month() - 1;
+    day.tm_mday = date.day();
+    char shortDate[64];
+    const std::size_t length = std::strftime(shortDate, sizeof shortDate, "%x", &day);
+    platform::ui::MessageBoxQt::show(this,
+                                     QStringLiteral("No log file exists for ")
+                                         + QString::fromLocal8Bit(shortDate, static_cast<qsizetype>(length)),
+                                     platform::MessageBox::Information, QString::fromLatin1(kProgramTitle));
 }
 
 void frmMain::mnuUpdateInfo_Click()
@@ -941,36 +953,83 @@ void frmMain::TriggerTestSequence()
             return std::nullopt;
         return processId;
     });
+    // Only this run's agents may report from now on.
+    sckReplyListener->setReporters(m_run.agentProcessIds());
 }
 
 void frmMain::sckReply_ConnectionRequest()
 {
     while (QTcpSocket* connection = sckReplyListener->nextPendingConnection()) {
-        // Every accepted connection gets an element of its own, numbered from 1.
-        const int index = static_cast<int>(sckReply.size());
-        sckReply.emplace_back(connection);
-        connect(connection, &QTcpSocket::readyRead, this, [this, index] { sckReply_DataArrival(index); });
+        // The first closed element takes the connection; a new one only when none is closed.
+        std::size_t index = 1;
+        while (index < sckReply.size() && sckReply[index])
+            ++index;
+        if (index == sckReply.size())
+            sckReply.emplace_back();
+        sckReply[index] = connection;
+        ++m_replyConnections;
+        const int element = static_cast<int>(index);
+        connect(connection, &QTcpSocket::readyRead, this, [this, element] { sckReply_DataArrival(element); });
+        connect(connection, &QTcpSocket::disconnected, this, [this, element] { sckReply_Close(element); });
+        // A connection without a complete report in time is closed, so none holds its element for ever.
+        QTimer::singleShot(ReportConnectionLimit, connection, [this, element, connection] {
+            if (replyElement(element) == connection)
+                closeReplyElement(element);
+        });
     }
 }
 
-int frmMain::replyConnectionCount() const
+int frmMain::openReplyConnectionCount() const
+{
+    return static_cast<int>(std::count_if(sckReply.begin() + 1, sckReply.end(),
+                                          [](const QPointer<QTcpSocket>& element) { return !element.isNull(); }));
+}
+
+int frmMain::replyElementCount() const
 {
     return static_cast<int>(sckReply.size()) - 1;
 }
 
+QTcpSocket* frmMain::replyElement(int index) const
+{
+    if (index <= 0 || static_cast<std::size_t>(index) >= sckReply.size())
+        return nullptr;
+    return sckReply[static_cast<std::size_t>(index)];
+}
+
+void frmMain::closeReplyElement(int index)
+{
+    QTcpSocket* socket = replyElement(index);
+    if (!socket)
+        return;
+    sckReply[static_cast<std::size_t>(index)].clear();
+    socket->disconnect(this);
+    socket->close();
+    socket->deleteLater();
+}
+
+void frmMain::sckReply_Close(int index)
+{
+    // What arrived just before the peer closed is still read as an arrival of its own.
+    if (QTcpSocket* socket = replyElement(index); socket && socket->bytesAvailable() > 0)
+        sckReply_DataArrival(index);
+    closeReplyElement(index);
+}
+
 void frmMain::sckReply_DataArrival(int index)
 {
-    if (index <= 0 || static_cast<std::size_t>(index) >= sckReply.size() || !sckReply[static_cast<std::size_t>(index)])
+    QTcpSocket* socket = replyElement(index);
+    if (!socket)
         return;
-    QTcpSocket* socket = sckReply[static_cast<std::size_t>(index)];
     const QByteArray text = socket->readAll();
     if (text.isEmpty())
         return;
-    // The tests of a run whose actions are being started are over: their agents were ended.
-    if (m_actionSequenceRunning)
-        return;
     const auto report = AgentReport::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    if (!report)
+    // Read, the report ends its connection: the agent stops holding its end at once.
+    if (report)
+        closeReplyElement(index);
+    // The tests of a run whose actions are being started are over: their agents were ended.
+    if (m_actionSequenceRunning || !report)
         return;
 
     if (m_run.markSucceeded(report->testType, report->primary))
@@ -1077,6 +1136,7 @@ void frmMain::TerminateTests()
         platform::Process::terminate(id);
         tried.insert(id);
     }
+    sckReplyListener->setReporters({});
     tmrStartAlternateAction.stop();
     setStatusText({});
     DebugLog("Unload frmAlternateActive", -1, modDebug::KeepIndent);

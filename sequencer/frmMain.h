@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,8 @@ public:
 
     /// The maker's home page; its forum and support pages are paths below it.
     static constexpr const char* HomePageAddress = "https://www.brenmark.example";
+    /// How long a report connection stays open without a complete report.
+    static constexpr std::chrono::milliseconds ReportConnectionLimit{3000};
 
     explicit frmMain(Surroundings surroundings, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -90,8 +93,12 @@ public:
     std::int32_t replyPort() const { return ReplyPort; }
     /// Whether pending tests are shown with the animation.
     bool animationsAvailable() const { return AnimationsAvailable; }
-    /// How many report connections were accepted (each got an element of its own).
-    int replyConnectionCount() const;
+    /// How many report connections were accepted since the window was made.
+    int replyConnectionCount() const { return m_replyConnections; }
+    /// How many report connections are open now.
+    int openReplyConnectionCount() const;
+    /// How many connection elements exist (closed ones are reused before a new one is made).
+    int replyElementCount() const;
     /// The alternate notice while it is loaded, else nullptr.
     frmAlternateActive* alternateNotice() const;
     /// The notification-area icon.
@@ -125,6 +132,7 @@ private:
     // Events
     void sckReply_ConnectionRequest();
     void sckReply_DataArrival(int index);
+    void sckReply_Close(int index);
     void tmrCheckTestProcesses_Timer();
     void tmrStartAlternateAction_Timer();
     void picSweep_Resize();
@@ -149,6 +157,8 @@ private:
     void openWebPage(const std::string& address);
     void setClientWidth(int twips);
     void setStatusText(const QString& text);
+    QTcpSocket* replyElement(int index) const;
+    void closeReplyElement(int index);
     std::string programFile(const char* fileName) const;
 
     // The window's controls (per-sequence arrays: index = test type or action row)
@@ -177,6 +187,7 @@ private:
     QTimer tmrStartAlternateAction;
     ReplyServer* sckReplyListener = nullptr;       // element 0 of sckReply
     std::vector<QPointer<QTcpSocket>> sckReply;   // elements 1.. (index 0 stays empty)
+    int m_replyConnections = 0;
 
     // Hidden menus: the notification icon's pop-up and the commands' menus
     QMenu* mnuFile = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/Environment.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
+#include "platform/OpenFileLimit.h"
 #include "platform/WinPath.h"
 #include "platform/ui/FontSetup.h"
 #include "platform/ui/MessageBoxQt.h"
@@ -34,6 +35,8 @@ int handOver(int holder)
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Report connections and agents take descriptors: allow as many as the system lets us.
+    platform::OpenFileLimit::raiseToHardLimit();
     // Caught before the lock is taken: a second start sends its request as soon as it finds the lock held.
     LifecycleEvents::catchSignals();
     platform::InstanceLock instance(platform::Environment::prefix() / "korvale.lock");

@@ -6,7 +6,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,27 +66,62 @@ private:
 
 TEST(PeerCredentials, anOpenConnectionOfThisProcessBelongsToItsUser)
 {
+    PeerCredentials credentials;
     Listener listener;
     const int client = listener.connectClient();
     const int server = listener.accept();
     const auto peer = endpointOf(server, true);
     const auto local = endpointOf(server, false);
 
-    EXPECT_EQ(PeerCredentials::tcpPeerUid(peer, local), ::geteuid());
-    const auto viaNetlink = PeerCredentials::fromSockDiag(peer, local);
+    EXPECT_EQ(credentials.tcpPeerUid(peer, local), ::geteuid());
+    const auto viaNetlink = credentials.fromSockDiag(peer, local);
     EXPECT_TRUE(viaNetlink.available);
     EXPECT_EQ(viaNetlink.uid, ::geteuid());
     const auto viaProc = PeerCredentials::fromProcNetTcp(peer, local);
     EXPECT_TRUE(viaProc.available);
     EXPECT_EQ(viaProc.uid, ::geteuid());
     // Our own end, looked up the other way round, is not the peer.
-    EXPECT_EQ(PeerCredentials::tcpPeerUid(local, peer), ::geteuid());
+    EXPECT_EQ(credentials.tcpPeerUid(local, peer), ::geteuid());
+    ::close(client);
+    ::close(server);
+}
+
+TEST(PeerCredentials, namesThePeersSocketWithoutOpeningADescriptorOfItsOwn)
+{
+    PeerCredentials credentials;
+    Listener listener;
+    const int client = listener.connectClient();
+    const int server = listener.accept();
+    struct stat clientSocket {};
+    ASSERT_EQ(::fstat(client, &clientSocket), 0);
+
+    // No descriptor can be opened: the lowest free number is the limit.
+    int lowestFree = 0;
+    while (::fcntl(lowestFree, F_GETFD) != -1)
+        ++lowestFree;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit exhausted = saved;
+    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    const int probe = ::dup(0);
+    const auto lookup = credentials.lookUp(endpointOf(server, true), endpointOf(server, false));
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_EQ(probe, -1) << "the descriptor table was not full";
+    EXPECT_EQ(lookup.uid, ::geteuid());
+    EXPECT_EQ(lookup.inode, clientSocket.st_ino);
+    EXPECT_EQ(PeerCredentials::fromProcNetTcp(endpointOf(server, true), endpointOf(server, false)).inode,
+              clientSocket.st_ino);
+    if (probe >= 0)
+        ::close(probe);
     ::close(client);
     ::close(server);
 }
 
 TEST(PeerCredentials, aPeerThatHasClosedNoLongerHasAnOwner)
 {
+    PeerCredentials credentials;
     Listener listener;
     const int client = listener.connectClient();
     const int server = listener.accept();
@@ -93,18 +131,19 @@ TEST(PeerCredentials, aPeerThatHasClosedNoLongerHasAnOwner)
     ::close(server); // the client's socket moves on to TIME_WAIT, which records no owner
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (PeerCredentials::tcpPeerUid(peer, local) && std::chrono::steady_clock::now() < deadline)
+    while (credentials.tcpPeerUid(peer, local) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(PeerCredentials::tcpPeerUid(peer, local), std::nullopt);
+    EXPECT_EQ(credentials.tcpPeerUid(peer, local), std::nullopt);
     EXPECT_EQ(PeerCredentials::fromProcNetTcp(peer, local).uid, std::nullopt);
 }
 
 TEST(PeerCredentials, aConnectionThatDoesNotExistHasNoOwner)
 {
+    PeerCredentials credentials;
     Listener listener;
     const PeerCredentials::Endpoint nowhere{kLoopback, 1};
     const PeerCredentials::Endpoint local{kLoopback, ntohs(listener.address().sin_port)};
-    const auto viaNetlink = PeerCredentials::fromSockDiag(nowhere, local);
+    const auto viaNetlink = credentials.fromSockDiag(nowhere, local);
     EXPECT_TRUE(viaNetlink.available);
     EXPECT_EQ(viaNetlink.uid, std::nullopt);
     EXPECT_EQ(PeerCredentials::fromProcNetTcp(nowhere, local).uid, std::nullopt);
@@ -114,6 +153,7 @@ TEST(PeerCredentials, anotherUsersConnectionNamesThatUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "connecting as another user needs root";
+    PeerCredentials credentials;
     Listener listener;
     int gate[2];
     ASSERT_EQ(::pipe(gate), 0);
@@ -133,7 +173,7 @@ TEST(PeerCredentials, anotherUsersConnectionNamesThatUser)
     const int server = listener.accept();
     const auto peer = endpointOf(server, true);
     const auto local = endpointOf(server, false);
-    EXPECT_EQ(PeerCredentials::tcpPeerUid(peer, local), 65534u);
+    EXPECT_EQ(credentials.tcpPeerUid(peer, local), 65534u);
     EXPECT_EQ(PeerCredentials::fromProcNetTcp(peer, local).uid, 65534u);
     ::close(gate[1]);
     ::waitpid(child, nullptr, 0);

@@ -17,6 +17,7 @@
 #include "platform/WinPath.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/ImageList.h"
+#include "sequencer/ReplyServer.h"
 
 #include "sequencer/pictures/greentick.xpm"
 #include "sequencer/pictures/redcross.xpm"
@@ -232,3 +233,10 @@ std::vector<std::string> agentArgumentsOf(int pid)
 }
 
 } // namespace seqtest
+
+void korvale::sequencer::frmMainProbe::acceptReportsFrom(frmMain& window, std::int32_t processId)
+{
+    std::vector<std::int32_t> reporters = window.sckReplyListener->reporters();
+    reporters.push_back(processId);
+    window.sckReplyListener->setReporters(reporters);
+}

@@ -102,6 +102,8 @@ public:
     static void RefreshStatus(frmMain& window) { window.RefreshStatus(); }
     static void TerminateTests(frmMain& window) { window.TerminateTests(); }
     static void ViewLogFile(frmMain& window, std::int32_t day) { window.ViewLogFile(day); }
+    /// Lets the process with that id report as one of the run's agents does.
+    static void acceptReportsFrom(frmMain& window, std::int32_t processId);
 };
 
 } // namespace korvale::sequencer

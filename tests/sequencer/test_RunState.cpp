@@ -175,6 +175,44 @@ TEST_F(RunStateTest, reloadingForgetsEveryRunFlagAndProcessId)
     EXPECT_FALSE(run.actions()[1].Failed);
 }
 
+TEST_F(RunStateTest, aStoredActionCountAboveTheLimitLoadsTheLimitAndSaysSoOnce)
+{
+    addAction(true, "first");
+    settings.SetActionCount(true, 1000);
+    settings.SetActionCount(false, -3);
+
+    run.load(settings);
+
+    EXPECT_EQ(run.actions().size(), 1u + RunState::MaxActionCount);
+    EXPECT_EQ(run.actions()[1].Name, "first");
+    const std::vector<std::string> log = logLines();
+    const std::string clamp = "Primary Action Count of 1000 is too high, loading the first "
+                              + std::to_string(RunState::MaxActionCount) + " actions";
+    EXPECT_EQ(std::count(log.begin(), log.end(), clamp), 1);
+    const auto linesStartingWith = [&](const std::string& start) {
+        return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(start); });
+    };
+    EXPECT_EQ(linesStartingWith("Primary Action: "), RunState::MaxActionCount);
+    EXPECT_EQ(linesStartingWith("Alternate Action"), 0);
+}
+
+TEST_F(RunStateTest, aSecretAtTheEndOfAFieldIsMaskedAndTheLineKeepsItsClosingText)
+{
+    enable({true, 1}, "\\\\server\\share password=hunter2");
+    addAction(true, "Sync");
+    settings.SetActionCommandLine(true, 1, "--user=bob --password=hunter2");
+
+    run.load(settings);
+
+    const std::vector<std::string> log = logLines();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "Primary Test: Network Location Available (\\\\server\\share password=****)"),
+              log.end());
+    const std::string action =
+        "Primary Action: Sync (/bin/Sync --user=bob --password=****), Wait for action to complete is OFF";
+    EXPECT_NE(std::find(log.begin(), log.end(), action), log.end());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The completion rule
 

@@ -22,9 +22,11 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "platform/Process.h"
 #include "platform/ui/AnimationControl.h"
 #include "platform/ui/NotificationIcon.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "sequencer/ReplyServer.h"
 #include "sequencer/frmAlternateActive.h"
 
 using namespace seqtest;
@@ -66,14 +68,43 @@ bool sendToListener(int port, const std::string& bytes)
     return ok;
 }
 
-// Sends bytes as the user nobody from a child process; the child's exit code tells whether the
-// listener closed the connection (0) or kept it open (1). -1 when the child could not be started.
-pid_t sendAsNobody(int port, const std::string& bytes)
+// A connection to the listener that the test keeps open (closed at the test's end).
+int connectToListener(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    return fd;
+}
+
+// True once the listener has closed its end of fd.
+bool closedByListener(int fd)
+{
+    pollfd descriptor{fd, POLLIN, 0};
+    if (::poll(&descriptor, 1, 0) <= 0)
+        return false;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
+
+// Who sends a report to the listener.
+enum class Sender {
+    StandIn, // this test process, accepted as one of the run's agents
+    Stray,   // a child process of this user that is no agent of the run
+    Nobody,  // a child process of the user nobody
+};
+
+// Sends bytes from a child process; the child's exit code tells whether the listener closed the
+// connection (0) or kept it open (1). -1 when the child could not be started.
+pid_t sendFromChild(int port, const std::string& bytes, bool asNobody)
 {
     const pid_t child = ::fork();
     if (child != 0)
         return child;
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+    if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
         ::_exit(2);
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -223,6 +254,12 @@ TEST(frmMainRun, aPrimaryCompletionDuringTheCountdownWins)
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
 
+    // Its report read, the alternate agent ends at once instead of holding its end for two seconds.
+    ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "All Alternate Tests Complete"); }));
+    const int alternateAgent = window->tests()[7 + kTimeTest].ProcessId;
+    EXPECT_TRUE(waitFor([&] { return !platform::Process::isRunning(alternateAgent); }, std::chrono::seconds(1)));
+    EXPECT_FALSE(containsLine(installation.logLines(), "All Primary Tests Complete"));
+
     ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "Primary action sequence finished"); }));
     const auto log = installation.logLines();
     const int countdown = indexOf(log, "All Alternate Tests Complete.  Alternate Sequence Start in 30 seconds");
@@ -316,7 +353,7 @@ TEST(frmMainRun, exitWhileAWaitedActionRunsClosesOnceTheActionsAreStarted)
 struct ReportCase {
     const char* name;
     std::string bytes;
-    bool asNobody = false;
+    Sender sender = Sender::StandIn;
     int markedEntry = -1;                   // the entry the report marks succeeded, -1 for none
     const char* successLine = nullptr;      // its daily log line
     bool startsCountdown = false;           // the alternate sequence (no enabled tests) completes
@@ -332,7 +369,7 @@ class frmMainReports : public testing::TestWithParam<ReportCase> {};
 TEST_P(frmMainReports, markLogAndCompleteOnlyAsTheirFieldsSay)
 {
     const ReportCase& row = GetParam();
-    if (row.asNobody && ::geteuid() != 0)
+    if (row.sender == Sender::Nobody && ::geteuid() != 0)
         GTEST_SKIP() << "connecting as another user needs root";
 
     Installation installation;
@@ -343,9 +380,10 @@ TEST_P(frmMainReports, markLogAndCompleteOnlyAsTheirFieldsSay)
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
     const int port = window->replyPort();
+    frmMainProbe::acceptReportsFrom(*window, ::getpid());
 
-    if (row.asNobody) {
-        const pid_t child = sendAsNobody(port, row.bytes);
+    if (row.sender != Sender::StandIn) {
+        const pid_t child = sendFromChild(port, row.bytes, row.sender == Sender::Nobody);
         ASSERT_GT(child, 0);
         int status = -1;
         ASSERT_TRUE(waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
@@ -382,30 +420,78 @@ TEST_P(frmMainReports, markLogAndCompleteOnlyAsTheirFieldsSay)
 INSTANTIATE_TEST_SUITE_P(
     Table, frmMainReports,
     testing::Values(
-        ReportCase{"valid", report({"SUCCESS", "1", "1"}), false, kFolderTest,
+        ReportCase{"valid", report({"SUCCESS", "1", "1"}), Sender::StandIn, kFolderTest,
                    "Test Success: Primary Network Location Available"},
-        ReportCase{"fieldsAfterTheThirdAreIgnored", report({"SUCCESS", "2", "1", "extra"}), false, kDriveTest,
+        ReportCase{"fieldsAfterTheThirdAreIgnored", report({"SUCCESS", "2", "1", "extra"}), Sender::StandIn, kDriveTest,
                    "Test Success: Primary Drive Letter Ready"},
         ReportCase{"lowerCaseSuccess", report({"success", "1", "1"})},
         ReportCase{"tooFewFields", report({"SUCCESS", "1"})},
-        ReportCase{"typeWrittenAsSixPointZero", report({"SUCCESS", "6.0", "0"}), false, 13,
+        ReportCase{"typeWrittenAsSixPointZero", report({"SUCCESS", "6.0", "0"}), Sender::StandIn, 13,
                    "Test Success: Alternate SQL Server Instance", true},
-        ReportCase{"typeSixPointFiveNamesNoTest", report({"SUCCESS", "6.5", "0"}), false, -1, nullptr, true},
-        ReportCase{"unknownTypeStillChecksCompletion", report({"SUCCESS", "9", "0"}), false, -1, nullptr, true},
-        ReportCase{"fromAnotherUser", report({"SUCCESS", "1", "1"}), true}),
+        ReportCase{"typeSixPointFiveNamesNoTest", report({"SUCCESS", "6.5", "0"}), Sender::StandIn, -1, nullptr, true},
+        ReportCase{"unknownTypeStillChecksCompletion", report({"SUCCESS", "9", "0"}), Sender::StandIn, -1, nullptr,
+                   true},
+        ReportCase{"fromAProcessThatIsNoAgentOfTheRun", report({"SUCCESS", "1", "1"}), Sender::Stray},
+        ReportCase{"fromAnotherUser", report({"SUCCESS", "1", "1"}), Sender::Nobody}),
     [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
-TEST(frmMainReportsConnections, everyAcceptedConnectionGetsAnElementOfItsOwn)
+TEST(frmMainReportsConnections, aReportOrAPeerThatLeavesEndsItsConnectionAndIdleOnesEndAfterTheLimit)
+{
+    Installation installation;
+    installation.addTest(true, kFolderTest, kMissingFolder); // keeps the primary sequence from completing
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    frmMainProbe::acceptReportsFrom(*window, ::getpid());
+    const int port = window->replyPort();
+
+    // Read, a report ends its connection: an agent need not hold its end any longer.
+    const int reporter = connectToListener(port);
+    const std::string timeTestReport = report({"SUCCESS", "3", "1"});
+    ASSERT_EQ(::send(reporter, timeTestReport.data(), timeTestReport.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(timeTestReport.size()));
+    EXPECT_TRUE(waitFor([&] { return closedByListener(reporter); }, std::chrono::seconds(1)));
+    EXPECT_TRUE(window->tests()[kTimeTest].Finished);
+
+    // A peer that leaves without a report frees its element.
+    const int leaver = connectToListener(port);
+    ASSERT_TRUE(waitFor([&] { return window->openReplyConnectionCount() == 1; }));
+    ::close(leaver);
+    EXPECT_TRUE(waitFor([&] { return window->openReplyConnectionCount() == 0; }, std::chrono::seconds(1)));
+
+    // Anything but a report leaves the connection open until the limit.
+    const int talker = connectToListener(port);
+    ::send(talker, "noise", 5, MSG_NOSIGNAL);
+    ASSERT_TRUE(waitFor([&] { return window->openReplyConnectionCount() == 1; }));
+    EXPECT_FALSE(waitFor([&] { return closedByListener(talker); }, frmMain::ReportConnectionLimit / 2));
+    EXPECT_TRUE(waitFor([&] { return closedByListener(talker); }, frmMain::ReportConnectionLimit));
+    EXPECT_EQ(window->openReplyConnectionCount(), 0);
+
+    // Every connection took the one element that was closed again.
+    EXPECT_EQ(window->replyElementCount(), 1);
+    EXPECT_FALSE(containsLine(installation.logLines(), "Test Success: Primary Network Location Available"));
+    ::close(reporter);
+    ::close(talker);
+}
+
+TEST(frmMainReportsConnections, beyondTheMostOpenConnectionsMoreAreClosedUnread)
 {
     Installation installation({.withAgent = false});
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    ASSERT_TRUE(sendToListener(window->replyPort(), "noise"));
-    ASSERT_TRUE(sendToListener(window->replyPort(), "more noise"));
-    ASSERT_TRUE(waitFor([&] { return window->replyConnectionCount() == 2; }));
-    ASSERT_TRUE(sendToListener(window->replyPort(), report({"success", "0", "1"})));
-    ASSERT_TRUE(waitFor([&] { return window->replyConnectionCount() == 3; }));
-    EXPECT_FALSE(containsLine(installation.logLines(), "Test Success"));
+    frmMainProbe::acceptReportsFrom(*window, ::getpid());
+
+    constexpr int kExtra = 4;
+    std::vector<int> held;
+    for (int i = 0; i < ReplyServer::MaxOpenConnections + kExtra; ++i)
+        held.push_back(connectToListener(window->replyPort()));
+    EXPECT_TRUE(waitFor([&] {
+        return std::all_of(held.end() - kExtra, held.end(), [](int fd) { return closedByListener(fd); });
+    }));
+    EXPECT_EQ(window->openReplyConnectionCount(), ReplyServer::MaxOpenConnections);
+    EXPECT_EQ(window->replyElementCount(), ReplyServer::MaxOpenConnections);
+    EXPECT_TRUE(std::none_of(held.begin(), held.end() - kExtra, [](int fd) { return closedByListener(fd); }));
+    for (int fd : held)
+        ::close(fd);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "tests/sequencer/SequencerTestSupport.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QDate>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +276,17 @@ void PrintTo(const LogCase& row, std::ostream* out)
     *out << row.name;
 }
 
+// The day as the C library writes the locale's short date (29 February 2024 is 02/29/24 in C.UTF-8).
+QString cLibraryShortDate(const QDate& date)
+{
+    std::tm day{};
+    day.tm_year = date.year() - 1900;
+    day.tm_mon = date.month() - 1;
+    day.tm_mday = date.day();
+    char text[64];
+    return QString::fromLocal8Bit(text, static_cast<qsizetype>(std::strftime(text, sizeof text, "%x", &day)));
+}
+
 class frmMainLogs : public testing::TestWithParam<LogCase> {};
 
 TEST_P(frmMainLogs, aDaysLogOpensInTheEditorOrTheMessageNamesTheDay)
@@ -309,7 +320,7 @@ TEST_P(frmMainLogs, aDaysLogOpensInTheEditorOrTheMessageNamesTheDay)
     } else {
         ASSERT_TRUE(MessageBoxQt::lastPrompt().has_value());
         EXPECT_EQ(MessageBoxQt::lastPrompt()->text,
-                  QStringLiteral("No log file exists for ") + QLocale::system().toString(date, QLocale::ShortFormat));
+                  QStringLiteral("No log file exists for ") + cLibraryShortDate(date));
         EXPECT_EQ(MessageBoxQt::lastPrompt()->flags, platform::MessageBox::Information);
         EXPECT_EQ(MessageBoxQt::lastPrompt()->title, QStringLiteral("Brenmark Korvale"));
         EXPECT_TRUE(desktop.editor.calls().empty());

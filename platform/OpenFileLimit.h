@@ -1,0 +1,14 @@
+#pragma once
+
+namespace platform {
+
+/// The process's limit on open file descriptors (RLIMIT_NOFILE).
+class OpenFileLimit final {
+public:
+    OpenFileLimit() = delete;
+
+    /// Raises the soft limit to the hard limit; true when the soft limit now equals the hard one.
+    static bool raiseToHardLimit();
+};
+
+} // namespace platform
