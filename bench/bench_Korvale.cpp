@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,8 +26,6 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include "foundation/CSettings.h"
 #include "platform/Environment.h"
@@ -61,8 +60,8 @@ public:
         fs::create_directories(m_folder);
         for (const auto& entry : fs::directory_iterator(binDir())) {
             const std::string name = entry.path().filename().string();
-            if (name == "Korvale" || name == "bkKorvaleTester" || name == "Find.avi" || name.starts_with("libbkHoverBtn.so")
-                || name.starts_with("libkorvale_hosting.so")
+            if (name == "Korvale" || name == "bkKorvaleTester" || name == "Find.avi"
+                || name.starts_with("libbkHoverBtn.so") || name.starts_with("libkorvale_hosting.so")
                 || (name.starts_with("libbkKorvaleTester") && name.ends_with(".so")))
                 fs::copy_file(entry.path(), m_folder / name);
         }
@@ -144,7 +143,8 @@ private:
     int m_korvale = 0;
 };
 
-template <typename Condition> bool pollUntil(Condition condition, std::chrono::milliseconds limit)
+template <typename Condition>
+bool pollUntil(Condition condition, std::chrono::milliseconds limit)
 {
     const auto deadline = Clock::now() + limit;
     while (!condition()) {
@@ -492,35 +492,56 @@ void memoryAcrossTenThousandConnections(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(startUpToFirstAgent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
-BENCHMARK(reportToFirstAction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
-BENCHMARK(reportToFirstActionWithIdleConnections)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
-    ->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
-BENCHMARK(folderAppearsToFirstAction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
+BENCHMARK(startUpToFirstAgent)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(reportToFirstAction)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(reportToFirstActionWithIdleConnections)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(folderAppearsToFirstAction)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 BENCHMARK(peakMemoryWithFourteenAgents)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(memoryAcrossTenThousandConnections)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(endSignalToProgramAndAgentsGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
-    ->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
-BENCHMARK(killToLastAgentGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
-BENCHMARK(secondStartHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
+BENCHMARK(endSignalToProgramAndAgentsGone)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(killToLastAgentGone)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(secondStartHandsOver)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 BENCHMARK_MAIN();

@@ -30,7 +30,8 @@ bool endpointOf(int descriptor, bool peer, platform::PeerCredentials::Endpoint& 
 } // namespace
 
 ReplyServer::ReplyServer(QObject* parent)
-    : QTcpServer(parent), m_acceptedUser(::geteuid()),
+    : QTcpServer(parent),
+      m_acceptedUser(::geteuid()),
       m_credentials(std::make_unique<platform::PeerCredentials>()),
       m_reporters(std::make_unique<platform::WatchedProcesses>())
 {

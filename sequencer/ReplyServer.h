@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPointer>
-#include <QTcpServer>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <QPointer>
+#include <QTcpServer>
 
 class QTcpSocket;
 
@@ -24,9 +24,9 @@ class ReplyServer final : public QTcpServer {
 public:
     /// Why a connection was closed unread.
     enum class Refusal {
-        OtherUser,   ///< its peer is another user's, or could not be identified
-        NotAnAgent,  ///< no agent of the present run holds its peer socket
-        TooMany,     ///< MaxOpenConnections connections handed on are still open
+        OtherUser,  ///< its peer is another user's, or could not be identified
+        NotAnAgent, ///< no agent of the present run holds its peer socket
+        TooMany,    ///< MaxOpenConnections connections handed on are still open
     };
     Q_ENUM(Refusal)
 

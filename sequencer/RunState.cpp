@@ -126,7 +126,8 @@ bool RunState::markSucceeded(double testType, bool primary)
         if (entry.TestType == testType && entry.IsPrimary == primary) {
             entry.Finished = true;
             entry.Failed = false;
-            WriteToLogFile("Test Success: " + sequenceName(entry.IsPrimary) + " " + modKorvale::TestTypeName(entry.TestType));
+            WriteToLogFile("Test Success: " + sequenceName(entry.IsPrimary) + " "
+                           + modKorvale::TestTypeName(entry.TestType));
             return true;
         }
     }

@@ -35,11 +35,12 @@ inline constexpr std::string_view SqlModule = "libbkKorvaleTesterSql.so";
 /// Message boxes (Qt).
 inline constexpr std::string_view UiModule = "libbkKorvaleTesterUi.so";
 
+// clang-format off
 #define KORVALE_ENTRY_POINT(module, entry) ModuleEntryPoint<decltype(entry)>{module, #entry}
+// clang-format on
 inline constexpr auto WaveDeviceCount = KORVALE_ENTRY_POINT(WaveModule, bkKorvaleTesterWaveDeviceCount);
 inline constexpr auto WaveDeviceName = KORVALE_ENTRY_POINT(WaveModule, bkKorvaleTesterWaveDeviceName);
-inline constexpr auto TestSqlServerConnection =
-    KORVALE_ENTRY_POINT(SqlModule, bkKorvaleTesterTestSqlServerConnection);
+inline constexpr auto TestSqlServerConnection = KORVALE_ENTRY_POINT(SqlModule, bkKorvaleTesterTestSqlServerConnection);
 inline constexpr auto ShowMessage = KORVALE_ENTRY_POINT(UiModule, bkKorvaleTesterShowMessage);
 #undef KORVALE_ENTRY_POINT
 

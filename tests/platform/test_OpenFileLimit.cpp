@@ -1,11 +1,10 @@
 // Raising the open-file limit.
-#include "platform/OpenFileLimit.h"
-
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include "platform/OpenFileLimit.h"
 
 TEST(OpenFileLimit, raisesALoweredSoftLimitToTheHardLimit)
 {

@@ -1,19 +1,18 @@
 // Who owns the other end of a loopback TCP connection.
-#include "platform/PeerCredentials.h"
-
 #include <chrono>
 #include <thread>
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include "platform/PeerCredentials.h"
 
 using platform::PeerCredentials;
 

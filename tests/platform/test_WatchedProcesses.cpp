@@ -1,12 +1,11 @@
 // Which of a few watched processes holds a socket.
-#include "platform/WatchedProcesses.h"
-
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include "platform/WatchedProcesses.h"
 
 namespace {
 
