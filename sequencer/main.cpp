@@ -1,8 +1,11 @@
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <QApplication>
 
+#include "foundation/VersionInfo.h"
 #include "foundation/bkGeneral.h"
 #include "foundation/modKorvale.h"
 #include "platform/CommandLine.h"
@@ -33,6 +36,11 @@ int handOver(int holder)
 
 int main(int argc, char** argv)
 {
+    // Answered before anything else: no prefix, no lock, no display needed.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(VersionInfo::program().describe().c_str(), stdout);
+        return 0;
+    }
     std::signal(SIGPIPE, SIG_IGN);
     // Caught before the lock is taken: a second start sends its request as soon as it finds the lock held.
     LifecycleEvents::catchSignals();
