@@ -12,6 +12,7 @@
 #include "platform/Environment.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/FontSetup.h"
 #include "platform/ui/MessageBoxQt.h"
@@ -48,6 +49,12 @@ int main(int argc, char** argv)
     if (instance.acquire() == platform::InstanceLock::Result::HeldElsewhere)
         return handOver(instance.holder());
 
+    // As an installed system has it: the system-information program is registered (the host's stands in).
+    constexpr const char* msinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+    if (!platform::Registry::readString(platform::RootKey::LocalMachine, msinfoKey, "PATH"))
+        platform::Registry::writeString(platform::RootKey::LocalMachine, msinfoKey, "PATH",
+                                        "C:\\Windows\\System32\\msinfo32.exe");
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
     // Minimised to the notification icon the window is hidden, not closed: only Unload ends the program.
@@ -65,6 +72,7 @@ int main(int argc, char** argv)
     frmMain::Surroundings surroundings;
     surroundings.programFolder = platform::WinPath::windowsPath(platform::Environment::programFolder());
     surroundings.commandLine = platform::CommandLine::argumentText(argc, argv);
+    surroundings.version = VersionInfo::program();
     frmMain window(std::move(surroundings));
     QObject::connect(&window, &frmMain::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     // Unloaded, this Korvale no longer ends agents: a start from now on runs a start-up of its own.
