@@ -1,6 +1,6 @@
 // Korvale's main window as a program, offscreen, on installations of its own (a copy of the
 // programs in a fresh prefix): start-up to the first agent, a report to the first action, a folder
-// appearing to the first action, the program's peak memory with fourteen agents, and its ends: an
+// appearing to the first action, its memory at start and its peak memory with fourteen agents, and its ends: an
 // end signal to the program gone with its agents, its kill to the last agent gone, and a second
 // start handing over. Times are wall-clock milliseconds per run (manual time); read the _mean and
 // _max lines.
@@ -267,6 +267,29 @@ void peakMemoryWithFourteenAgents(benchmark::State& state)
     }
 }
 
+// Korvale's memory once it has started its first agent: resident now and at its peak so far.
+void memoryAtStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Installation installation;
+        installation.addTest(true, 1, (installation.prefix() / "absent").string());
+        installation.start();
+        if (!pollUntil([&] { return !installation.agents().empty(); }, std::chrono::seconds(10))) {
+            state.SkipWithError("no agent started");
+            return;
+        }
+        // The window has settled: its first paint and the first process check are through.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::ifstream status("/proc/" + std::to_string(installation.korvale()) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmRSS:"))
+                state.counters["rss_MB"] = std::stod(line.substr(6)) / 1024.0;
+            if (line.starts_with("VmHWM:"))
+                state.counters["peak_rss_MB"] = std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+}
+
 // Two agents that never pass: a missing folder and a wait of a day.
 void addTwoWaitingTests(Installation& installation)
 {
@@ -356,6 +379,7 @@ BENCHMARK(folderAppearsToFirstAction)->UseManualTime()->Unit(benchmark::kMillise
         return *std::max_element(v.begin(), v.end());
     });
 BENCHMARK(peakMemoryWithFourteenAgents)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(memoryAtStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(endSignalToProgramAndAgentsGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
     ->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
         return *std::max_element(v.begin(), v.end());

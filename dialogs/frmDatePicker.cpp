@@ -93,6 +93,8 @@ void frmDatePicker::createControls()
         case Kind::MonthCalendar:
             widget = MonthView1 = new QCalendarWidget(this);
             MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+            // The designed width leaves room for one letter per day name.
+            MonthView1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
             MonthView1->setAccessibleName(QStringLiteral("Day"));
             break;
         case Kind::Label:

@@ -5,10 +5,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
 
-#include <alsa/asoundlib.h>
-#include <sndfile.h>
+#include <dlfcn.h>
+
+#include "platform/Environment.h"
 
 namespace platform {
 
@@ -22,49 +22,27 @@ struct SoundPlayer::Shared {
 
 namespace {
 
-constexpr sf_count_t kFramesPerWrite = 1024;
-// A wave file names its own format: keep what it asks of the device within sane bounds.
-constexpr int kMaxChannels = 8;
-constexpr int kMaxRate = 384000;
-constexpr unsigned kLatencyMicroseconds = 100000;
+using OpenFn = void* (*)(const char*);
+using PlayFn = void (*)(void*, std::atomic<bool>*);
 
-void playFile(SNDFILE* sound, SF_INFO info, std::shared_ptr<std::atomic<bool>> stopped)
+struct Module {
+    OpenFn open = nullptr;
+    PlayFn play = nullptr;
+};
+
+// The module beside the program, opened once on the first play and kept.
+const Module& soundModule()
 {
-    snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) == 0) {
-        if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
-                               static_cast<unsigned>(info.channels), static_cast<unsigned>(info.samplerate), 1,
-                               kLatencyMicroseconds)
-            == 0) {
-            std::vector<short> frames(static_cast<std::size_t>(kFramesPerWrite * info.channels));
-            bool failed = false;
-            while (!stopped->load() && !failed) {
-                const sf_count_t read = sf_readf_short(sound, frames.data(), kFramesPerWrite);
-                if (read <= 0)
-                    break;
-                const short* next = frames.data();
-                snd_pcm_uframes_t left = static_cast<snd_pcm_uframes_t>(read);
-                while (left > 0 && !stopped->load()) {
-                    snd_pcm_sframes_t written = snd_pcm_writei(pcm, next, left);
-                    if (written < 0)
-                        written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
-                    if (written < 0) {
-                        failed = true;
-                        break;
-                    }
-                    left -= static_cast<snd_pcm_uframes_t>(written);
-                    next += written * info.channels;
-                }
-            }
-            if (stopped->load() || failed)
-                snd_pcm_drop(pcm);
-            else
-                snd_pcm_drain(pcm);
+    static const Module module = [] {
+        Module loaded;
+        const auto path = Environment::programFolder() / "korvale_sound.so";
+        if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            loaded.open = reinterpret_cast<OpenFn>(::dlsym(handle, "korvale_sound_open"));
+            loaded.play = reinterpret_cast<PlayFn>(::dlsym(handle, "korvale_sound_play"));
         }
-        snd_pcm_close(pcm);
-    }
-    sf_close(sound);
-    stopped->store(true);
+        return loaded;
+    }();
+    return module;
 }
 
 } // namespace
@@ -85,22 +63,21 @@ SoundPlayer::~SoundPlayer()
 bool SoundPlayer::play(const std::filesystem::path& file)
 {
     stop();
-    SF_INFO info{};
-    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+    const Module& module = soundModule();
+    if (!module.open || !module.play)
+        return false;
+    void* sound = module.open(file.c_str());
     if (!sound)
         return false;
-    if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 || info.samplerate > kMaxRate) {
-        sf_close(sound);
-        return false;
-    }
     auto stopped = std::make_shared<std::atomic<bool>>(false);
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->current = stopped;
         ++m_shared->running;
     }
-    std::thread([sound, info, stopped, shared = m_shared] {
-        playFile(sound, info, stopped);
+    std::thread([play = module.play, sound, stopped, shared = m_shared] {
+        play(sound, stopped.get());
+        stopped->store(true);
         const std::lock_guard lock(shared->mutex);
         --shared->running;
         shared->ended.notify_all();
