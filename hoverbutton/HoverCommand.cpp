@@ -1,12 +1,12 @@
 #include "hoverbutton/HoverCommand.h"
 
+#include <QVariant>
+
 #include "hoverbutton/HoverBtnServer.h"
 #include "hoverbutton/HoverCommandPrivate.h"
 #include "hoverbutton/XPThemes.h"
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/VisualStyles.h"
-
-#include <QVariant>
 
 namespace Lumbra {
 
@@ -37,8 +37,8 @@ QVariant byteValue(quint8 value)
 } // namespace
 
 HoverCommand::HoverCommand(QWidget* parent)
-    : UserControl(parent)
-    , d(std::make_unique<HoverCommandPrivate>(this))
+    : UserControl(parent),
+      d(std::make_unique<HoverCommandPrivate>(this))
 {
     HoverBtnServer::objectCreated();
 }
@@ -328,13 +328,9 @@ void HoverCommand::setMoveContentsOnDown(bool value)
     d->m_MoveContentsOnDown = value;
 }
 
-void HoverCommand::setTransparentColourPixelX(qint32 /*value*/)
-{
-}
+void HoverCommand::setTransparentColourPixelX(qint32 /*value*/) {}
 
-void HoverCommand::setTransparentColourPixelY(qint32 /*value*/)
-{
-}
+void HoverCommand::setTransparentColourPixelY(qint32 /*value*/) {}
 
 bool HoverCommand::UseMaskColour() const
 {

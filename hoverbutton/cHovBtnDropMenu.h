@@ -1,10 +1,10 @@
 #pragma once
 
-#include "hoverbutton/bkhoverbtn_export.h"
+#include <cstdint>
 
 #include <QObject>
 
-#include <cstdint>
+#include "hoverbutton/bkhoverbtn_export.h"
 
 namespace Lumbra {
 

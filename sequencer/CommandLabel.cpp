@@ -2,7 +2,10 @@
 
 #include <QMouseEvent>
 
-CommandLabel::CommandLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
+CommandLabel::CommandLabel(const QString& caption, QWidget* parent)
+    : QLabel(caption, parent)
+{
+}
 
 void CommandLabel::mousePressEvent(QMouseEvent* event)
 {

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "foundation/VersionInfo.h"
-#include "sequencer/ActionEntry.h"
-#include "sequencer/RunState.h"
-#include "sequencer/TestEntry.h"
-
-#include <QDateTime>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "foundation/VersionInfo.h"
+#include "sequencer/ActionEntry.h"
+#include "sequencer/RunState.h"
+#include "sequencer/TestEntry.h"
 
 class CSettings;
 class CommandLabel;
@@ -51,8 +51,8 @@ class frmMain final : public QWidget {
 public:
     /// What the window takes from its surroundings; a test passes its own.
     struct Surroundings {
-        std::string programFolder;   ///< Windows path of the folder with the agent, Find.avi and UPDATES.RTF
-        std::string commandLine;     ///< the program's arguments, for the /DEBUG switch
+        std::string programFolder;              ///< Windows path of the folder with the agent, Find.avi and UPDATES.RTF
+        std::string commandLine;                ///< the program's arguments, for the /DEBUG switch
         std::function<bool()> notificationArea; ///< whether the desktop has a notification area; empty: ask Qt
         VersionInfo version;                    ///< the program's version information, for the About window
     };
@@ -184,8 +184,8 @@ private:
     std::unique_ptr<platform::ui::ImageList> imgLst16;
     QTimer tmrCheckTestProcesses;
     QTimer tmrStartAlternateAction;
-    ReplyServer* sckReplyListener = nullptr;       // element 0 of sckReply
-    std::vector<QPointer<QTcpSocket>> sckReply;   // elements 1.. (index 0 stays empty)
+    ReplyServer* sckReplyListener = nullptr;    // element 0 of sckReply
+    std::vector<QPointer<QTcpSocket>> sckReply; // elements 1.. (index 0 stays empty)
 
     // Hidden menus: the notification icon's pop-up and the commands' menus
     QMenu* mnuFile = nullptr;

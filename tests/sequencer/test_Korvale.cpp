@@ -2,8 +2,8 @@
 // a fresh prefix, so the agents found by program folder are this test's): how it ends, what its
 // agents do when it dies, the children it leaves, and a second start in the same prefix.
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,10 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "foundation/CSettings.h"
 #include "foundation/modKorvale.h"
@@ -32,7 +31,8 @@ namespace {
 
 constexpr int kTimeTest = 3;
 
-template <typename Condition> bool pollUntil(Condition condition, std::chrono::milliseconds limit)
+template <typename Condition>
+bool pollUntil(Condition condition, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -162,8 +162,7 @@ TEST_P(EndSignal, endsAsItsUnloadDoes)
     EXPECT_EQ(countLines("Korvale is shutting down"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(KorvaleProgram, EndSignal,
-                         testing::Values(SIGTERM, SIGINT, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(KorvaleProgram, EndSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(KorvaleProgram, itsAgentsEndWhenItIsKilledAndTheNextStartIsNotBlocked)
