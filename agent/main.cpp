@@ -1,12 +1,20 @@
 // bkKorvaleTester: the test agent. Korvale starts one per enabled test; it shows no window.
+#include <cstdio>
+#include <cstring>
+
 #include "agent/MessageBoxModule.h"
 #include "agent/frmMain.h"
+#include "foundation/VersionInfo.h"
 #include "platform/CommandLine.h"
 #include "platform/MessageBox.h"
 #include "platform/ParentLink.h"
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(VersionInfo::program().describe().c_str(), stdout);
+        return 0;
+    }
     // An agent Korvale started ends with that Korvale; one started by hand runs as it always did.
     if (!platform::ParentLink::follow())
         return 0;

@@ -1,10 +1,10 @@
 // Korvale's main window as a program, offscreen, on installations of its own (a copy of the
 // programs in a fresh prefix): start-up to the first agent, an agent's report to the first action
 // (also while 1,000 idle connections are held), a folder appearing to the first action, the
-// program's peak memory with fourteen agents and its memory across 10,000 report connections, and
-// its ends: an end signal to the program gone with its agents, its kill to the last agent gone, and a
-// second start handing over. Times are wall-clock milliseconds per run (manual time); read the _mean
-// and _max lines.
+// program's memory at start, its peak memory with fourteen agents and its memory across 10,000 report
+// connections, and its ends: an end signal to the program gone with its agents, its kill to the last
+// agent gone, and a second start handing over. Times are wall-clock milliseconds per run (manual
+// time); read the _mean and _max lines.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -381,6 +381,29 @@ void peakMemoryWithFourteenAgents(benchmark::State& state)
     }
 }
 
+// Korvale's memory once it has started its first agent: resident now and at its peak so far.
+void memoryAtStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Installation installation;
+        installation.addTest(true, 1, (installation.prefix() / "absent").string());
+        installation.start();
+        if (!pollUntil([&] { return !installation.agents().empty(); }, std::chrono::seconds(10))) {
+            state.SkipWithError("no agent started");
+            return;
+        }
+        // The window has settled: its first paint and the first process check are through.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::ifstream status("/proc/" + std::to_string(installation.korvale()) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmRSS:"))
+                state.counters["rss_MB"] = std::stod(line.substr(6)) / 1024.0;
+            if (line.starts_with("VmHWM:"))
+                state.counters["peak_rss_MB"] = std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+}
+
 // Two agents that never pass: a missing folder and a wait of a day.
 void addTwoWaitingTests(Installation& installation)
 {
@@ -521,6 +544,7 @@ BENCHMARK(folderAppearsToFirstAction)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 BENCHMARK(peakMemoryWithFourteenAgents)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(memoryAtStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(memoryAcrossTenThousandConnections)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(endSignalToProgramAndAgentsGone)
     ->UseManualTime()

@@ -18,6 +18,8 @@
 #include <QTcpSocket>
 #include <QWindowStateChangeEvent>
 
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmDatePicker.h"
 #include "foundation/AgentCommandLine.h"
 #include "foundation/AgentReport.h"
 #include "foundation/CSettings.h"
@@ -496,13 +498,14 @@ void frmMain::createMenus()
     connect(mnuRunTests, &QAction::triggered, this, &frmMain::mnuRunTests_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
 
-    // Open Another Log, Tests and Actions, Program Settings and About open windows that this
-    // version does not have yet: their items are in place and do nothing.
+    // Tests and Actions and Program Settings open windows that this version does not have yet:
+    // their items are in place and do nothing.
     mnulog = new QMenu(QStringLiteral("&Log"), this);
     mnulog->setObjectName(QStringLiteral("mnulog"));
     mnuLogToday = addItem(mnulog, "mnuLogToday", QStringLiteral("Open Today's Log"));
     mnuLogOther = addItem(mnulog, "mnuLogOther", QStringLiteral("Open Another Log"));
     connect(mnuLogToday, &QAction::triggered, this, &frmMain::mnuLogToday_Click);
+    connect(mnuLogOther, &QAction::triggered, this, &frmMain::mnuLogOther_Click);
 
     mnuOptions = new QMenu(QStringLiteral("&Options"), this);
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
@@ -538,6 +541,7 @@ void frmMain::createMenus()
     mnuHelpAbout = addItem(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Korvale..."), false);
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(mnuHelpSearch, &QAction::triggered, this, &frmMain::mnuHelpSearch_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
     connect(mnuUpdateInfo, &QAction::triggered, this, &frmMain::mnuUpdateInfo_Click);
 }
 
@@ -782,6 +786,24 @@ void frmMain::mnuLogToday_Click()
     ViewLogFile(dates.DateToRecord(dates.CurrentDateTime(0)).Day);
 }
 
+void frmMain::mnuLogOther_Click()
+{
+    auto& dates = bkUtilLib::dateTimeHelper();
+    const bkUtilLib::DateTimeRecord Start = dates.DateToRecord(dates.CurrentDateTime(0));
+    if (!m_datePicker)
+        m_datePicker = std::make_unique<dialogs::frmDatePicker>();
+    if (m_datePicker->isVisible()) {
+        // One picker at a time: the command that opened it still waits for it.
+        m_datePicker->raise();
+        m_datePicker->activateWindow();
+        return;
+    }
+    // The picker is modeless: reports, timers and the other commands go on while it waits.
+    const bkUtilLib::DateTimeRecord Chosen = m_datePicker->SelectDate(Start, false, false, false);
+    if (!m_datePicker->bCancelled)
+        ViewLogFile(Chosen.Day);
+}
+
 void frmMain::ViewLogFile(std::int32_t Day)
 {
     if (!Settings)
@@ -817,6 +839,23 @@ void frmMain::mnuHelpContents_Click()
 {
     constexpr std::int32_t showDefault = 10;
     bkGeneral::ShellExecuteOpen(programFile("korvale.chm"), showDefault, false);
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    if (!m_about) {
+        dialogs::frmAbout::Surroundings about;
+        about.version = m_surroundings.version;
+        about.programFolder = m_surroundings.programFolder;
+        about.programName = "Korvale";
+        about.sweep = picSweep->pixmap();
+        about.logo = imgLogo->pixmap();
+        m_about = new dialogs::frmAbout(std::move(about), this);
+    }
+    // Opened again while it is open, it only comes forward.
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
 }
 
 void frmMain::mnuHelpSearch_Click()

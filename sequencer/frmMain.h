@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "foundation/VersionInfo.h"
 #include "sequencer/ActionEntry.h"
 #include "sequencer/RunState.h"
 #include "sequencer/TestEntry.h"
@@ -26,6 +27,11 @@ class QMenu;
 class QTcpSocket;
 class ReplyServer;
 class frmAlternateActive;
+
+namespace korvale::dialogs {
+class frmAbout;
+class frmDatePicker;
+} // namespace korvale::dialogs
 
 namespace platform::ui {
 class AnimationControl;
@@ -49,6 +55,7 @@ public:
         std::string programFolder;              ///< Windows path of the folder with the agent, Find.avi and UPDATES.RTF
         std::string commandLine;                ///< the program's arguments, for the /DEBUG switch
         std::function<bool()> notificationArea; ///< whether the desktop has a notification area; empty: ask Qt
+        VersionInfo version;                    ///< the program's version information, for the About window
     };
 
     /// The maker's home page; its forum and support pages are paths below it.
@@ -141,6 +148,8 @@ private:
     void mnuRunTests_Click();
     void mnuExit_Click();
     void mnuLogToday_Click();
+    void mnuLogOther_Click();
+    void mnuHelpAbout_Click();
     void mnuUpdateInfo_Click();
     void mnuHelpContents_Click();
     void mnuHelpSearch_Click();
@@ -219,6 +228,8 @@ private:
     std::int32_t ReplyPort = 0;
 
     std::unique_ptr<frmAlternateActive> m_alternateNotice;
+    std::unique_ptr<dialogs::frmDatePicker> m_datePicker; // shown without an owner, so not a child
+    QPointer<dialogs::frmAbout> m_about;                  // the one About window while it is loaded
     Surroundings m_surroundings;
     int m_clientWidthTwips = 0;
     bool m_actionSequenceRunning = false;

@@ -1,8 +1,11 @@
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <QApplication>
 
+#include "foundation/VersionInfo.h"
 #include "foundation/bkGeneral.h"
 #include "foundation/modKorvale.h"
 #include "platform/CommandLine.h"
@@ -10,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenFileLimit.h"
+#include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/FontSetup.h"
 #include "platform/ui/MessageBoxQt.h"
@@ -34,6 +38,11 @@ int handOver(int holder)
 
 int main(int argc, char** argv)
 {
+    // Answered before anything else: no prefix, no lock, no display needed.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(VersionInfo::program().describe().c_str(), stdout);
+        return 0;
+    }
     std::signal(SIGPIPE, SIG_IGN);
     // Report connections and agents take descriptors: allow as many as the system lets us.
     platform::OpenFileLimit::raiseToHardLimit();
@@ -43,6 +52,14 @@ int main(int argc, char** argv)
     if (instance.acquire() == platform::InstanceLock::Result::HeldElsewhere)
         return handOver(instance.holder());
 
+    // As an installed system has it: the system-information program is registered (the host's stands in).
+    constexpr const char* msinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+    if (!platform::Registry::readString(platform::RootKey::LocalMachine, msinfoKey, "PATH"))
+        platform::Registry::writeString(platform::RootKey::LocalMachine, msinfoKey, "PATH",
+                                        "C:\\Windows\\System32\\msinfo32.exe");
+
+    // The quick browser's web engine, loaded later from its module, needs this before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
     // Minimised to the notification icon the window is hidden, not closed: only Unload ends the program.
@@ -60,6 +77,7 @@ int main(int argc, char** argv)
     frmMain::Surroundings surroundings;
     surroundings.programFolder = platform::WinPath::windowsPath(platform::Environment::programFolder());
     surroundings.commandLine = platform::CommandLine::argumentText(argc, argv);
+    surroundings.version = VersionInfo::program();
     frmMain window(std::move(surroundings));
     QObject::connect(&window, &frmMain::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     // Unloaded, this Korvale no longer ends agents: a start from now on runs a start-up of its own.

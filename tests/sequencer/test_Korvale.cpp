@@ -3,6 +3,7 @@
 // agents do when it dies, the children it leaves, and a second start in the same prefix.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -206,4 +207,22 @@ TEST_F(KorvaleProgram, leavesNoZombieOfAnActionThatEnded)
 
     // The agent was ended before the action started; the action ends on its own, unwatched.
     EXPECT_TRUE(pollUntil([&] { return childrenOf(korvale).empty(); }, 5s));
+}
+
+// Both programs print the version information the build stamped into them, without a display or a prefix.
+TEST(ProgramVersion, bothProgramsPrintTheirStampedVersion)
+{
+    for (const char* program : {"Korvale", "bkKorvaleTester"}) {
+        const std::string command = "'" + (testsupport::binDir() / program).string() + "' --version";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, read);
+        EXPECT_EQ(::pclose(pipe), 0);
+        SCOPED_TRACE(program);
+        EXPECT_TRUE(output.starts_with(KORVALE_TEST_PRODUCT " " KORVALE_TEST_VERSION "\n")) << output;
+        EXPECT_NE(output.find("Copyright"), std::string::npos) << output;
+    }
 }

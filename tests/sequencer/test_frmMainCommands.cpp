@@ -10,6 +10,8 @@
 #include <signal.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QDate>
 #include <QLabel>
 #include <QMenu>
@@ -153,7 +155,18 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
         ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
     }
 
+    // A command that opens a window of its own waits for it: close it as the user would.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown->isVisible()
+                && (shown->objectName() == QLatin1String("frmDatePicker")
+                    || shown->objectName() == QLatin1String("frmAbout")))
+                shown->close();
+    });
+    closer.start(20);
     activate(*window, row.control);
+    closer.stop();
 
     const auto settled = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
     switch (row.effect) {
@@ -335,6 +348,69 @@ INSTANTIATE_TEST_SUITE_P(Table, frmMainLogs,
                                          LogCase{"leapDayWithItsLog", 45351, true},
                                          LogCase{"leapDayWithoutALog", 45351, false}),
                          [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+
+// Open Another Log: the day chosen in the picker opens in the editor; a cancelled picker does nothing.
+struct OtherLogCase {
+    const char* name;
+    bool cancelled;
+};
+
+void PrintTo(const OtherLogCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class frmMainOtherLog : public testing::TestWithParam<OtherLogCase> {};
+
+TEST_P(frmMainOtherLog, theChosenDaysLogOpensAndACancelledPickerDoesNothing)
+{
+    const OtherLogCase& row = GetParam();
+    Installation installation({.withAgent = false});
+    Desktop desktop(installation.programFolder().parent_path() / "desktop");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    constexpr std::int32_t leapDay = 45351;
+    const std::string file = installation.settings().LogLocation() + "\\20240229.log";
+    std::ofstream(hostPath(file)) << "12:00:00\tKorvale is starting up\n";
+
+    MessageBoxQt::reset();
+    bool picked = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, &user, [&] {
+        QWidget* picker = nullptr;
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown->isVisible() && shown->objectName() == QLatin1String("frmDatePicker"))
+                picker = shown;
+        if (!picker || picked)
+            return;
+        picked = true;
+        // Today is where it opens; the user moves to the leap day.
+        auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("MonthView1"));
+        EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+        EXPECT_TRUE(window->isEnabled()); // shown without blocking the main window
+        calendar->setSelectedDate(QDate(1899, 12, 30).addDays(leapDay));
+        if (row.cancelled)
+            picker->close();
+        else
+            QMetaObject::invokeMethod(calendar, "activated", Q_ARG(QDate, calendar->selectedDate()));
+    });
+    user.start(20);
+    activate(*window, "lblViewOtherLogFile");
+    ASSERT_TRUE(picked);
+
+    if (row.cancelled) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(desktop.editor.calls().empty());
+    } else {
+        ASSERT_TRUE(desktop.editor.waitForCalls(1));
+        EXPECT_EQ(desktop.editor.calls(), (std::vector<std::vector<std::string>>{{hostPath(file)}}));
+    }
+    EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, frmMainOtherLog,
+                         testing::Values(OtherLogCase{"dayChosen", false}, OtherLogCase{"cancelled", true}),
+                         [](const testing::TestParamInfo<OtherLogCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Run Tests

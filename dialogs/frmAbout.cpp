@@ -1,0 +1,332 @@
+#include "dialogs/frmAbout.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "dialogs/DialogButton.h"
+#include "foundation/bkGeneral.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "platform/WinPath.h"
+#include "platform/ui/EventSink.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
+
+using platform::ui::TwipsGeometry;
+
+namespace korvale::dialogs {
+
+namespace {
+
+constexpr int kClientWidthTwips = 5760;
+constexpr int kClientHeightTwips = 4935;
+constexpr const char* kDisclaimer =
+    "Warning: this computer program is protected by copyright law and international treaties. "
+    "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
+    "severe civil and criminal penalties, and will be prosecuted to the maximum extent possible under law.";
+
+enum class Kind { PictureBox, Image, Label, CentredLabel, Link, WrappedLabel, Line, Button };
+
+QFont tahoma(bool underline = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    font.setUnderline(underline);
+    return font;
+}
+
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+// One control as the window definition places it (twips within its container).
+struct frmAbout::Control {
+    const char* name;
+    Kind kind;
+    const char* container; // nullptr: the window
+    const char* caption;
+    int left;
+    int top;
+    int width; // 0 with height 0: sized to its caption
+    int height;
+};
+
+frmAbout::frmAbout(Surroundings surroundings, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint),
+      m_surroundings(std::move(surroundings))
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFont(tahoma());
+    setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
+    createControls();
+    Form_Load();
+}
+
+frmAbout::~frmAbout()
+{
+    m_sound.stop();
+}
+
+void frmAbout::createControls()
+{
+    static constexpr Control controls[] = {
+        // name, kind, container, caption, left, top, width, height
+        {"picLogo", Kind::PictureBox, nullptr, nullptr, 60, 60, 5610, 1140},
+        {"imgSweepNormal", Kind::Image, "picLogo", nullptr, 0, 0, 6645, 1095},
+        {"imgLogo", Kind::Image, "picLogo", nullptr, 3660, 0, 1875, 1095},
+        {"lblVersion", Kind::CentredLabel, nullptr, nullptr, 120, 1320, 5505, 240},
+        {"lblCopyright", Kind::CentredLabel, nullptr, nullptr, 120, 1680, 5505, 225},
+        {"picGraphic", Kind::PictureBox, nullptr, nullptr, 120, 2040, 5535, 1575},
+        {"lblDescription", Kind::WrappedLabel, "picGraphic", nullptr, 60, 60, 5355, 915},
+        {"lblSupportDesc", Kind::Label, "picGraphic", "Support Website:", 1140, 1020, 0, 0},
+        {"lblSupportWeb", Kind::Link, "picGraphic", SupportWebAddress, 2460, 1020, 0, 0},
+        {"lblSupportEmailDesc", Kind::Label, "picGraphic", "Support e-mail:", 1140, 1260, 0, 0},
+        {"lblSupportEmail", Kind::Link, "picGraphic", SupportEmailAddress, 2460, 1260, 0, 0},
+        {"Line1(1)", Kind::Line, nullptr, nullptr, 120, 3705, 5520, 15},
+        {"Line1(0)", Kind::Line, nullptr, nullptr, 120, 3720, 5520, 30},
+        {"lblDisclaimer", Kind::WrappedLabel, nullptr, kDisclaimer, 120, 3840, 3990, 0},
+        {"cmdOK", Kind::Button, nullptr, "OK", 4260, 3900, 1215, 375},
+        {"cmdSysInfo", Kind::Button, nullptr, "System Info", 4260, 4380, 1215, 375},
+    };
+    for (const Control& control : controls) {
+        QWidget* container = control.container ? findChild<QWidget*>(QString::fromLatin1(control.container)) : this;
+        const QString name = QString::fromLatin1(control.name);
+        const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
+        QRect place(control.left, control.top, control.width, control.height);
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case Kind::PictureBox:
+        case Kind::Image: {
+            auto* box = new QLabel(container);
+            box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = box;
+            break;
+        }
+        case Kind::Label:
+        case Kind::CentredLabel:
+        case Kind::WrappedLabel: {
+            auto* label = new QLabel(caption, container);
+            label->setAlignment(control.kind == Kind::CentredLabel ? Qt::AlignHCenter | Qt::AlignTop
+                                                                   : Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(control.kind == Kind::WrappedLabel);
+            setColour(label, QPalette::WindowText, Qt::black);
+            widget = label;
+            break;
+        }
+        case Kind::Link: {
+            auto* link = new QLabel(caption, container);
+            link->setFont(tahoma(true));
+            setColour(link, QPalette::WindowText, Qt::blue);
+            link->setCursor(Qt::PointingHandCursor);
+            link->setFocusPolicy(Qt::StrongFocus); // Space follows the link
+            link->installEventFilter(this);
+            widget = link;
+            break;
+        }
+        case Kind::Line: {
+            auto* line = new QFrame(container);
+            line->setAutoFillBackground(true);
+            setColour(line, QPalette::Window, name == QLatin1String("Line1(1)") ? QColor(0x80, 0x80, 0x80) : Qt::white);
+            widget = line;
+            break;
+        }
+        case Kind::Button:
+            widget = createDialogButton(container, name, caption, place);
+            break;
+        }
+        if (!widget)
+            continue;
+        widget->setObjectName(name);
+        if (!caption.isEmpty())
+            widget->setAccessibleName(caption);
+        if (control.width == 0 && control.height == 0) {
+            widget->adjustSize();
+            place.setSize(widget->size() * 15);
+        } else if (control.height == 0) {
+            // Word-wrapped at its width, as tall as its lines.
+            place.setHeight(static_cast<QLabel*>(widget)->heightForWidth(TwipsGeometry::toPixels(control.width)) * 15);
+        }
+        TwipsGeometry::place(widget, place);
+    }
+
+    const auto bind = [this]<typename T>(T*& slot, const char* name) {
+        slot = findChild<T*>(QString::fromLatin1(name));
+    };
+    bind(picLogo, "picLogo");
+    bind(imgSweepNormal, "imgSweepNormal");
+    bind(imgLogo, "imgLogo");
+    bind(lblVersion, "lblVersion");
+    bind(lblCopyright, "lblCopyright");
+    bind(picGraphic, "picGraphic");
+    bind(lblDescription, "lblDescription");
+    bind(lblSupportWeb, "lblSupportWeb");
+    bind(lblSupportEmail, "lblSupportEmail");
+    bind(lblDisclaimer, "lblDisclaimer");
+    bind(Line1[0], "Line1(0)");
+    bind(Line1[1], "Line1(1)");
+    bind(cmdOK, "cmdOK");
+    bind(cmdSysInfo, "cmdSysInfo");
+
+    picLogo->setAccessibleName(QStringLiteral("Banner"));
+    picLogo->setFocusPolicy(Qt::StrongFocus); // Space plays the sound, as a click does
+    picLogo->installEventFilter(this);
+    imgSweepNormal->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imgLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (cmdOK) {
+        cmdOK->setDefault(true);
+        platform::ui::EventSink::connect(cmdOK, "Click", this, [this] { close(); });
+    }
+    if (cmdSysInfo)
+        platform::ui::EventSink::connect(cmdSysInfo, "Click", this, [this] { StartSysInfo(); });
+}
+
+void frmAbout::Form_Load()
+{
+    imgSweepNormal->setPixmap(m_surroundings.sweep);
+    imgSweepNormal->resize(m_surroundings.sweep.size());
+    imgLogo->setPixmap(m_surroundings.logo);
+    imgLogo->resize(m_surroundings.logo.size());
+    // Both pictures end at the banner's right edge.
+    imgSweepNormal->move(picLogo->width() - imgSweepNormal->width(), imgSweepNormal->y());
+    imgLogo->move(picLogo->width() - imgLogo->width(), imgLogo->y());
+
+    const VersionInfo& version = m_surroundings.version;
+    setWindowTitle(QStringLiteral("About ") + QString::fromStdString(version.ProductName));
+    lblVersion->setText(QStringLiteral("Version %1.%2.%3").arg(version.Major).arg(version.Minor).arg(version.Revision));
+    lblCopyright->setText(QString::fromStdString(version.LegalCopyright));
+    lblDescription->setText(QString::fromStdString(version.FileDescription));
+    lblVersion->setAccessibleName(lblVersion->text());
+
+    if (bkUtilLib::folderHelper().FileLength(soundFile()) > 0)
+        picLogo->setCursor(Qt::PointingHandCursor);
+    else
+        picLogo->unsetCursor();
+}
+
+std::string frmAbout::soundFile() const
+{
+    return m_surroundings.programFolder + "\\" + m_surroundings.programName + ".abt";
+}
+
+void frmAbout::picLogo_Click()
+{
+    if (bkUtilLib::folderHelper().FileLength(soundFile()) > 0)
+        m_sound.play(platform::WinPath::hostPath(soundFile()));
+}
+
+void frmAbout::openAddress(const std::string& address)
+{
+    constexpr std::int32_t showNormal = 1;
+    // The shell's answer is not examined: a desktop without a mail program says so itself.
+    setCursor(Qt::WaitCursor);
+    bkGeneral::ShellExecuteOpen(address, showNormal, false);
+    unsetCursor();
+}
+
+void frmAbout::lblSupportEmail_Click()
+{
+    openAddress("mailto:" + lblSupportEmail->text().toStdString() + "?subject=" + m_surroundings.version.ProductName
+                + " " + lblVersion->text().toStdString());
+}
+
+void frmAbout::lblSupportWeb_Click()
+{
+    openAddress("http://" + lblSupportWeb->text().toStdString());
+}
+
+void frmAbout::StartSysInfo()
+{
+    auto& folders = bkUtilLib::folderHelper();
+    setCursor(Qt::WaitCursor);
+    std::string path;
+    bool found = GetKeyValue(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", path);
+    if (!found
+        && GetKeyValue(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", path)
+        && folders.FileExists(path + "\\MSINFO32.EXE")) {
+        path += "\\MSINFO32.EXE";
+        found = true;
+    }
+    const bool started = found && platform::Process::launch(path, "") > 0;
+    unsetCursor();
+    if (!started)
+        platform::ui::MessageBoxQt::show(this, QStringLiteral("System Information Is Unavailable At This Time"),
+                                         platform::MessageBox::OkOnly);
+}
+
+bool frmAbout::GetKeyValue(std::int32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
+                           std::string& KeyVal) const
+{
+    const auto root = static_cast<platform::RootKey>(static_cast<std::uint32_t>(KeyRoot));
+    if (auto text = platform::Registry::readString(root, KeyName, SubKeyRef)) {
+        KeyVal = *text;
+        return true;
+    }
+    if (auto number = platform::Registry::readDword(root, KeyName, SubKeyRef)) {
+        KeyVal = std::to_string(*number);
+        return true;
+    }
+    KeyVal.clear();
+    return false;
+}
+
+void frmAbout::closeEvent(QCloseEvent* event)
+{
+    m_sound.stop();
+    QDialog::closeEvent(event);
+}
+
+bool frmAbout::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const auto run = [this](QWidget* target) {
+        if (target == picLogo)
+            picLogo_Click();
+        else if (target == lblSupportEmail)
+            lblSupportEmail_Click();
+        else if (target == lblSupportWeb)
+            lblSupportWeb_Click();
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_pressed = widget;
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A press dragged off and released elsewhere is no click.
+        const bool click = mouse->button() == Qt::LeftButton && m_pressed == widget
+                           && widget->rect().contains(mouse->position().toPoint());
+        m_pressed = nullptr;
+        if (click) {
+            run(widget);
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+            run(widget);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace korvale::dialogs

@@ -1,0 +1,266 @@
+#include "dialogs/frmDatePicker.h"
+
+#include <cmath>
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include "dialogs/DialogButton.h"
+#include "foundation/LeadingNumber.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/ui/EventSink.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
+
+using platform::ui::TwipsGeometry;
+
+namespace korvale::dialogs {
+
+namespace {
+
+constexpr int kClientWidthTwips = 2925;
+// The window's outer height is 3555 twips in every mode; the client area is what the caption leaves.
+constexpr int kClientHeightTwips = 3105;
+const QDate kDayZero(1899, 12, 30);
+
+enum class Kind { MonthCalendar, Label, TimePicker, TextBox, ReadOnlyTextBox, Button };
+
+std::int32_t serialOf(const QDate& date)
+{
+    return static_cast<std::int32_t>(kDayZero.daysTo(date));
+}
+
+QDateTime dateTimeOf(bkUtilLib::OleDate date)
+{
+    const double day = std::floor(date);
+    const auto seconds = static_cast<int>(std::lround((date - day) * 86400.0));
+    return QDateTime(kDayZero.addDays(static_cast<qint64>(day)), QTime(0, 0).addSecs(seconds));
+}
+
+} // namespace
+
+// One control as the window definition places it (twips).
+struct frmDatePicker::Control {
+    const char* name;
+    Kind kind;
+    const char* caption;
+    int left;
+    int top;
+    int width;
+    int height;
+    bool visible = true;
+};
+
+frmDatePicker::frmDatePicker(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmDatePicker"));
+    setWindowTitle(QStringLiteral("Select Date"));
+    setAccessibleName(windowTitle());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
+    createControls();
+}
+
+frmDatePicker::~frmDatePicker() = default;
+
+void frmDatePicker::createControls()
+{
+    static constexpr Control controls[] = {
+        // name, kind, caption, left, top, width, height [, visible]
+        {"MonthView1", Kind::MonthCalendar, nullptr, 120, 120, 2640, 2310},
+        {"lblTimeDesc", Kind::Label, "Time:", 180, 2700, 390, 195},
+        {"dtTime", Kind::TimePicker, nullptr, 720, 2640, 1035, 315},
+        {"txtHours", Kind::TextBox, "00", 720, 2640, 285, 315, false},
+        {"txtHoursMins", Kind::ReadOnlyTextBox, ":00", 1020, 2640, 315, 315, false},
+        {"cmdOK", Kind::Button, "OK", 1800, 2640, 975, 375},
+    };
+    for (const Control& control : controls) {
+        const QString name = QString::fromLatin1(control.name);
+        const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
+        const QRect place(control.left, control.top, control.width, control.height);
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case Kind::MonthCalendar:
+            widget = MonthView1 = new QCalendarWidget(this);
+            MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+            // The designed width leaves room for one letter per day name.
+            MonthView1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+            MonthView1->setAccessibleName(QStringLiteral("Day"));
+            break;
+        case Kind::Label:
+            widget = lblTimeDesc = new QLabel(caption, this);
+            break;
+        case Kind::TimePicker:
+            widget = dtTime = new QTimeEdit(this);
+            dtTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+            dtTime->setAccessibleName(QStringLiteral("Time of day"));
+            break;
+        case Kind::TextBox:
+            widget = txtHours = new QLineEdit(caption, this);
+            txtHours->setMaxLength(2);
+            txtHours->setAccessibleName(QStringLiteral("Hour"));
+            break;
+        case Kind::ReadOnlyTextBox:
+            widget = txtHoursMins = new QLineEdit(caption, this);
+            txtHoursMins->setReadOnly(true);
+            txtHoursMins->setFocusPolicy(Qt::NoFocus);
+            txtHoursMins->setAccessibleName(QStringLiteral("Minutes"));
+            break;
+        case Kind::Button:
+            widget = cmdOK = createDialogButton(this, name, caption, place);
+            break;
+        }
+        if (!widget)
+            continue;
+        widget->setObjectName(name);
+        TwipsGeometry::place(widget, place);
+        widget->setVisible(control.visible);
+    }
+    if (lblTimeDesc)
+        lblTimeDesc->setBuddy(dtTime);
+
+    connect(MonthView1, &QCalendarWidget::activated, this, &frmDatePicker::cmdOK_Click);
+    if (cmdOK) {
+        cmdOK->setDefault(true);
+        platform::ui::EventSink::connect(cmdOK, "Click", this, [this] { cmdOK_Click(); });
+    }
+    setTabOrder(txtHours, dtTime);
+    setTabOrder(dtTime, MonthView1);
+    if (cmdOK)
+        setTabOrder(MonthView1, cmdOK);
+
+    // Key preview: the window sees Esc before any control does, and the hours box its keys.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bkUtilLib::DateTimeRecord frmDatePicker::SelectDate(bkUtilLib::DateTimeRecord StartDate, bool bTime,
+                                                    bool bOnlyAllowHours, bool ShowModal)
+{
+    auto& dates = bkUtilLib::dateTimeHelper();
+    auto& tools = bkUtilLib::tools();
+    bCancelled = false;
+    setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
+
+    const bool hours = bTime && bOnlyAllowHours;
+    dtTime->setVisible(bTime && !hours);
+    txtHours->setVisible(hours);
+    txtHoursMins->setVisible(hours);
+    lblTimeDesc->setVisible(bTime);
+    lblTimeDesc->setBuddy(hours ? static_cast<QWidget*>(txtHours) : dtTime);
+
+    if (StartDate.Day > 0) {
+        MonthView1->setSelectedDate(kDayZero.addDays(StartDate.Day));
+        dtTime->setTime(dateTimeOf(dates.RecordToDate(StartDate)).time());
+        txtHours->setText(
+            QString::fromStdString(tools.PadLeft(dates.FormatTimeOfDay(StartDate.Seconds, 4).substr(0, 2), 2, "0")));
+    } else {
+        const QDateTime now = QDateTime::currentDateTime();
+        MonthView1->setSelectedDate(now.date());
+        dtTime->setTime(now.time());
+        txtHours->setText(
+            QString::fromStdString(dates.FormatTimeOfDay(now.time().msecsSinceStartOfDay() / 1000, 4).substr(0, 2)));
+    }
+    MonthView1->setCurrentPage(MonthView1->selectedDate().year(), MonthView1->selectedDate().month());
+
+    if (ShowModal) {
+        exec();
+    } else {
+        setModal(false);
+        show();
+        activateWindow();
+        if (isVisible())
+            m_wait.exec();
+    }
+
+    bkUtilLib::DateTimeRecord result;
+    const std::int32_t day = serialOf(MonthView1->selectedDate());
+    if (bCancelled) {
+        result = {};
+    } else if (hours) {
+        result.Day = day;
+        result.Seconds = static_cast<float>(LeadingNumber::value(txtHours->text().toStdString()) * 3600.0);
+    } else if (bTime) {
+        const double seconds = dtTime->time().msecsSinceStartOfDay() / 1000;
+        result = dates.DateToRecord(day + seconds / 86400.0);
+    } else {
+        result = dates.DateToRecord(day);
+    }
+    hide();
+    return result;
+}
+
+void frmDatePicker::cmdOK_Click()
+{
+    hide();
+}
+
+void frmDatePicker::cancel()
+{
+    bCancelled = true;
+    hide();
+}
+
+void frmDatePicker::reject()
+{
+    cancel();
+}
+
+void frmDatePicker::closeEvent(QCloseEvent* event)
+{
+    // The close box does not unload the shared window: it cancels and hides it.
+    event->ignore();
+    cancel();
+}
+
+void frmDatePicker::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    m_wait.quit();
+}
+
+bool frmDatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            cancel();
+            return true;
+        }
+        if (watched == txtHours && !key->text().isEmpty() && key->text().front().unicode() < 128) {
+            const std::int32_t typed = key->text().front().unicode();
+            const std::int32_t allowed = bkUtilLib::tools().FilterKey(typed, 1);
+            if (allowed == 0)
+                return true;
+            if (allowed != typed) {
+                txtHours->insert(QString(QChar(allowed)));
+                return true;
+            }
+        }
+    } else if (watched == txtHours && event->type() == QEvent::FocusIn) {
+        // After the click that focused it, so the click does not undo the selection.
+        QTimer::singleShot(0, txtHours, &QLineEdit::selectAll);
+    } else if (watched == txtHours && event->type() == QEvent::FocusOut) {
+        txtHours_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmDatePicker::txtHours_LostFocus()
+{
+    const auto hour = static_cast<std::int32_t>(LeadingNumber::value(txtHours->text().toStdString()));
+    txtHours->setText(QStringLiteral("%1").arg(bkUtilLib::tools().Clamp(hour, 0, 23), 2, 10, QLatin1Char('0')));
+}
+
+} // namespace korvale::dialogs

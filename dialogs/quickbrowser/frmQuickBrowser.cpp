@@ -1,0 +1,92 @@
+#include "dialogs/quickbrowser/frmQuickBrowser.h"
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include <QLabel>
+#include <QShortcut>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineView>
+
+#include "platform/AnsiCodec.h"
+#include "platform/ui/TwipsGeometry.h"
+
+using platform::ui::TwipsGeometry;
+
+namespace korvale::dialogs {
+
+namespace {
+
+constexpr int kClientWidthTwips = 12255;
+constexpr int kClientHeightTwips = 7095;
+
+} // namespace
+
+frmQuickBrowser::frmQuickBrowser(QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmQuickBrowser"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Brenmark Web Browser"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xFF));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
+
+    lblDescription = new QLabel(this);
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    lblDescription->setAlignment(Qt::AlignCenter);
+    lblDescription->setFrameShape(QFrame::Box);
+    lblDescription->setAutoFillBackground(true);
+    QPalette strip = lblDescription->palette();
+    strip.setColor(QPalette::Window, Qt::black);
+    strip.setColor(QPalette::WindowText, Qt::white);
+    lblDescription->setPalette(strip);
+    TwipsGeometry::place(lblDescription, 60, 60, 12135, 315);
+
+    WebBrowser1 = new QWebEngineView(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setAccessibleName(QStringLiteral("Web page"));
+    TwipsGeometry::place(WebBrowser1, 60, 420, 12135, 6615);
+    connect(WebBrowser1, &QWebEngineView::loadStarted, this, [this] { setCursor(Qt::WaitCursor); });
+    connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        unsetCursor();
+        Q_EMIT NavigateComplete(ok);
+    });
+
+    // Key preview: Esc anywhere in the window unloads it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    WebBrowser1->setUrl(QUrl(QStringLiteral("about:blank")));
+}
+
+frmQuickBrowser::~frmQuickBrowser() = default;
+
+void frmQuickBrowser::Navigate(const QString& URL, const QString& PostHeaders)
+{
+    QWebEngineHttpRequest request(QUrl(URL), QWebEngineHttpRequest::Post);
+    request.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setPostData(QByteArray::fromStdString(platform::AnsiCodec::toAnsi(PostHeaders.toStdString())));
+    WebBrowser1->load(request);
+}
+
+QString frmQuickBrowser::LocationURL() const
+{
+    return WebBrowser1->url().toString();
+}
+
+} // namespace korvale::dialogs
+
+// The module's one entry point: a new browser window owned by owner (null: none).
+extern "C" __attribute__((visibility("default"))) QWidget* korvale_frmQuickBrowser_create(QWidget* owner)
+{
+    // Chromium refuses to run as root inside its sandbox: only then is the sandbox switched off.
+    if (::geteuid() == 0)
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    return new korvale::dialogs::frmQuickBrowser(owner);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// A program's version information, as the build stamps it into each program from one place.
+struct VersionInfo {
+    std::string ProductName;
+    std::string FileDescription;
+    std::string LegalCopyright;
+    std::int32_t Major = 0;
+    std::int32_t Minor = 0;
+    std::int32_t Build = 0;    ///< the third of the four numbers
+    std::int32_t Revision = 0; ///< the fourth
+
+    /// The four numbers joined by dots ("1.0.0.17").
+    std::string text() const;
+    /// What "--version" prints: the product name and numbers, the description and the copyright, a line each.
+    std::string describe() const;
+    /// The running program's own information; defined in each program by the build.
+    static const VersionInfo& program();
+};

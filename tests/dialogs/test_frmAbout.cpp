@@ -1,0 +1,320 @@
+// The About window driven from its own controls: its version information, the banner's sound on a
+// test ALSA device, the support links handed to a recording opener, the system-information paths.
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include "dialogs/frmAbout.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/WinPath.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/UserControl.h"
+#include "tests/platform/RecordingProgram.h"
+#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/TempPrefix.h"
+
+using korvale::dialogs::frmAbout;
+using platform::ui::MessageBoxQt;
+using testsupport::RecordingProgram;
+namespace fs = std::filesystem;
+
+namespace {
+
+const VersionInfo kVersion{
+    "Brenmark Korvale", "Starts programs when their resources are there", "Copyright (C) Brenmark", 1, 0, 0, 17};
+
+// PATH holds only the test's own folder of stand-in programs while the object lives.
+class OwnPath final {
+public:
+    explicit OwnPath(const fs::path& folder)
+        : m_old(std::getenv("PATH") ? std::getenv("PATH") : "")
+    {
+        fs::create_directories(folder);
+        setenv("PATH", folder.c_str(), 1);
+    }
+    ~OwnPath() { setenv("PATH", m_old.c_str(), 1); }
+    OwnPath(const OwnPath&) = delete;
+    OwnPath& operator=(const OwnPath&) = delete;
+
+private:
+    std::string m_old;
+};
+
+void click(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+// A mono 16-bit wave file of the given samples.
+std::vector<char> waveFile(const std::vector<std::int16_t>& samples, std::uint32_t rate = 8000)
+{
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<char> file;
+    const auto put = [&file](const void* bytes, std::size_t size) {
+        file.insert(file.end(), static_cast<const char*>(bytes), static_cast<const char*>(bytes) + size);
+    };
+    const auto u32 = [&put](std::uint32_t value) { put(&value, 4); };
+    const auto u16 = [&put](std::uint16_t value) { put(&value, 2); };
+    put("RIFF", 4);
+    u32(36 + dataBytes);
+    put("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    put("data", 4);
+    u32(dataBytes);
+    put(samples.data(), dataBytes);
+    return file;
+}
+
+class frmAboutTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = m_prefix.driveC("Program Files/Brenmark/Korvale");
+        fs::create_directories(m_folder);
+        MessageBoxQt::reset();
+    }
+    void TearDown() override
+    {
+        delete m_window.data();
+        MessageBoxQt::reset();
+    }
+
+    frmAbout& open()
+    {
+        frmAbout::Surroundings surroundings;
+        surroundings.version = kVersion;
+        surroundings.programFolder = platform::WinPath::windowsPath(m_folder);
+        surroundings.programName = "Korvale";
+        QPixmap sweep(300, 73);
+        sweep.fill(Qt::blue);
+        surroundings.sweep = sweep;
+        QPixmap logo(125, 73);
+        logo.fill(Qt::white);
+        surroundings.logo = logo;
+        m_window = new frmAbout(std::move(surroundings));
+        m_window->show();
+        m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.data()));
+        return *m_window;
+    }
+    void writeSound(const std::vector<char>& bytes)
+    {
+        std::ofstream(m_folder / "Korvale.abt", std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    // ALSA's default device writes what it plays, raw, into a file (or a pipe) of the test's.
+    std::string fileDevice(const fs::path& output) const
+    {
+        return "pcm.null { type null }\npcm.!default { type file slave.pcm \"null\" file \"" + output.string()
+               + "\" format \"raw\" }\n";
+    }
+
+    testsupport::TempPrefix m_prefix;
+    fs::path m_folder;
+    QPointer<frmAbout> m_window;
+};
+
+TEST_F(frmAboutTest, showsItsProgramsVersionInformationAsDesigned)
+{
+    frmAbout& window = open();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("About Brenmark Korvale"));
+    EXPECT_EQ(window.lblVersion->text(), QStringLiteral("Version 1.0.17"));
+    EXPECT_EQ(window.lblCopyright->text(), QStringLiteral("Copyright (C) Brenmark"));
+    EXPECT_EQ(window.lblDescription->text(), QStringLiteral("Starts programs when their resources are there"));
+    EXPECT_EQ(window.size(), QSize(384, 329));
+    EXPECT_FALSE(window.isModal());
+    // Both banner pictures end at the banner's right edge.
+    EXPECT_EQ(window.imgSweepNormal->geometry().right(), window.picLogo->width() - 1);
+    EXPECT_EQ(window.imgLogo->geometry().right(), window.picLogo->width() - 1);
+    ASSERT_NE(window.cmdOK, nullptr);
+    ASSERT_NE(window.cmdSysInfo, nullptr);
+    EXPECT_TRUE(window.cmdOK->isDefault());
+}
+
+TEST_F(frmAboutTest, aBannerClickPlaysTheSoundFileThroughTheDefaultDevice)
+{
+    const fs::path played = m_prefix.path() / "played.raw";
+    testsupport::AlsaTestConfig alsa(fileDevice(played));
+    std::vector<std::int16_t> samples(4000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i * 37) % 2000 - 1000);
+    writeSound(waveFile(samples));
+
+    frmAbout& window = open();
+    EXPECT_EQ(window.picLogo->cursor().shape(), Qt::PointingHandCursor);
+    click(window.picLogo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.sound().isPlaying() && fs::exists(played); }, 10000));
+    QTest::qWait(100);
+    std::ifstream in(played, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), samples.size() * 2);
+    EXPECT_EQ(std::memcmp(bytes.data(), samples.data(), bytes.size()), 0);
+}
+
+TEST_F(frmAboutTest, anEmptySoundFileKeepsTheDefaultPointerAndPlaysNothing)
+{
+    const fs::path played = m_prefix.path() / "played.raw";
+    testsupport::AlsaTestConfig alsa(fileDevice(played));
+    writeSound({});
+    frmAbout& window = open();
+    EXPECT_FALSE(window.picLogo->testAttribute(Qt::WA_SetCursor));
+    click(window.picLogo);
+    QTest::qWait(200);
+    EXPECT_FALSE(window.sound().isPlaying());
+    EXPECT_FALSE(fs::exists(played));
+}
+
+TEST_F(frmAboutTest, closingTheWindowStopsThePlayingSound)
+{
+    // The device writes into a pipe the test reads: it plays only as fast as the test lets it.
+    const fs::path pipe = m_prefix.path() / "played.fifo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    testsupport::AlsaTestConfig alsa(fileDevice(pipe));
+    const std::vector<std::int16_t> samples(8000 * 60, 1000); // a minute
+    writeSound(waveFile(samples));
+
+    std::atomic<bool> started = false;
+    std::promise<void> goOn;
+    auto reader = std::async(std::launch::async, [&, goOn = goOn.get_future()]() mutable {
+        const int fd = ::open(pipe.c_str(), O_RDONLY);
+        std::size_t total = 0;
+        char buffer[4096];
+        while (fd >= 0) {
+            const ssize_t read = ::read(fd, buffer, sizeof buffer);
+            if (read <= 0)
+                break;
+            total += static_cast<std::size_t>(read);
+            if (total >= 16384 && !started) {
+                started = true;
+                goOn.wait();
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return total;
+    });
+
+    frmAbout& window = open();
+    click(window.picLogo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10000));
+    EXPECT_TRUE(window.sound().isPlaying());
+    window.close(); // unloads the window
+    EXPECT_TRUE(m_window.isNull() || QTest::qWaitFor([&] { return m_window.isNull(); }, 2000));
+    goOn.set_value();
+    ASSERT_EQ(reader.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_LT(reader.get(), samples.size() * 2 / 4);
+}
+
+// The support links reach the desktop's opener exactly as designed: the subject unencoded.
+TEST_F(frmAboutTest, theSupportLinksOpenThroughTheShell)
+{
+    const fs::path desktop = m_prefix.path() / "desktop";
+    OwnPath path(desktop);
+    const RecordingProgram opener(desktop / "xdg-open");
+    frmAbout& window = open();
+    click(window.lblSupportEmail);
+    ASSERT_TRUE(opener.waitForCalls(1));
+    click(window.lblSupportWeb);
+    ASSERT_TRUE(opener.waitForCalls(2));
+    EXPECT_EQ(opener.calls(), (std::vector<std::vector<std::string>>{
+                                  {"mailto:support@brenmark.example?subject=Brenmark Korvale Version 1.0.17"},
+                                  {"http://www.brenmark.example/support"}}));
+}
+
+struct SysInfoCase {
+    const char* name;
+    const char* registeredPath;   // MSINFO's PATH; nullptr: not there
+    bool locationHoldsTheProgram; // Shared Tools Location's MSINFO names a folder, with MSINFO32.EXE or not
+    const char* locationFolder;   // nullptr: no Shared Tools Location value
+    bool hostEquivalentInstalled; // hardinfo on PATH
+    const char* started;          // which stand-in starts: "hardinfo", "MSINFO32.EXE" or nullptr (the message)
+};
+
+void PrintTo(const SysInfoCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class frmAboutSysInfo : public frmAboutTest, public testing::WithParamInterface<SysInfoCase> {};
+
+TEST_P(frmAboutSysInfo, startsTheSystemInformationProgramOrSaysItIsUnavailable)
+{
+    const SysInfoCase& row = GetParam();
+    const fs::path tools = m_prefix.path() / "tools";
+    OwnPath path(tools);
+    const RecordingProgram hardinfo(row.hostEquivalentInstalled ? tools / "hardinfo" : m_prefix.path() / "unused1");
+    const fs::path location = m_prefix.driveC("Program Files/Common Files/Microsoft Shared/MSInfo");
+    fs::create_directories(location);
+    const RecordingProgram msinfo(row.locationHoldsTheProgram ? location / "MSINFO32.EXE"
+                                                              : m_prefix.path() / "unused2");
+    using platform::Registry;
+    using platform::RootKey;
+    if (row.registeredPath)
+        Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
+                              row.registeredPath);
+    if (row.locationFolder)
+        Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO",
+                              row.locationFolder);
+
+    frmAbout& window = open();
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(window.cmdSysInfo);
+
+    const std::string started = row.started ? row.started : "";
+    if (started == "hardinfo") {
+        EXPECT_TRUE(hardinfo.waitForCalls(1));
+    } else if (started == "MSINFO32.EXE") {
+        EXPECT_TRUE(msinfo.waitForCalls(1));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(hardinfo.calls().size(), started == "hardinfo" ? 1u : 0u);
+    EXPECT_EQ(msinfo.calls().size(), started == "MSINFO32.EXE" ? 1u : 0u);
+    if (row.started) {
+        EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
+    } else {
+        ASSERT_TRUE(MessageBoxQt::lastPrompt().has_value());
+        EXPECT_EQ(MessageBoxQt::lastPrompt()->text, QStringLiteral("System Information Is Unavailable At This Time"));
+        EXPECT_EQ(MessageBoxQt::lastPrompt()->flags, platform::MessageBox::OkOnly);
+    }
+    EXPECT_TRUE(window.isVisible());
+}
+
+constexpr const char* kSystemPath = "C:\\Windows\\System32\\msinfo32.exe";
+constexpr const char* kLocation = "C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmAboutSysInfo,
+    testing::Values(SysInfoCase{"registeredRunsTheHostsProgram", kSystemPath, false, nullptr, true, "hardinfo"},
+                    SysInfoCase{"locationWithTheProgramRunsIt", nullptr, true, kLocation, false, "MSINFO32.EXE"},
+                    SysInfoCase{"locationWithoutTheProgram", nullptr, false, kLocation, true, nullptr},
+                    SysInfoCase{"notRegistered", nullptr, false, nullptr, true, nullptr},
+                    // Found but not startable: the message, without trying the second value.
+                    SysInfoCase{"registeredButUnstartable", kSystemPath, true, kLocation, false, nullptr}),
+    [](const testing::TestParamInfo<SysInfoCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,263 @@
+// The date picker driven as the user drives it: every mode of SelectDate, modal and modeless,
+// closed with OK, Enter, a double click on a day, Esc or the close box.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include "dialogs/frmDatePicker.h"
+#include "platform/ui/UserControl.h"
+#include "tests/support/TempPrefix.h"
+
+using korvale::dialogs::frmDatePicker;
+
+namespace {
+
+const QDate kDayZero(1899, 12, 30);
+constexpr std::int32_t kLeapDay = 45351;   // 29 February 2024
+constexpr std::int32_t kFifteenth = 45337; // 15 February 2024
+
+std::int32_t today()
+{
+    return static_cast<std::int32_t>(kDayZero.daysTo(QDate::currentDate()));
+}
+
+void click(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+// Double-clicks the calendar's cell that shows the day of the month (15 appears once on any page).
+void doubleClickDay(QCalendarWidget* calendar, int dayOfMonth)
+{
+    auto* view = calendar->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (model->data(index).toString() == QString::number(dayOfMonth)) {
+                const QPoint centre = view->visualRect(index).center();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+                return;
+            }
+        }
+    FAIL() << "no cell shows day " << dayOfMonth;
+}
+
+enum class Close { Ok, Enter, DoubleClickFifteenth, Escape, CloseBox };
+
+struct PickCase {
+    const char* name;
+    bkUtilLib::DateTimeRecord start;
+    bool time;
+    bool hours;
+    bool modal;
+    const char* typedHours; // typed into the hours box before it loses the focus; nullptr: untouched
+    const char* shownHours; // what the hours box shows then
+    Close close;
+    bkUtilLib::DateTimeRecord expected; // a Day of -1: today
+    bool cancelled;
+};
+
+void PrintTo(const PickCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class frmDatePickerModes : public testing::TestWithParam<PickCase> {
+protected:
+    testsupport::TempPrefix m_prefix;
+};
+
+TEST_P(frmDatePickerModes, returnsTheChoiceOrAnEmptyRecordWhenCancelled)
+{
+    const PickCase& row = GetParam();
+    frmDatePicker picker;
+    picker.bCancelled = !row.cancelled; // every call starts it anew
+    bool acted = false;
+    QTimer::singleShot(0, &picker, [&] {
+        acted = true;
+        picker.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&picker));
+        EXPECT_TRUE(picker.isVisible());
+        EXPECT_EQ(picker.isModal(), row.modal);
+        EXPECT_EQ(picker.windowTitle(), QStringLiteral("Select Date"));
+        EXPECT_EQ(picker.size(), QSize(195, 207));
+        EXPECT_EQ(picker.lblTimeDesc->isVisible(), row.time);
+        EXPECT_EQ(picker.dtTime->isVisible(), row.time && !row.hours);
+        EXPECT_EQ(picker.txtHours->isVisible(), row.time && row.hours);
+        EXPECT_EQ(picker.txtHoursMins->isVisible(), row.time && row.hours);
+        const std::int32_t startDay = row.start.Day > 0 ? row.start.Day : today();
+        EXPECT_EQ(picker.MonthView1->selectedDate(), kDayZero.addDays(startDay));
+        if (row.typedHours) {
+            picker.txtHours->setFocus();
+            picker.txtHours->selectAll();
+            QTest::keyClick(picker.txtHours, Qt::Key_Backspace);
+            QTest::keyClicks(picker.txtHours, QString::fromLatin1(row.typedHours));
+            picker.dtTime->setFocus(); // hidden: the focus goes on to the calendar
+            picker.MonthView1->setFocus();
+        }
+        if (row.shownHours) {
+            EXPECT_EQ(picker.txtHours->text(), QString::fromLatin1(row.shownHours));
+        }
+        switch (row.close) {
+        case Close::Ok:
+            ASSERT_NE(picker.cmdOK, nullptr);
+            click(picker.cmdOK);
+            break;
+        case Close::Enter:
+            picker.dtTime->setFocus();
+            QTest::keyClick(picker.dtTime, Qt::Key_Return);
+            break;
+        case Close::DoubleClickFifteenth:
+            doubleClickDay(picker.MonthView1, 15);
+            break;
+        case Close::Escape:
+            QTest::keyClick(picker.MonthView1->findChild<QTableView*>(), Qt::Key_Escape);
+            break;
+        case Close::CloseBox:
+            picker.close();
+            break;
+        }
+        if (picker.isVisible()) {
+            ADD_FAILURE() << "the picker stayed open";
+            picker.hide();
+        }
+    });
+    const bkUtilLib::DateTimeRecord result = picker.SelectDate(row.start, row.time, row.hours, row.modal);
+    ASSERT_TRUE(acted);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(picker.bCancelled, row.cancelled);
+    EXPECT_EQ(result.Day, row.expected.Day == -1 ? today() : row.expected.Day);
+    EXPECT_FLOAT_EQ(result.Seconds, row.expected.Seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmDatePickerModes,
+    testing::Values(
+        // Day only: the bare day, whatever time the start had.
+        PickCase{"dayOnlyModelessOk",
+                 {kLeapDay, 3600},
+                 false,
+                 false,
+                 false,
+                 nullptr,
+                 nullptr,
+                 Close::Ok,
+                 {kLeapDay, 0},
+                 false},
+        PickCase{"dayZeroOpensOnToday", {0, 0}, false, false, false, nullptr, nullptr, Close::Ok, {-1, 0}, false},
+        PickCase{"negativeDayOpensOnToday", {-7, 100}, false, false, true, nullptr, nullptr, Close::Ok, {-1, 0}, false},
+        PickCase{"doubleClickOnADayAccepts",
+                 {kLeapDay, 0},
+                 false,
+                 false,
+                 false,
+                 nullptr,
+                 nullptr,
+                 Close::DoubleClickFifteenth,
+                 {kFifteenth, 0},
+                 false},
+        PickCase{
+            "escapeCancelsModeless", {kLeapDay, 0}, false, false, false, nullptr, nullptr, Close::Escape, {0, 0}, true},
+        PickCase{
+            "closeBoxCancelsModal", {kLeapDay, 0}, true, false, true, nullptr, nullptr, Close::CloseBox, {0, 0}, true},
+        // Time picker: the calendar's day with the picker's time of day.
+        PickCase{"timePickerJoinsDayAndTime",
+                 {kLeapDay, 45000},
+                 true,
+                 false,
+                 true,
+                 nullptr,
+                 nullptr,
+                 Close::Ok,
+                 {kLeapDay, 45000},
+                 false},
+        PickCase{"enterAccepts",
+                 {kLeapDay, 3723},
+                 true,
+                 false,
+                 false,
+                 nullptr,
+                 nullptr,
+                 Close::Enter,
+                 {kLeapDay, 3723},
+                 false},
+        // Whole hours: the start's hour shown, typed hours kept to 0..23 with two digits.
+        PickCase{"hoursShowTheStartsHour",
+                 {kLeapDay, 27000},
+                 true,
+                 true,
+                 true,
+                 nullptr,
+                 "07",
+                 Close::Ok,
+                 {kLeapDay, 25200},
+                 false},
+        PickCase{"hoursTypedSevenBecomes07",
+                 {kLeapDay, 0},
+                 true,
+                 true,
+                 false,
+                 "7",
+                 "07",
+                 Close::Ok,
+                 {kLeapDay, 25200},
+                 false},
+        PickCase{"hoursAbove23BecomeTwentyThree",
+                 {kLeapDay, 0},
+                 true,
+                 true,
+                 false,
+                 "99",
+                 "23",
+                 Close::Ok,
+                 {kLeapDay, 82800},
+                 false},
+        PickCase{"hoursEmptiedBecome00", {kLeapDay, 3600}, true, true, true, "", "00", Close::Ok, {kLeapDay, 0}, false},
+        PickCase{"hoursDropLettersAndSigns",
+                 {kLeapDay, 0},
+                 true,
+                 true,
+                 false,
+                 "a-5",
+                 "05",
+                 Close::Ok,
+                 {kLeapDay, 18000},
+                 false},
+        PickCase{
+            "hoursEscapeCancels", {kLeapDay, 3600}, true, true, false, nullptr, "01", Close::Escape, {0, 0}, true}),
+    [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+
+// The modeless picker leaves the other windows working: their timers run while SelectDate waits.
+TEST(frmDatePicker, modelessPickerLetsOtherWindowsWorkWhileItsCallerWaits)
+{
+    testsupport::TempPrefix prefix;
+    frmDatePicker picker;
+    int ticks = 0;
+    QTimer other;
+    other.setInterval(10);
+    QObject::connect(&other, &QTimer::timeout, &other, [&] {
+        if (++ticks == 5)
+            picker.close();
+    });
+    other.start();
+    picker.SelectDate({kLeapDay, 0}, false, false, false);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_TRUE(picker.bCancelled);
+}
+
+} // namespace
