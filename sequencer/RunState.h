@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequencer/ActionEntry.h"
+#include "foundation/ActionEntry.h"
 #include "sequencer/TestEntry.h"
 
 #include <array>

@@ -18,10 +18,13 @@
 #include <QTcpSocket>
 #include <QWindowStateChangeEvent>
 
+#include "dialogs/frmTestsAndActions.h"
+#include "dialogs/modGoodInputBox.h"
 #include "foundation/AgentCommandLine.h"
 #include "foundation/AgentReport.h"
 #include "foundation/CSettings.h"
 #include "foundation/bkGeneral.h"
+#include "foundation/modCrypt.h"
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -433,8 +436,8 @@ void frmMain::createMenus()
     connect(mnuRunTests, &QAction::triggered, this, &frmMain::mnuRunTests_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
 
-    // Open Another Log, Tests and Actions, Program Settings and About open windows that this
-    // version does not have yet: their items are in place and do nothing.
+    // Open Another Log, Program Settings and About open windows that this version does not have
+    // yet: their items are in place and do nothing.
     mnulog = new QMenu(QStringLiteral("&Log"), this);
     mnulog->setObjectName(QStringLiteral("mnulog"));
     mnuLogToday = addItem(mnulog, "mnuLogToday", QStringLiteral("Open Today's Log"));
@@ -445,6 +448,7 @@ void frmMain::createMenus()
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
     mnuOptionsTestsActions = addItem(mnuOptions, "mnuOptionsTestsActions", QStringLiteral("Tests and Actions"));
     mnuProgramSettings = addItem(mnuOptions, "mnuProgramSettings", QStringLiteral("Program Settings"));
+    connect(mnuOptionsTestsActions, &QAction::triggered, this, &frmMain::mnuOptionsTestsActions_Click);
 
     mnuBrenmark = new QMenu(QStringLiteral("Brenmark On the Web"), this);
     mnuBrenmark->setObjectName(QStringLiteral("mnuBrenmark"));
@@ -710,6 +714,39 @@ void frmMain::mnuRunTests_Click()
     LoadConfiguration();
     RefreshStatus();
     TriggerTestSequence();
+}
+
+void frmMain::mnuOptionsTestsActions_Click()
+{
+    if (!CheckSettingsPassword())
+        return;
+    // Only once the password has passed: until then a report can still complete a sequence.
+    TerminateTests();
+    korvale::dialogs::frmTestsAndActions editor(this);
+    editor.setWindowModality(Qt::WindowModal);
+    editor.exec();
+    if (editor.ChangesMade) {
+        LoadConfiguration();
+        RefreshStatus();
+    }
+}
+
+bool frmMain::CheckSettingsPassword()
+{
+    if (!Settings || !Settings->UsePassword())
+        return true;
+    QString answer;
+    const bool cancelled =
+        modGoodInputBox::GoodInputBox(QStringLiteral("Please enter the Password:"), QStringLiteral("Settings Password"),
+                                      {}, 0, answer, this, QStringLiteral("*"), true, 0x8000000F);
+    if (cancelled)
+        return false;
+    if (modCrypt::MD5(answer.toStdString()) != Settings->Password()) {
+        platform::ui::MessageBoxQt::show(this, QStringLiteral("The password you entered was incorrect!"),
+                                         platform::MessageBox::Critical, QString::fromLatin1(kProgramTitle));
+        return false;
+    }
+    return true;
 }
 
 void frmMain::mnuLogToday_Click()

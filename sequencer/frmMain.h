@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequencer/ActionEntry.h"
+#include "foundation/ActionEntry.h"
 #include "sequencer/RunState.h"
 #include "sequencer/TestEntry.h"
 
@@ -133,6 +133,8 @@ private:
     void mnuRunTests_Click();
     void mnuExit_Click();
     void mnuLogToday_Click();
+    void mnuOptionsTestsActions_Click();
+    bool CheckSettingsPassword();
     void mnuUpdateInfo_Click();
     void mnuHelpContents_Click();
     void mnuHelpSearch_Click();

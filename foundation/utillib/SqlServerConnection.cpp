@@ -68,7 +68,7 @@ bool SqlServerConnection::SaveSettings(std::int32_t root, std::string_view keyPa
     bool written = Registry::writeString(*key, keyPath, InstanceValue, m_instance);
     written = Registry::writeDword(*key, keyPath, EnabledValue, m_enabled ? 1u : 0u) && written;
     written = Registry::writeDword(*key, keyPath, AuthenticationValue, static_cast<std::uint32_t>(m_authentication))
-        && written;
+              && written;
     written = Registry::writeString(*key, keyPath, UserNameValue, m_user) && written;
     // A password that is not used is not kept on disk.
     if (m_authentication == Authentication::SqlServer && !m_password.empty())
@@ -79,7 +79,7 @@ bool SqlServerConnection::SaveSettings(std::int32_t root, std::string_view keyPa
 }
 
 bool SqlServerConnection::TestConnection(std::string_view instance, std::int32_t timeoutSeconds,
-    bool useStoredCredentials) const
+                                         bool useStoredCredentials) const
 {
     platform::SqlLoginProbe::Request request;
     request.instance = instance.empty() ? m_instance : std::string(instance);
@@ -101,10 +101,24 @@ bool SqlServerConnection::IsConfigured() const
     return platform::SqlLoginProbe::isValidInstance(m_instance);
 }
 
-bool SqlServerConnection::EditSettings(std::int32_t /*owner*/)
+namespace {
+SqlServerConnection::Editor& editorSlot()
 {
-    // There is no settings dialog in this build: report "not confirmed" so callers change nothing.
-    return false;
+    static SqlServerConnection::Editor editor;
+    return editor;
+}
+} // namespace
+
+void SqlServerConnection::SetEditor(Editor editor)
+{
+    editorSlot() = std::move(editor);
+}
+
+bool SqlServerConnection::EditSettings(std::int32_t owner)
+{
+    // Without a GUI there is nothing to confirm: callers then change nothing.
+    const Editor editor = editorSlot();
+    return editor ? editor(*this, owner) : false;
 }
 
 } // namespace bkUtilLib

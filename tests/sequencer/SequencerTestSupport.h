@@ -102,6 +102,7 @@ public:
     static void RefreshStatus(frmMain& window) { window.RefreshStatus(); }
     static void TerminateTests(frmMain& window) { window.TerminateTests(); }
     static void ViewLogFile(frmMain& window, std::int32_t day) { window.ViewLogFile(day); }
+    static bool CheckSettingsPassword(frmMain& window) { return window.CheckSettingsPassword(); }
 };
 
 } // namespace korvale::sequencer

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLocale>
@@ -153,7 +154,16 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
         ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
     }
 
+    // A command that opens a modal window gets it closed again, as the user's close box would.
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start();
     activate(*window, row.control);
+    closer.stop();
 
     const auto settled = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
     switch (row.effect) {

@@ -1,0 +1,70 @@
+#include "dialogs/HoverCommandHost.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include "foundation/modDebug.h"
+#include "platform/ui/ControlFactory.h"
+#include "platform/ui/EventSink.h"
+#include "platform/ui/ScaleUnits.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
+
+namespace korvale::dialogs {
+
+using platform::ui::PropertyBag;
+using platform::ui::TwipsGeometry;
+
+PropertyBag HoverCommandHost::commonProperties()
+{
+    return {
+        {QStringLiteral("BorderStyle"), 2},          {QStringLiteral("BorderPopup"), false},
+        {QStringLiteral("AlignTextH"), 3},           {QStringLiteral("BackColour"), 0xFFFFFFu},
+        {QStringLiteral("HighlightTextColour"), 0u}, {QStringLiteral("XPThemed"), true},
+    };
+}
+
+platform::ui::UserControl* HoverCommandHost::create(QWidget* parent, const QString& name, PropertyBag bag,
+                                                    const QRect& twips)
+{
+    using platform::ui::ScaleUnits;
+    platform::ui::UserControl* button =
+        platform::ui::ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), parent);
+    if (!button) {
+        modDebug::DebugLog("The control library of " + name.toStdString() + " could not be loaded", 5,
+                           modDebug::KeepIndent);
+        return nullptr;
+    }
+    button->setObjectName(name);
+    const auto extent = [](int length) { return ScaleUnits::pixelsToHimetric(TwipsGeometry::toPixels(length)); };
+    bag.writeProperty(QStringLiteral("_ExtentX"), extent(twips.width()));
+    bag.writeProperty(QStringLiteral("_ExtentY"), extent(twips.height()));
+    button->load(bag);
+    TwipsGeometry::place(button, twips);
+    return button;
+}
+
+void HoverCommandHost::onClick(QWidget* button, QObject* context, std::function<void()> handler)
+{
+    if (button)
+        platform::ui::EventSink::connect(button, "Click", context, std::move(handler));
+}
+
+void HoverCommandHost::refresh(QWidget* button)
+{
+    if (button)
+        QMetaObject::invokeMethod(button, "Refresh");
+}
+
+void HoverCommandHost::setEnabled(QWidget* button, bool enabled)
+{
+    if (button)
+        button->setProperty("Enabled", enabled);
+}
+
+bool HoverCommandHost::isEnabled(const QWidget* button)
+{
+    return button && button->property("Enabled").toBool();
+}
+
+} // namespace korvale::dialogs
