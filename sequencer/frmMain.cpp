@@ -330,6 +330,9 @@ void frmMain::createControls()
     bindArray(lblAlternateAction, "lblAlternateAction");
     bindArray(imgAlternateActionSuccess, "imgAlternateActionSuccess");
 
+    // The run button shows only a picture: assistive technology reads its command instead.
+    if (hovGo)
+        hovGo->setAccessibleName(QStringLiteral("Run Tests"));
     picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));
     imgLogo->setPixmap(MainWindowPictures::makerLogo(imgLogo->width(), imgLogo->height()));
     picSweep->installEventFilter(this);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QDate>
@@ -500,4 +502,37 @@ TEST(frmMainPanel, theBannerKeepsItsLogo120TwipsBeyondItsRightEdge)
     banner->resize(500, banner->height());
     EXPECT_EQ(TwipsGeometry::rect(logo).left(), 500 * 15 - 1875 + 120);
     EXPECT_EQ(TwipsGeometry::rect(logo).top(), top);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assistive technology
+
+TEST(frmMainAccessibility, aCommandLabelIsALinkNamedByItsCaptionWhosePressRunsItsItem)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    auto* label = child<QLabel>(*window, "lblViewOtherLogFile");
+    ASSERT_NE(label, nullptr);
+    int triggered = 0;
+    auto* item = window->findChild<QAction*>(QStringLiteral("mnuLogOther"));
+    QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Link);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("View other log file"));
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(triggered, 1);
+}
+
+TEST(frmMainAccessibility, theRunButtonIsAPushButtonWithAPressAction)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child<QWidget>(*window, "hovGo"));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Run Tests"));
+    EXPECT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
