@@ -445,16 +445,19 @@ void frmTestsAndActions::Form_Load()
         }
     }
 
-    for (QComboBox* list : CboAudioIn)
+    // Each device list is read in one look at the devices (each look scans every sound card).
+    const std::vector<std::string> inputs = MultimediaAPI::WaveInDeviceNames();
+    const std::vector<std::string> outputs = MultimediaAPI::WaveOutDeviceNames();
+    for (QComboBox* list : CboAudioIn) {
         list->clear();
-    for (std::int32_t device = 1; device <= MultimediaAPI::waveInGetNumDevs(); ++device)
-        for (QComboBox* list : CboAudioIn)
-            list->addItem(QString::fromStdString(MultimediaAPI::WaveInDeviceName(device)));
-    for (QComboBox* list : cboAudioOut)
+        for (const std::string& name : inputs)
+            list->addItem(QString::fromStdString(name));
+    }
+    for (QComboBox* list : cboAudioOut) {
         list->clear();
-    for (std::int32_t device = 1; device <= MultimediaAPI::waveOutGetNumDevs(); ++device)
-        for (QComboBox* list : cboAudioOut)
-            list->addItem(QString::fromStdString(MultimediaAPI::WaveOutDeviceName(device)));
+        for (const std::string& name : outputs)
+            list->addItem(QString::fromStdString(name));
+    }
     // A filled list starts without a selection, as the window's lists do.
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
