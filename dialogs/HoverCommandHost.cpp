@@ -1,5 +1,7 @@
 #include "dialogs/HoverCommandHost.h"
 
+#include <QKeyEvent>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -14,6 +16,38 @@ namespace korvale::dialogs {
 
 using platform::ui::PropertyBag;
 using platform::ui::TwipsGeometry;
+
+namespace {
+
+// The control passes Space on as keys only: the dialogs let it press their buttons, so that every
+// button works from the keyboard.
+class SpacePress final : public QObject {
+public:
+    SpacePress(QWidget* button, QObject* context, std::function<void()> handler)
+        : QObject(button),
+          m_context(context),
+          m_handler(std::move(handler))
+    {
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space && !key->isAutoRepeat() && m_context
+                && HoverCommandHost::isEnabled(static_cast<QWidget*>(watched)))
+                m_handler();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_context;
+    std::function<void()> m_handler;
+};
+
+} // namespace
 
 PropertyBag HoverCommandHost::commonProperties()
 {
@@ -46,8 +80,10 @@ platform::ui::UserControl* HoverCommandHost::create(QWidget* parent, const QStri
 
 void HoverCommandHost::onClick(QWidget* button, QObject* context, std::function<void()> handler)
 {
-    if (button)
-        platform::ui::EventSink::connect(button, "Click", context, std::move(handler));
+    if (!button)
+        return;
+    platform::ui::EventSink::connect(button, "Click", context, handler);
+    new SpacePress(button, context, std::move(handler));
 }
 
 void HoverCommandHost::refresh(QWidget* button)

@@ -474,4 +474,14 @@ TEST_F(Editor, reopenedAfterOkTheFlagStartsFalseAgain)
     EXPECT_FALSE(editor->ChangesMade);
 }
 
+TEST_F(Editor, spaceOnTheFocusedBrowseButtonPressesIt)
+{
+    settings.SetTestEnabled(true, 1, true);
+    auto editor = open();
+    chooser->answer = "D:\\by keyboard";
+    editor->cmdUNCBrowse[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor->cmdUNCBrowse[0], Qt::Key_Space);
+    EXPECT_EQ(editor->txtUNC[0]->text(), QStringLiteral("D:\\by keyboard"));
+}
+
 } // namespace
