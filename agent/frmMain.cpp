@@ -117,7 +117,7 @@ void frmMain::RecordFailure(std::string_view what)
 {
     if (m_failedAttempts % 60 == 0) {
         modKorvale::WriteToLogFile(std::string("Test Failure (") + (Primary ? "Primary" : "Alternate")
-            + std::string(what) + Data + " is not available");
+                                   + std::string(what) + Data + " is not available");
     }
     ++m_failedAttempts;
 }

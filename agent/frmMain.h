@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "agent/FolderProbe.h"
-#include "agent/modPing.h"
 #include "agent/ReplySocket.h"
+#include "agent/modPing.h"
 #include "foundation/modKorvale.h"
 
 namespace korvale::agent {

@@ -93,7 +93,7 @@ public:
         const auto arrived = Clock::now();
         const int client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
         char buffer[64];
-        while (::recv(client, buffer, sizeof buffer, 0) > 0) { }
+        while (::recv(client, buffer, sizeof buffer, 0) > 0) {}
         ::close(client);
         return arrived;
     }
@@ -285,7 +285,14 @@ void agentFolderAppearsToReport(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(agentPeakMemory)->ArgName("TestType")->Arg(9)->Arg(0)->Arg(1)->Arg(4)->Arg(6)->Iterations(3)
+BENCHMARK(agentPeakMemory)
+    ->ArgName("TestType")
+    ->Arg(9)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(6)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(agentStartToFirstAttempt)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(agentFolderAppearsToReport)->Iterations(1)->Unit(benchmark::kMillisecond);

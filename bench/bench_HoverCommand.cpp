@@ -4,10 +4,11 @@
 // event loop adds to the direct one counts. Goal: at most twice the QPushButton figure. Reported,
 // not asserted.
 
-#include "hoverbutton/HoverCommand.h"
-#include "platform/ui/Picture.h"
-#include "platform/ui/PropertyBag.h"
-#include "platform/ui/ScaleUnits.h"
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +17,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <memory>
-#include <string>
+#include "hoverbutton/HoverCommand.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/PropertyBag.h"
+#include "platform/ui/ScaleUnits.h"
 
 namespace {
 

@@ -15,12 +15,11 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include "foundation/CSettings.h"
 #include "platform/Environment.h"
@@ -55,8 +54,8 @@ public:
         fs::create_directories(m_folder);
         for (const auto& entry : fs::directory_iterator(binDir())) {
             const std::string name = entry.path().filename().string();
-            if (name == "Korvale" || name == "bkKorvaleTester" || name == "Find.avi" || name.starts_with("libbkHoverBtn.so")
-                || name.starts_with("libkorvale_hosting.so")
+            if (name == "Korvale" || name == "bkKorvaleTester" || name == "Find.avi"
+                || name.starts_with("libbkHoverBtn.so") || name.starts_with("libkorvale_hosting.so")
                 || (name.starts_with("libbkKorvaleTester") && name.ends_with(".so")))
                 fs::copy_file(entry.path(), m_folder / name);
         }
@@ -138,7 +137,8 @@ private:
     int m_korvale = 0;
 };
 
-template <typename Condition> bool pollUntil(Condition condition, std::chrono::milliseconds limit)
+template <typename Condition>
+bool pollUntil(Condition condition, std::chrono::milliseconds limit)
 {
     const auto deadline = Clock::now() + limit;
     while (!condition()) {
@@ -343,30 +343,48 @@ void secondStartHandsOver(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(startUpToFirstAgent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
-BENCHMARK(reportToFirstAction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
-BENCHMARK(folderAppearsToFirstAction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
+BENCHMARK(startUpToFirstAgent)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(reportToFirstAction)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(folderAppearsToFirstAction)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 BENCHMARK(peakMemoryWithFourteenAgents)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(endSignalToProgramAndAgentsGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
-    ->Repetitions(3)->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
-BENCHMARK(killToLastAgentGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
-BENCHMARK(secondStartHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    });
+BENCHMARK(endSignalToProgramAndAgentsGone)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(killToLastAgentGone)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(secondStartHandsOver)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 BENCHMARK_MAIN();

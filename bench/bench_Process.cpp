@@ -3,9 +3,8 @@
 #include <climits>
 #include <filesystem>
 
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "platform/Process.h"
 

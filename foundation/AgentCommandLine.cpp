@@ -42,7 +42,7 @@ AgentCommandLine::Parameters AgentCommandLine::read(std::string_view commandLine
 }
 
 std::string AgentCommandLine::GetParameter(std::string_view Source, std::string_view Key, std::string_view Separator,
-    bool TrimValue, std::string_view Prefix, bool AddPrefix)
+                                           bool TrimValue, std::string_view Prefix, bool AddPrefix)
 {
     std::string source(Source);
     std::string key(Key);

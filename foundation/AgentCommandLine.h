@@ -29,5 +29,5 @@ public:
     /// The value of Key in Source: Key must follow Prefix (with AddPrefix, a blank: at the start or
     /// after a blank), matched without regard to case; a double-quoted value runs to the next quote.
     static std::string GetParameter(std::string_view Source, std::string_view Key, std::string_view Separator,
-        bool TrimValue, std::string_view Prefix, bool AddPrefix);
+                                    bool TrimValue, std::string_view Prefix, bool AddPrefix);
 };

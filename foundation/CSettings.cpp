@@ -77,8 +77,14 @@ CSettings::CSettings()
     bkUtilLib::folderHelper().CreateFolder(productFolder(), 0);
 }
 
-bool CSettings::UseAlternateSequence() const { return readBool("UseAlternateSequence"); }
-void CSettings::SetUseAlternateSequence(bool newVal) { writeBool("UseAlternateSequence", newVal); }
+bool CSettings::UseAlternateSequence() const
+{
+    return readBool("UseAlternateSequence");
+}
+void CSettings::SetUseAlternateSequence(bool newVal)
+{
+    writeBool("UseAlternateSequence", newVal);
+}
 
 bool CSettings::TestEnabled(bool primary, std::int32_t testType) const
 {
@@ -150,14 +156,38 @@ void CSettings::SetActionCount(bool primary, std::int32_t newVal)
     writeLong(sequence(primary) + "ActionCount", newVal, 0);
 }
 
-std::int32_t CSettings::AlternateSequenceDelay() const { return readLong("AlternateSequenceDelay", 30); }
-void CSettings::SetAlternateSequenceDelay(std::int32_t newVal) { writeLong("AlternateSequenceDelay", newVal, 30); }
+std::int32_t CSettings::AlternateSequenceDelay() const
+{
+    return readLong("AlternateSequenceDelay", 30);
+}
+void CSettings::SetAlternateSequenceDelay(std::int32_t newVal)
+{
+    writeLong("AlternateSequenceDelay", newVal, 30);
+}
 
-bool CSettings::UsePassword() const { return readBool("UsePassword"); }
-void CSettings::SetUsePassword(bool newVal) { writeBool("UsePassword", newVal); }
+bool CSettings::UsePassword() const
+{
+    return readBool("UsePassword");
+}
+void CSettings::SetUsePassword(bool newVal)
+{
+    writeBool("UsePassword", newVal);
+}
 
-std::string CSettings::Password() const { return readText("Password", defaultPassword()); }
-void CSettings::SetPassword(const std::string& newVal) { writeText("Password", newVal, defaultPassword()); }
+std::string CSettings::Password() const
+{
+    return readText("Password", defaultPassword());
+}
+void CSettings::SetPassword(const std::string& newVal)
+{
+    writeText("Password", newVal, defaultPassword());
+}
 
-std::string CSettings::LogLocation() const { return readText("LogLocation", defaultLogLocation()); }
-void CSettings::SetLogLocation(const std::string& newVal) { writeText("LogLocation", newVal, defaultLogLocation()); }
+std::string CSettings::LogLocation() const
+{
+    return readText("LogLocation", defaultLogLocation());
+}
+void CSettings::SetLogLocation(const std::string& newVal)
+{
+    writeText("LogLocation", newVal, defaultLogLocation());
+}

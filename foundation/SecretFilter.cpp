@@ -104,7 +104,8 @@ std::string SecretFilter::mask(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t value = afterSecretKey(text, i);
-        if (startsArgument(text, i) && text.substr(i).starts_with("--") && i + 2 < text.size() && isWordChar(text[i + 2])) {
+        if (startsArgument(text, i) && text.substr(i).starts_with("--") && i + 2 < text.size()
+            && isWordChar(text[i + 2])) {
             longOptions = true;
             std::size_t nameEnd = i + 2;
             while (nameEnd < text.size() && (isWordChar(text[nameEnd]) || text[nameEnd] == '-'))

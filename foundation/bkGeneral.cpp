@@ -55,8 +55,12 @@ bool parseSystemDate(const std::string& text, bkUtilLib::OleDate& date)
     std::string fourDigit = dateFormat;
     if (const auto at = fourDigit.find("%y"); at != std::string::npos)
         fourDigit.replace(at, 2, "%Y");
-    const std::string formats[] = {nl_langinfo(D_T_FMT), fourDigit + " %H:%M:%S", dateFormat + " %H:%M:%S",
-                                   fourDigit + " %H:%M", fourDigit, dateFormat};
+    const std::string formats[] = {nl_langinfo(D_T_FMT),
+                                   fourDigit + " %H:%M:%S",
+                                   dateFormat + " %H:%M:%S",
+                                   fourDigit + " %H:%M",
+                                   fourDigit,
+                                   dateFormat};
     for (const auto& format : formats) {
         std::tm tm{};
         const char* end = strptime(text.c_str(), format.c_str(), &tm);
@@ -92,8 +96,8 @@ std::string DateTimeToIso(const bkUtilLib::DateTimeRecord& when)
     using namespace std::chrono;
     const year_month_day ymd(sys_days(year(1899) / December / 30) + days(when.Day));
     char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
     return std::string(date) + "T" + bkUtilLib::dateTimeHelper().FormatTimeOfDay(when.Seconds, 2);
 }
 
@@ -128,8 +132,8 @@ void StoreUpdateInfoDate(std::string_view filePath, std::string_view keyPath)
 bool LaunchLogonAide2()
 {
     modDebug::DebugLog("Start bkGeneral:LaunchLogonAide2", 10, modDebug::EntryLine);
-    std::string folder =
-        modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark\\Utils\\LogonAide v2", "AppLocation", "");
+    std::string folder = modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark\\Utils\\LogonAide v2",
+                                               "AppLocation", "");
     modDebug::DebugLog("Read Override from Registry? :" + folder, 10, modDebug::KeepIndent);
     if (folder.empty()) {
         folder = bkUtilLib::folderHelper().GetSpecialFolder(CsidlCommonFiles) + "\\Brenmark Shared\\LogonAide";

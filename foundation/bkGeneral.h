@@ -1,12 +1,12 @@
 #pragma once
 
-#include "foundation/utillib/DateTimeRecord.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/utillib/DateTimeRecord.h"
 
 // Small services the main program's windows share.
 namespace bkGeneral {

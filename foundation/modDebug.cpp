@@ -99,7 +99,8 @@ void DebugLog(std::string_view message, std::int32_t level, std::int32_t indent)
 
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+    const double fraction =
+        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
     std::tm local{};
     localtime_r(&seconds, &local);
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "foundation/utillib/Application.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "foundation/utillib/Application.h"
 
 // The levelled debug trace: one file per program and day, indented by procedure nesting.
 namespace modDebug {

@@ -21,9 +21,9 @@ enum class TestKind : std::int32_t {
 };
 
 /// Every test kind in test-type order, as a sequence lists its tests.
-inline constexpr std::array<TestKind, 7> TestKinds = {TestKind::NetworkAddress, TestKind::NetworkLocation,
-    TestKind::DriveLetter, TestKind::WaitForTime, TestKind::WaveOutDevice, TestKind::WaveInDevice,
-    TestKind::SqlServerInstance};
+inline constexpr std::array<TestKind, 7> TestKinds = {
+    TestKind::NetworkAddress, TestKind::NetworkLocation, TestKind::DriveLetter,      TestKind::WaitForTime,
+    TestKind::WaveOutDevice,  TestKind::WaveInDevice,    TestKind::SqlServerInstance};
 
 /// The name the main window shows and logs for a test type; "Unknown" outside 0 to 6.
 std::string TestTypeName(std::int32_t testType);

@@ -87,8 +87,7 @@ IniLocation MapKey(std::int32_t hKey, std::string_view keyPath)
     return location;
 }
 
-std::int32_t GetLong(std::int32_t hKey, std::string_view keyPath, std::string_view valueName,
-                     std::int32_t defaultValue)
+std::int32_t GetLong(std::int32_t hKey, std::string_view keyPath, std::string_view valueName, std::int32_t defaultValue)
 {
     if (keyPath.empty())
         return 0;
@@ -148,8 +147,8 @@ bool SetString(std::int32_t hKey, std::string_view keyPath, std::string_view val
     return setMapped(location, valueName, value, defaultValue);
 }
 
-bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value,
-                   std::string_view fileName, std::string_view deleteIf)
+bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value, std::string_view fileName,
+                   std::string_view deleteIf)
 {
     const auto file = platform::WinPath::hostPath(fileName);
     if (value == deleteIf)

@@ -10,10 +10,10 @@ namespace modReg2Ini {
 
 /// Where a mapped key lives.
 struct IniLocation {
-    bool Mapped = false;  // false: the key goes to the registry
-    std::string Folder;   // below {common application data}\Brenmark, empty for the bare root
-    std::string Section;  // INI section
-    std::string File;     // Windows path of the Settings.ini file
+    bool Mapped = false; // false: the key goes to the registry
+    std::string Folder;  // below {common application data}\Brenmark, empty for the bare root
+    std::string Section; // INI section
+    std::string File;    // Windows path of the Settings.ini file
 };
 
 /// Where a key path of a root key is kept.
@@ -32,7 +32,7 @@ bool SetLong(std::int32_t hKey, std::string_view keyPath, std::string_view value
 bool SetString(std::int32_t hKey, std::string_view keyPath, std::string_view valueName, std::string_view value,
                std::string_view defaultValue);
 /// Writes Key=Value into Section of FileName, or deletes the key when Value equals DeleteIf.
-bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value,
-                   std::string_view fileName, std::string_view deleteIf);
+bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value, std::string_view fileName,
+                   std::string_view deleteIf);
 
 } // namespace modReg2Ini

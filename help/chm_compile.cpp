@@ -15,10 +15,6 @@
 //
 // Usage: chm_compile <chmcmd> <project.hhp> <output.chm> <scratch folder>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -32,6 +28,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -84,8 +84,7 @@ std::optional<Run> run(const std::string& program, const std::vector<std::string
             break;
     }
     ::close(pipeEnds[0]);
-    while (::waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {}
     return result;
 }
 
@@ -129,8 +128,7 @@ bool clearTimeStamps(std::vector<char>& chm)
     static constexpr std::array<char, 8> kBefore = {3, 0, 0, 0, 10, 0, 4, 0};
     static constexpr std::array<char, 2> kAfter = {9, 0};
     std::vector<std::size_t> found;
-    for (auto at = chm.begin();
-         (at = std::search(at, chm.end(), kBefore.begin(), kBefore.end())) != chm.end(); ++at) {
+    for (auto at = chm.begin(); (at = std::search(at, chm.end(), kBefore.begin(), kBefore.end())) != chm.end(); ++at) {
         const auto stamp = static_cast<std::size_t>(at - chm.begin()) + kBefore.size();
         const auto after = chm.begin() + static_cast<std::ptrdiff_t>(stamp + 4);
         if (stamp + 4 + kAfter.size() <= chm.size() && std::equal(kAfter.begin(), kAfter.end(), after))

@@ -1,10 +1,5 @@
 #include "hoverbutton/HoverBtnServer.h"
 
-#include "hoverbutton/HoverCommand.h"
-#include "hoverbutton/cHovBtnDropMenu.h"
-#include "platform/Environment.h"
-#include "platform/Registry.h"
-
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +8,11 @@
 #include <dlfcn.h>
 
 #include <QWidget>
+
+#include "hoverbutton/HoverCommand.h"
+#include "hoverbutton/cHovBtnDropMenu.h"
+#include "platform/Environment.h"
+#include "platform/Registry.h"
 
 namespace Lumbra {
 
@@ -104,7 +104,7 @@ HResult HoverBtnServer::registerServer()
         ok = writeDefault(clsid, entry.progId) && ok;
         ok = writeDefault(clsid + "\\InprocServer32", path) && ok;
         ok = Registry::writeString(RootKey::ClassesRoot, clsid + "\\InprocServer32", "ThreadingModel", "Apartment")
-            && ok;
+             && ok;
         ok = writeDefault(clsid + "\\ProgID", entry.progId) && ok;
         ok = writeDefault(clsid + "\\TypeLib", typeLibraryId) && ok;
         ok = writeDefault(clsid + "\\Version", "1.0") && ok;

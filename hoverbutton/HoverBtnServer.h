@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "hoverbutton/bkhoverbtn_export.h"
 #include "platform/ui/ClassFactory.h"
-
-#include <string>
 
 namespace Lumbra {
 

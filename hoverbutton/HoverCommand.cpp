@@ -1,5 +1,7 @@
 #include "hoverbutton/HoverCommand.h"
 
+#include <QVariant>
+
 #include "hoverbutton/HoverBtnServer.h"
 #include "hoverbutton/HoverCommandAccessible.h"
 #include "hoverbutton/HoverCommandPrivate.h"
@@ -7,8 +9,6 @@
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/VisualStyles.h"
-
-#include <QVariant>
 
 namespace Lumbra {
 
@@ -39,8 +39,8 @@ QVariant byteValue(quint8 value)
 } // namespace
 
 HoverCommand::HoverCommand(QWidget* parent)
-    : UserControl(parent)
-    , d(std::make_unique<HoverCommandPrivate>(this))
+    : UserControl(parent),
+      d(std::make_unique<HoverCommandPrivate>(this))
 {
     HoverBtnServer::objectCreated();
     HoverCommandAccessible::installFactory();
@@ -333,13 +333,9 @@ void HoverCommand::setMoveContentsOnDown(bool value)
     d->m_MoveContentsOnDown = value;
 }
 
-void HoverCommand::setTransparentColourPixelX(qint32 /*value*/)
-{
-}
+void HoverCommand::setTransparentColourPixelX(qint32 /*value*/) {}
 
-void HoverCommand::setTransparentColourPixelY(qint32 /*value*/)
-{
-}
+void HoverCommand::setTransparentColourPixelY(qint32 /*value*/) {}
 
 bool HoverCommand::UseMaskColour() const
 {

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "hoverbutton/bkhoverbtn_export.h"
-#include "hoverbutton/cHovBtnDropMenu.h"
-#include "platform/ui/Picture.h"
-#include "platform/ui/UserControl.h"
+#include <cstdint>
+#include <memory>
 
 #include <QFont>
 #include <QString>
 
-#include <cstdint>
-#include <memory>
+#include "hoverbutton/bkhoverbtn_export.h"
+#include "hoverbutton/cHovBtnDropMenu.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/UserControl.h"
 
 class QMimeData;
 

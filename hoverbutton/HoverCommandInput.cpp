@@ -1,11 +1,11 @@
 // The hover button's input: the pointer state machine, keys, focus, option groups and dropping.
 
+#include <QMetaObject>
+#include <QVariant>
+
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/HoverCommandPrivate.h"
 #include "platform/ui/ScaleUnits.h"
-
-#include <QMetaObject>
-#include <QVariant>
 
 namespace Lumbra {
 

@@ -1,13 +1,13 @@
 #include "hoverbutton/HoverCommandLayout.h"
 
+#include <utility>
+
+#include <QStringList>
+
 #include "hoverbutton/Module1.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ScaleUnits.h"
-
-#include <QStringList>
-
-#include <utility>
 
 namespace Lumbra {
 

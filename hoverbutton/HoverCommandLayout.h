@@ -1,14 +1,14 @@
 #pragma once
 
-#include "hoverbutton/HoverCommand.h"
-#include "hoverbutton/bkhoverbtn_export.h"
-#include "platform/ui/Picture.h"
-#include "platform/ui/VisualStyles.h"
-
 #include <QFont>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+
+#include "hoverbutton/HoverCommand.h"
+#include "hoverbutton/bkhoverbtn_export.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/VisualStyles.h"
 
 namespace platform::ui {
 class DeviceContext;

@@ -1,5 +1,9 @@
 // The hover button's painting: the paint routine and its drawing helpers.
 
+#include <QEvent>
+#include <QPainter>
+#include <QStringList>
+
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/HoverCommandPrivate.h"
 #include "hoverbutton/Module1.h"
@@ -7,10 +11,6 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ScaleUnits.h"
 #include "platform/ui/SystemColors.h"
-
-#include <QEvent>
-#include <QPainter>
-#include <QStringList>
 
 namespace Lumbra {
 
@@ -225,9 +225,9 @@ void HoverCommandPrivate::DrawFlatBorder(DeviceContext& hDC, const QRect& Rect, 
         Gdi::fillRect(fillDc, Rect, FillColour);
         Gdi::alphaBlend(hDC, QRect(0, 0, right, bottom), fill, QRect(0, 0, right, bottom), 128);
     }
-    Gdi::polyline(hDC, {QPoint(0, 0), QPoint(right - 1, 0), QPoint(right - 1, bottom - 1), QPoint(0, bottom - 1),
-                        QPoint(0, 0)},
-                  OutlineColour);
+    Gdi::polyline(
+        hDC, {QPoint(0, 0), QPoint(right - 1, 0), QPoint(right - 1, bottom - 1), QPoint(0, bottom - 1), QPoint(0, 0)},
+        OutlineColour);
 }
 
 void HoverCommandPrivate::DrawPicture(DeviceContext& hDC, const QPoint& Pos)
@@ -285,12 +285,12 @@ void HoverCommandPrivate::DrawDropPart(DeviceContext& hDC)
     const double H = q->height();
 
     if (IsThemed()) {
-        const VisualStyles::Margins m = VisualStyles::themeMargins(
-            m_ButtonTheme, VisualStyles::ButtonPushButton, GetThemeStateId(look, QStringLiteral("Button")),
-            VisualStyles::ContentMargins);
+        const VisualStyles::Margins m =
+            VisualStyles::themeMargins(m_ButtonTheme, VisualStyles::ButtonPushButton,
+                                       GetThemeStateId(look, QStringLiteral("Button")), VisualStyles::ContentMargins);
         const int s = GetThemeStateId(look, QStringLiteral("Toolbar"));
-        const QSize size = VisualStyles::themePartSize(m_ToolbarTheme, VisualStyles::ToolbarSeparator, s,
-                                                       VisualStyles::SizeMinimum);
+        const QSize size =
+            VisualStyles::themePartSize(m_ToolbarTheme, VisualStyles::ToolbarSeparator, s, VisualStyles::SizeMinimum);
         const int left = ScaleUnits::roundHalfEven(W - HoverCommandLayout::DropReservation - m.right - size.width());
         const int right = left + size.width();
         const int top = m.top + 5;
@@ -305,8 +305,8 @@ void HoverCommandPrivate::DrawDropPart(DeviceContext& hDC)
     const int arrowWidth = m_DropMenu->DropArrowWidth;
     const int X = ScaleUnits::roundHalfEven(W - arrowWidth);
     const bool separator = (m_DropMenu->DrawSepLine && m_MouseState == HoverCommand::hcNormal)
-        || (m_DropMenu->DrawHoverSepLine && m_MouseState == HoverCommand::hcHover)
-        || (m_DropMenu->DrawDownSepLine && m_MouseState == HoverCommand::hcdown);
+                           || (m_DropMenu->DrawHoverSepLine && m_MouseState == HoverCommand::hcHover)
+                           || (m_DropMenu->DrawDownSepLine && m_MouseState == HoverCommand::hcdown);
     if (separator) {
         if (m_BorderStyle == HoverCommand::hcsFlatBorder) {
             Gdi::drawLine(hDC, QPoint(X, 0), QPoint(X, ScaleUnits::roundHalfEven(H)), m_BorderColour);
@@ -326,8 +326,8 @@ void HoverCommandPrivate::DrawDropPart(DeviceContext& hDC)
         return;
     static const QImage enabledGlyph = dropArrowGlyph(true);
     static const QImage disabledGlyph = dropArrowGlyph(false);
-    const QImage stretched = Gdi::stretch(q->Enabled() ? enabledGlyph : disabledGlyph, QRect(0, 0, 8, 8),
-                                          QSize(glyphWidth, 8));
+    const QImage stretched =
+        Gdi::stretch(q->Enabled() ? enabledGlyph : disabledGlyph, QRect(0, 0, 8, 8), QSize(glyphWidth, 8));
     QPoint pos(X + 1, ScaleUnits::roundHalfEven((H - 8) / 2.0));
     layout.ApplyDownOffset(pos);
     const quint32 transparent = SystemColors::toColorRef(stretched.pixelColor(0, 0));

@@ -1,9 +1,9 @@
 #include "hoverbutton/HoverCommandPrivate.h"
 
+#include <utility>
+
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Gdi.h"
-
-#include <utility>
 
 namespace Lumbra {
 

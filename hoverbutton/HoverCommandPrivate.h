@@ -1,16 +1,16 @@
 #pragma once
 
-#include "hoverbutton/HoverCommand.h"
-#include "hoverbutton/HoverCommandLayout.h"
-#include "hoverbutton/cHovBtnDropMenu.h"
-#include "platform/ui/Picture.h"
-#include "platform/ui/VisualStyles.h"
-
 #include <QFont>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QString>
+
+#include "hoverbutton/HoverCommand.h"
+#include "hoverbutton/HoverCommandLayout.h"
+#include "hoverbutton/cHovBtnDropMenu.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/VisualStyles.h"
 
 namespace platform::ui {
 class DeviceContext;
@@ -36,7 +36,8 @@ public:
     bool HasEmphasis() const { return m_ShowFocusRect && (m_HasFocus || (!m_ButtonActive && q->isDefault())); }
 
     // The common property procedure: store, tell the host, repaint.
-    template <typename T> void storeNotifyRepaint(T& member, const T& value, const QString& name)
+    template <typename T>
+    void storeNotifyRepaint(T& member, const T& value, const QString& name)
     {
         member = value;
         q->notifyPropertyChanged(name);

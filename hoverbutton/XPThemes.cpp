@@ -22,8 +22,7 @@ bool XPThemes::ThemesSupported()
 
 bool XPThemes::ThemesSupported(const platform::ui::OsVersionInfo& record)
 {
-    return record.platformId > 1
-        && (record.majorVersion > 5 || (record.majorVersion == 5 && record.minorVersion >= 1));
+    return record.platformId > 1 && (record.majorVersion > 5 || (record.majorVersion == 5 && record.minorVersion >= 1));
 }
 
 } // namespace Lumbra

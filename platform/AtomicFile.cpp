@@ -57,7 +57,7 @@ int createTemporary(const std::filesystem::path& file, mode_t mode, std::filesys
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = file;
         temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-"
-            + std::to_string(random() & 0xFFFFFFu);
+                     + std::to_string(random() & 0xFFFFFFu);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -127,7 +127,7 @@ bool AtomicFile::update(const std::filesystem::path& file, mode_t newFileMode, c
     if (out.get() < 0)
         return false;
     const bool written = (!current || ::fchmod(out.get(), mode) == 0) && writeAll(out.get(), *replacement)
-        && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
+                         && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
     if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;

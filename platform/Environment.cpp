@@ -41,8 +41,8 @@ std::filesystem::path locatePrefix()
         return std::filesystem::absolute(prefix, ec).lexically_normal();
     // XDG asks to ignore a relative XDG_DATA_HOME.
     const char* dataHome = nonEmptyVariable("XDG_DATA_HOME");
-    std::filesystem::path base = (dataHome && *dataHome == '/') ? std::filesystem::path(dataHome)
-                                                                : homeFolder() / ".local/share";
+    std::filesystem::path base =
+        (dataHome && *dataHome == '/') ? std::filesystem::path(dataHome) : homeFolder() / ".local/share";
     return (base / "korvale").lexically_normal();
 }
 

@@ -11,7 +11,10 @@ FileDescriptor::~FileDescriptor()
     reset();
 }
 
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.release()) {}
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
+    : m_fd(other.release())
+{
+}
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
 {

@@ -7,7 +7,10 @@ class FileDescriptor final {
 public:
     FileDescriptor() = default;
     /// Takes ownership of fd; a negative value owns nothing.
-    explicit FileDescriptor(int fd) noexcept : m_fd(fd) {}
+    explicit FileDescriptor(int fd) noexcept
+        : m_fd(fd)
+    {
+    }
     ~FileDescriptor();
     FileDescriptor(FileDescriptor&& other) noexcept;
     FileDescriptor& operator=(FileDescriptor&& other) noexcept;

@@ -56,7 +56,10 @@ std::optional<std::int32_t> statusForError(std::uint8_t type, std::uint8_t code)
     switch (type) {
     case UnreachableType:
         switch (code) {
-        case 0: case 6: case 9: case 11:
+        case 0:
+        case 6:
+        case 9:
+        case 11:
             return IcmpEcho::DestinationNetUnreachable;
         case 2:
             return IcmpEcho::DestinationProtocolUnreachable;
@@ -157,7 +160,7 @@ bool IcmpEcho::open(SocketKind kind)
         // Let through only what can answer an echo request; the rest is never read at all.
         icmp_filter filter{};
         filter.data = ~((1u << EchoReplyType) | (1u << UnreachableType) | (1u << SourceQuenchType)
-            | (1u << TimeExceededType) | (1u << ParameterProblemType));
+                        | (1u << TimeExceededType) | (1u << ParameterProblemType));
         setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter);
         m_identifier = nextRawIdentifier();
     }
@@ -167,7 +170,7 @@ bool IcmpEcho::open(SocketKind kind)
 }
 
 std::int32_t IcmpEcho::send(std::uint32_t address, std::string_view payload, Reply& reply,
-    std::chrono::milliseconds timeout)
+                            std::chrono::milliseconds timeout)
 {
     reply = Reply{};
     reply.address = address;
@@ -197,14 +200,16 @@ std::int32_t IcmpEcho::send(std::uint32_t address, std::string_view payload, Rep
     for (const int flags : {static_cast<int>(MSG_DONTWAIT), MSG_DONTWAIT | MSG_ERRQUEUE}) {
         // A pending socket error fails one recv() and is cleared by it: keep going until empty.
         for (int i = 0; i < 1024; ++i) {
-            if (::recv(m_socket.get(), drain.data(), drain.size(), flags) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            if (::recv(m_socket.get(), drain.data(), drain.size(), flags) < 0
+                && (errno == EAGAIN || errno == EWOULDBLOCK))
                 break;
         }
     }
 
     const auto sent = std::chrono::steady_clock::now();
     if (::sendto(m_socket.get(), packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
-            sizeof destination) < 0) {
+                 sizeof destination)
+        < 0) {
         reply.status = static_cast<std::uint32_t>(statusForSendError(errno));
         return static_cast<std::int32_t>(reply.status);
     }
@@ -242,8 +247,8 @@ std::int32_t IcmpEcho::send(std::uint32_t address, std::string_view payload, Rep
         }
         if (status) {
             const auto elapsed = std::chrono::steady_clock::now() - sent;
-            reply.roundTripTime = static_cast<std::uint32_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+            reply.roundTripTime =
+                static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
             reply.status = static_cast<std::uint32_t>(*status);
             return *status;
         }
@@ -321,7 +326,7 @@ std::optional<std::int32_t> IcmpEcho::readDatagramError(std::uint16_t sequence, 
             return std::nullopt;
         sockaddr_in offender{};
         std::memcpy(&offender, SO_EE_OFFENDER(reinterpret_cast<sock_extended_err*>(CMSG_DATA(header))),
-            sizeof offender);
+                    sizeof offender);
         if (offender.sin_family == AF_INET)
             reply.address = offender.sin_addr.s_addr;
         return status;
@@ -335,7 +340,7 @@ std::optional<std::int32_t> IcmpEcho::readRawPacket(std::uint16_t sequence, Repl
     sockaddr_in source{};
     socklen_t sourceSize = sizeof source;
     const ssize_t received = ::recvfrom(m_socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT,
-        reinterpret_cast<sockaddr*>(&source), &sourceSize);
+                                        reinterpret_cast<sockaddr*>(&source), &sourceSize);
     if (received < static_cast<ssize_t>(IpHeaderMinSize + IcmpHeaderSize))
         return std::nullopt;
     const auto size = static_cast<std::size_t>(received);

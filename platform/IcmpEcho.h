@@ -45,13 +45,13 @@ public:
 
     /// The fields of the Windows echo reply record (ICMP_ECHO_REPLY) for one request.
     struct Reply {
-        std::uint32_t address = 0; ///< replying host (or the one that reported an error), network byte order
-        std::uint32_t status = 0; ///< a Status value
+        std::uint32_t address = 0;       ///< replying host (or the one that reported an error), network byte order
+        std::uint32_t status = 0;        ///< a Status value
         std::uint32_t roundTripTime = 0; ///< milliseconds
-        std::uint16_t dataSize = 0; ///< bytes of echoed data in data
+        std::uint16_t dataSize = 0;      ///< bytes of echoed data in data
         std::uint8_t ttl = 0;
         std::uint8_t tos = 0;
-        std::uint8_t flags = 0; ///< 0x02 when the reply had "don't fragment" set (raw sockets only)
+        std::uint8_t flags = 0;       ///< 0x02 when the reply had "don't fragment" set (raw sockets only)
         std::uint8_t optionsSize = 0; ///< bytes of IP options in the reply header (raw sockets only)
         std::array<std::uint8_t, MaxReplyData> data{};
     };
@@ -71,7 +71,7 @@ public:
     /// Sends one echo request with the payload to an IPv4 address (network byte order) and waits up
     /// to the time-out for its answer; fills the reply and returns its status (NoHandle when closed).
     std::int32_t send(std::uint32_t address, std::string_view payload, Reply& reply,
-        std::chrono::milliseconds timeout = DefaultTimeout);
+                      std::chrono::milliseconds timeout = DefaultTimeout);
 
 private:
     bool open(SocketKind kind);

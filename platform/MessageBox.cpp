@@ -1,8 +1,8 @@
 #include "platform/MessageBox.h"
 
-#include "platform/Environment.h"
-
 #include <cstdio>
+
+#include "platform/Environment.h"
 
 namespace platform {
 

@@ -73,8 +73,8 @@ void rememberExitLocked(int pid, int status)
 
 std::optional<int> takeExitLocked(int pid)
 {
-    const auto it = std::find_if(g_exitCodes.begin(), g_exitCodes.end(),
-                                 [pid](const auto& entry) { return entry.first == pid; });
+    const auto it =
+        std::find_if(g_exitCodes.begin(), g_exitCodes.end(), [pid](const auto& entry) { return entry.first == pid; });
     if (it == g_exitCodes.end())
         return std::nullopt;
     const int code = it->second;
@@ -138,7 +138,8 @@ bool isLiveState(char state)
 
 bool sameFile(const char* a, const char* b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -203,8 +204,7 @@ int Process::spawn(const std::filesystem::path& program, const std::vector<std::
     return result == 0 ? pid : 0;
 }
 
-int Process::launch(std::string_view windowsProgram, std::string_view commandLine,
-                    const SpawnOptions& options)
+int Process::launch(std::string_view windowsProgram, std::string_view commandLine, const SpawnOptions& options)
 {
     if (windowsProgram.empty())
         return 0;

@@ -28,7 +28,7 @@ public:
 
     /// Memory use of the calling process, in bytes.
     struct MemoryCounters {
-        std::uint64_t workingSet = 0; ///< resident set (VmRSS)
+        std::uint64_t workingSet = 0;    ///< resident set (VmRSS)
         std::uint64_t pagefileUsage = 0; ///< private data (VmData)
     };
 
@@ -38,8 +38,7 @@ public:
 
     /// Starts a Windows program path with a Windows command line: the .exe mapping of WinPath,
     /// else a system program of SystemPrograms; the process id, or 0 when it cannot start.
-    static int launch(std::string_view windowsProgram, std::string_view commandLine,
-                      const SpawnOptions& options = {});
+    static int launch(std::string_view windowsProgram, std::string_view commandLine, const SpawnOptions& options = {});
 
     /// Waits until pid ends, calling pump between polls; its exit code, or -1 when it was ended by
     /// a signal or is not our child (then only its end is awaited).

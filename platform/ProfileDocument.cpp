@@ -109,7 +109,8 @@ void ProfileDocument::analyse()
         } else if (trimmed.front() == '[') {
             line.kind = Kind::Section;
             const std::size_t close = trimmed.rfind(']');
-            line.name = TextScan::trim(trimmed.substr(1, close == 0 || close == std::string_view::npos ? std::string_view::npos : close - 1));
+            line.name = TextScan::trim(
+                trimmed.substr(1, close == 0 || close == std::string_view::npos ? std::string_view::npos : close - 1));
         } else if (const std::size_t equals = content.find('='); equals != std::string_view::npos) {
             line.kind = Kind::Key;
             line.name = TextScan::trim(content.substr(0, equals));
@@ -132,7 +133,8 @@ std::string ProfileDocument::encode(std::string_view utf8) const
 
 bool ProfileDocument::sameName(std::string_view fileName, std::string_view wanted) const
 {
-    const bool ascii = std::all_of(fileName.begin(), fileName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(fileName.begin(), fileName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return ascii ? CaseFold::equal(fileName, wanted) : CaseFold::equal(decode(fileName), wanted);
 }
 
@@ -164,7 +166,8 @@ std::optional<std::string> ProfileDocument::value(std::string_view section, std:
         const Line& line = m_lines[i];
         if (line.kind != Kind::Key || !sameName(line.name, key))
             continue;
-        std::string_view raw = TextScan::trim(std::string_view(m_text).substr(line.valueStart, line.end - line.valueStart));
+        std::string_view raw =
+            TextScan::trim(std::string_view(m_text).substr(line.valueStart, line.end - line.valueStart));
         if (raw.size() >= 2 && raw.front() == raw.back() && (raw.front() == '"' || raw.front() == '\''))
             raw = raw.substr(1, raw.size() - 2);
         return decode(raw);

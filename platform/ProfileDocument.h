@@ -27,9 +27,9 @@ public:
 private:
     enum class Kind { Blank, Comment, Section, Key, Other };
     struct Line {
-        std::size_t begin = 0;      // first byte of the line
-        std::size_t end = 0;        // end of the content, before the line break
-        std::size_t next = 0;       // start of the next line
+        std::size_t begin = 0; // first byte of the line
+        std::size_t end = 0;   // end of the content, before the line break
+        std::size_t next = 0;  // start of the next line
         Kind kind = Kind::Other;
         std::string_view name;      // section or key name, blanks removed
         std::size_t valueStart = 0; // key: first byte after '=' and the blanks that follow it

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/RootKey.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/RootKey.h"
 
 namespace platform {
 

@@ -317,8 +317,9 @@ RegistryHive::Key& RegistryHive::addKey(const std::vector<std::string>& path)
     for (std::size_t i = 0; i < path.size(); ++i) {
         std::string spelling = path[i];
         for (const Key& other : m_keys) {
-            if (other.folded.size() > i && std::equal(key.folded.begin(), key.folded.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                                      other.folded.begin())) {
+            if (other.folded.size() > i
+                && std::equal(key.folded.begin(), key.folded.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                              other.folded.begin())) {
                 spelling = other.path[i];
                 break;
             }
@@ -378,8 +379,8 @@ bool RegistryHive::removeValue(const std::vector<std::string>& keyPath, std::str
 bool RegistryHive::removeKey(const std::vector<std::string>& keyPath)
 {
     const std::vector<std::string> folded = foldAll(keyPath);
-    const auto removed = std::remove_if(m_keys.begin(), m_keys.end(),
-                                        [&](const Key& key) { return startsWith(key.folded, folded); });
+    const auto removed =
+        std::remove_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return startsWith(key.folded, folded); });
     if (removed == m_keys.end())
         return false;
     m_keys.erase(removed, m_keys.end());

@@ -14,9 +14,9 @@ class RegistryHive final {
 public:
     enum class Type { Text, Dword, Other };
     struct Value {
-        std::string name;     // empty for the key's default value
+        std::string name; // empty for the key's default value
         Type type = Type::Text;
-        std::string data;     // Text: the text; Other: the file's data as written after '='
+        std::string data; // Text: the text; Other: the file's data as written after '='
         std::uint32_t dword = 0;
     };
 

@@ -37,7 +37,9 @@ bool isProgram(const std::filesystem::path& path)
     char magic[4] = {};
     file.read(magic, sizeof magic);
     const std::string_view head(magic, static_cast<std::size_t>(file.gcount()));
-    return head.starts_with("\x7f" "ELF") || head.starts_with("#!");
+    return head.starts_with("\x7f"
+                            "ELF")
+           || head.starts_with("#!");
 }
 
 bool start(const std::filesystem::path& program, const std::vector<std::string>& args, bool wait,

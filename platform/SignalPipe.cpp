@@ -84,8 +84,7 @@ std::vector<int> SignalPipe::take()
     const int readEnd = g_readEnd.load();
     if (readEnd >= 0) {
         char buffer[64];
-        while (::read(readEnd, buffer, sizeof buffer) > 0) {
-        }
+        while (::read(readEnd, buffer, sizeof buffer) > 0) {}
     }
     std::vector<int> signals;
     for (int signal = 1; signal < NSIG; ++signal)

@@ -9,9 +9,8 @@
 #include <thread>
 
 #include <string.h>
-
-#include <sybfront.h>
 #include <sybdb.h>
+#include <sybfront.h>
 
 #include "platform/TextScan.h"
 
@@ -87,7 +86,7 @@ bool usableHost(std::string_view host)
         return false;
     return std::none_of(host.begin(), host.end(), [](char c) {
         return std::isspace(static_cast<unsigned char>(c)) || c == ':' || c == ',' || c == '\\' || c == ';'
-            || c == '\0';
+               || c == '\0';
     });
 }
 
@@ -96,8 +95,8 @@ std::string hostForConnection(std::string_view host)
 {
     constexpr std::string_view local = "(local)";
     const bool isLocal = host.size() == local.size()
-        && std::equal(host.begin(), host.end(), local.begin(),
-            [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                         && std::equal(host.begin(), host.end(), local.begin(),
+                                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     if (host == "." || isLocal)
         return "localhost";
     return std::string(host);

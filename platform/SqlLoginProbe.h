@@ -26,12 +26,12 @@ public:
     enum class Authentication { Integrated, SqlServer };
 
     enum class Outcome {
-        LoggedIn, ///< the server completed the login
-        LoginRefused, ///< the server answered and refused the login
-        Unreachable, ///< no connection to the server (name unknown, port closed)
-        TimedOut, ///< no answer within the time-out
+        LoggedIn,        ///< the server completed the login
+        LoginRefused,    ///< the server answered and refused the login
+        Unreachable,     ///< no connection to the server (name unknown, port closed)
+        TimedOut,        ///< no answer within the time-out
         InvalidInstance, ///< the instance text is not usable
-        Failed, ///< anything else (protocol or library failure)
+        Failed,          ///< anything else (protocol or library failure)
     };
 
     struct Request {

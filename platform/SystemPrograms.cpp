@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 struct Entry {
-    std::string_view windowsName; // without ".exe"
+    std::string_view windowsName;                 // without ".exe"
     std::array<std::string_view, 6> hostPrograms; // in order of preference; empty slots unused
     bool takesFiles; // arguments are Windows file paths; no host program: xdg-open opens them
 };

@@ -34,8 +34,7 @@ public:
     /// The host program standing in for a system program, with the caller's arguments (file
     /// arguments mapped to host paths); nothing when the name is not in the table or no host
     /// equivalent is installed.
-    static std::optional<Launch> resolve(std::string_view windowsProgram,
-                                         const std::vector<std::string>& args = {});
+    static std::optional<Launch> resolve(std::string_view windowsProgram, const std::vector<std::string>& args = {});
 
     /// The executable file called name in the absolute folders of PATH (at call time); empty if none.
     static std::filesystem::path findOnPath(std::string_view name);

@@ -12,7 +12,8 @@ class Utf8 final {
 public:
     Utf8() = delete;
 
-    /// Decodes the sequence at `pos` into `out` and advances; on an invalid sequence advances one byte and returns false.
+    /// Decodes the sequence at `pos` into `out` and advances; on an invalid sequence advances one byte and returns
+    /// false.
     static bool decode(std::string_view text, std::size_t& pos, char32_t& out);
     /// Appends one code point (at most U+10FFFF) in UTF-8.
     static void append(std::string& out, char32_t c);

@@ -113,7 +113,8 @@ fs::path followLink(const fs::path& link)
 fs::path driveRoot(char letter)
 {
     const fs::path devices = Environment::prefix() / "dosdevices";
-    for (const int c : {std::tolower(static_cast<unsigned char>(letter)), std::toupper(static_cast<unsigned char>(letter))}) {
+    for (const int c :
+         {std::tolower(static_cast<unsigned char>(letter)), std::toupper(static_cast<unsigned char>(letter))}) {
         const fs::path link = devices / (std::string(1, static_cast<char>(c)) + ":");
         char target[4096];
         const ssize_t length = ::readlink(link.c_str(), target, sizeof target);

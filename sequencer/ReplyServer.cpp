@@ -26,7 +26,11 @@ bool endpointOf(int descriptor, bool peer, platform::PeerCredentials::Endpoint& 
 
 } // namespace
 
-ReplyServer::ReplyServer(QObject* parent) : QTcpServer(parent), m_acceptedUser(::geteuid()) {}
+ReplyServer::ReplyServer(QObject* parent)
+    : QTcpServer(parent),
+      m_acceptedUser(::geteuid())
+{
+}
 
 ReplyServer::~ReplyServer() = default;
 

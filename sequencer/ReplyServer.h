@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QTcpServer>
-
 #include <cstdint>
+
+#include <QTcpServer>
 
 /// The report listener: a TCP server that hands on only connections whose peer socket belongs to
 /// the same user as this program; any other connection is closed before a byte of it is read.

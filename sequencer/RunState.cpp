@@ -54,8 +54,8 @@ void RunState::load(const CSettings& settings)
         action.Data = settings.ActionData(primary, number);
         action.WaitFor = settings.ActionWaitFor(primary, number);
         action.IsPrimary = primary;
-        WriteToLogFile(sequenceName(primary) + " Action: " + action.Name + " (" + action.Data + " "
-                       + action.CommandLine + "), Wait for action to complete is " + (action.WaitFor ? "ON" : "OFF"));
+        WriteToLogFile(sequenceName(primary) + " Action: " + action.Name + " (" + action.Data + " " + action.CommandLine
+                       + "), Wait for action to complete is " + (action.WaitFor ? "ON" : "OFF"));
         Actions.push_back(std::move(action));
     };
 
@@ -101,7 +101,8 @@ bool RunState::markSucceeded(double testType, bool primary)
         if (entry.TestType == testType && entry.IsPrimary == primary) {
             entry.Finished = true;
             entry.Failed = false;
-            WriteToLogFile("Test Success: " + sequenceName(entry.IsPrimary) + " " + modKorvale::TestTypeName(entry.TestType));
+            WriteToLogFile("Test Success: " + sequenceName(entry.IsPrimary) + " "
+                           + modKorvale::TestTypeName(entry.TestType));
             return true;
         }
     }

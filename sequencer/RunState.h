@@ -1,8 +1,5 @@
 #pragma once
 
-#include "foundation/ActionEntry.h"
-#include "sequencer/TestEntry.h"
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,6 +7,9 @@
 #include <vector>
 
 #include <QDateTime>
+
+#include "foundation/ActionEntry.h"
+#include "sequencer/TestEntry.h"
 
 class CSettings;
 
@@ -22,8 +22,8 @@ class RunState final {
 public:
     /// What the completion rule asks of the window after a report.
     enum class Next {
-        Nothing,                 ///< the report's sequence is not complete (or the primary one already won)
-        StartPrimaryActions,     ///< every enabled primary test succeeded: stop the countdown, start the primary actions
+        Nothing,             ///< the report's sequence is not complete (or the primary one already won)
+        StartPrimaryActions, ///< every enabled primary test succeeded: stop the countdown, start the primary actions
         StartAlternateCountdown, ///< every enabled alternate test succeeded first: count down to alternateStartTime()
     };
 

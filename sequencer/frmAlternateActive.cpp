@@ -14,8 +14,8 @@ constexpr int kRightMarginTwips = 1500;
 } // namespace
 
 frmAlternateActive::frmAlternateActive(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
-                          | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent,
+              Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus)
 {
     using platform::ui::TwipsGeometry;
     setObjectName(QStringLiteral("frmAlternateActive"));

@@ -28,6 +28,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/MessageBox.h"
 #include "platform/ParentLink.h"
 #include "platform/Process.h"
 #include "platform/WinPath.h"
@@ -43,12 +44,10 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
-#include "platform/MessageBox.h"
 #include "sequencer/CommandLabel.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
 #include "sequencer/frmAlternateActive.h"
-
 #include "sequencer/pictures/greentick.xpm"
 #include "sequencer/pictures/redcross.xpm"
 #include "sequencer/pictures/yellowquestion.xpm"
@@ -141,7 +140,8 @@ platform::ui::PropertyBag runButtonProperties()
 {
     return {
         {QStringLiteral("Caption"), QString()},
-        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromBitmap(MainWindowPictures::runTests()))},
+        {QStringLiteral("Picture"),
+         QVariant::fromValue(platform::ui::Picture::fromBitmap(MainWindowPictures::runTests()))},
         {QStringLiteral("UseMaskColour"), true},
         {QStringLiteral("MaskColour"), 0xFFFFFFu},
         {QStringLiteral("BackColour"), 0xFFFFFFu},
@@ -153,7 +153,8 @@ platform::ui::PropertyBag logoButtonProperties()
     return {
         {QStringLiteral("Caption"), QStringLiteral("Powered By Brenmark")},
         {QStringLiteral("Font"), tahoma(9.75, true)},
-        {QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromIcon(MainWindowPictures::makerIcon()))},
+        {QStringLiteral("Picture"),
+         QVariant::fromValue(platform::ui::Picture::fromIcon(MainWindowPictures::makerIcon()))},
         {QStringLiteral("TextSpacing"), 10},
         {QStringLiteral("ShowFocusRect"), false},
         {QStringLiteral("XPThemed"), true},
@@ -219,7 +220,8 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
 
     TrayIcon = new platform::ui::NotificationIcon(this, m_surroundings.notificationArea);
     connect(TrayIcon, &platform::ui::NotificationIcon::mouseMessage, this, &frmMain::IconMouseMessage);
-    connect(TrayIcon, &platform::ui::NotificationIcon::areaAvailabilityChanged, this, &frmMain::notificationAreaChanged);
+    connect(TrayIcon, &platform::ui::NotificationIcon::areaAvailabilityChanged, this,
+            &frmMain::notificationAreaChanged);
 
     setClientWidth(TwipsGeometry::rect(fraAlternate).right() + 1 + kMarginTwips);
 }
@@ -244,23 +246,69 @@ void frmMain::createControls()
         {"picSweepUnder", Kind::PictureBox, nullptr, nullptr, 0, 1095, 10395, 75, {}, 0x00FFC0C0},
         {"picLeft", Kind::PictureBox, nullptr, nullptr, 0, 1170, 2775, kClientHeightTwips - 1170, {}, 0x00FFE0E0},
         {"lblSettingsDesc", Kind::Heading, "picLeft", "Settings:", 120, 120, 0, 0},
-        {"lblAddTest", Kind::Command, "picLeft", "Add Test/Action Sequence", 180, 420, 0, 0, {}, 0,
+        {"lblAddTest",
+         Kind::Command,
+         "picLeft",
+         "Add Test/Action Sequence",
+         180,
+         420,
+         0,
+         0,
+         {},
+         0,
          &frmMain::mnuOptionsTestsActions},
         {"lblOptions", Kind::Command, "picLeft", "Options", 180, 720, 0, 0, {}, 0, &frmMain::mnuProgramSettings},
         {"lblLogsDesc", Kind::Heading, "picLeft", "Log Files:", 120, 1080, 0, 0},
-        {"lblViewTodaysLog", Kind::Command, "picLeft", "View todays log file", 180, 1380, 0, 0, {}, 0,
+        {"lblViewTodaysLog",
+         Kind::Command,
+         "picLeft",
+         "View todays log file",
+         180,
+         1380,
+         0,
+         0,
+         {},
+         0,
          &frmMain::mnuLogToday},
-        {"lblViewOtherLogFile", Kind::Command, "picLeft", "View other log file", 180, 1680, 0, 0, {}, 0,
+        {"lblViewOtherLogFile",
+         Kind::Command,
+         "picLeft",
+         "View other log file",
+         180,
+         1680,
+         0,
+         0,
+         {},
+         0,
          &frmMain::mnuLogOther},
         {"lblHelpDesc", Kind::Heading, "picLeft", "Help", 120, 2100, 0, 0},
         {"lblHelp", Kind::Command, "picLeft", "Display Help", 180, 2400, 0, 0, {}, 0, &frmMain::mnuHelpContents},
-        {"lblUpdateInfo", Kind::Command, "picLeft", "Version Information", 180, 2700, 0, 0, {}, 0,
+        {"lblUpdateInfo",
+         Kind::Command,
+         "picLeft",
+         "Version Information",
+         180,
+         2700,
+         0,
+         0,
+         {},
+         0,
          &frmMain::mnuUpdateInfo},
         // No item: it pops up the web-link menu at its own place.
         {"lblBRKWebsite", Kind::Command, "picLeft", "Visit Brenmark Website", 180, 3000, 0, 0},
         {"lblAbout", Kind::Command, "picLeft", "About Kor", 180, 3300, 0, 0, {}, 0, &frmMain::mnuHelpAbout},
         {"lblAboutVale", Kind::Command, "picLeft", "Vale", 990, 3300, 0, 0, {}, 0, &frmMain::mnuHelpAbout},
-        {"hovLogo", Kind::HoverCommand, "picLeft", nullptr, 180, 5400, 2415, 915, {}, 0, &frmMain::mnuBrenmarkWebsite,
+        {"hovLogo",
+         Kind::HoverCommand,
+         "picLeft",
+         nullptr,
+         180,
+         5400,
+         2415,
+         915,
+         {},
+         0,
+         &frmMain::mnuBrenmarkWebsite,
          logoButtonProperties},
 
         {"fraPrimary", Kind::Frame, nullptr, "Primary Sequence", 2880, 1260, 3675, 4935},
@@ -289,7 +337,17 @@ void frmMain::createControls()
 
         {"fraStatus", Kind::Frame, nullptr, "Status", 2880, 6300, 2595, 1215},
         {"lblStatus", Kind::StatusLine, "fraStatus", nullptr, 105, 360, 2415, 540},
-        {"hovGo", Kind::HoverCommand, nullptr, nullptr, 5520, 6360, 1095, 1155, {}, 0, &frmMain::mnuRunTests,
+        {"hovGo",
+         Kind::HoverCommand,
+         nullptr,
+         nullptr,
+         5520,
+         6360,
+         1095,
+         1155,
+         {},
+         0,
+         &frmMain::mnuRunTests,
          runButtonProperties},
     };
 
@@ -304,7 +362,9 @@ void frmMain::createControls()
     }
 
     // The controls the window works with, found by the names the table gave them.
-    const auto bind = [this]<typename T>(T*& slot, const char* name) { slot = findChild<T*>(QString::fromLatin1(name)); };
+    const auto bind = [this]<typename T>(T*& slot, const char* name) {
+        slot = findChild<T*>(QString::fromLatin1(name));
+    };
     const auto bindArray = [this]<typename T, std::size_t N>(std::array<T*, N>& elements, const char* name) {
         for (std::size_t i = 0; i < N; ++i)
             elements[i] = findChild<T*>(indexed(name, i));
@@ -456,7 +516,8 @@ void frmMain::createMenus()
     mnuBrenmark = new QMenu(QStringLiteral("Brenmark On the Web"), this);
     mnuBrenmark->setObjectName(QStringLiteral("mnuBrenmark"));
     mnuForum = addItem(mnuBrenmark, "mnuForum", QStringLiteral("Brenmark &Forum"));
-    mnuBrenmarkSupportWebsite = addItem(mnuBrenmark, "mnuBrenmarkSupportWebsite", QStringLiteral("Online Technical &Support "));
+    mnuBrenmarkSupportWebsite =
+        addItem(mnuBrenmark, "mnuBrenmarkSupportWebsite", QStringLiteral("Online Technical &Support "));
     addSeparator(mnuBrenmark);
     mnuBrenmarkWebsite = addItem(mnuBrenmark, "mnuBrenmarkWebsite", QStringLiteral("Brenmark &Home Page"));
     connect(mnuForum, &QAction::triggered, this, &frmMain::mnuForum_Click);
@@ -866,7 +927,8 @@ void frmMain::RefreshStatus()
         const auto k = static_cast<std::size_t>(std::clamp(entry.TestType, 0, 6));
         QLabel* label = (entry.IsPrimary ? lblPrimaryTest : lblAlternateTest)[k];
         QLabel* picture = (entry.IsPrimary ? imgPrimaryTestSuccess : imgAlternateTestSuccess)[k];
-        platform::ui::AnimationControl* animation = (entry.IsPrimary ? aniPrimaryTestActive : aniSecondaryTestActive)[k];
+        platform::ui::AnimationControl* animation =
+            (entry.IsPrimary ? aniPrimaryTestActive : aniSecondaryTestActive)[k];
         if (!entry.Enabled) {
             label->clear();
             label->setToolTip({});

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "foundation/ActionEntry.h"
-#include "sequencer/RunState.h"
-#include "sequencer/TestEntry.h"
-
-#include <QDateTime>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "foundation/ActionEntry.h"
+#include "sequencer/RunState.h"
+#include "sequencer/TestEntry.h"
 
 class CSettings;
 class CommandLabel;
@@ -45,8 +45,8 @@ class frmMain final : public QWidget {
 public:
     /// What the window takes from its surroundings; a test passes its own.
     struct Surroundings {
-        std::string programFolder;   ///< Windows path of the folder with the agent, Find.avi and UPDATES.RTF
-        std::string commandLine;     ///< the program's arguments, for the /DEBUG switch
+        std::string programFolder;              ///< Windows path of the folder with the agent, Find.avi and UPDATES.RTF
+        std::string commandLine;                ///< the program's arguments, for the /DEBUG switch
         std::function<bool()> notificationArea; ///< whether the desktop has a notification area; empty: ask Qt
     };
 
@@ -177,8 +177,8 @@ private:
     std::unique_ptr<platform::ui::ImageList> imgLst16;
     QTimer tmrCheckTestProcesses;
     QTimer tmrStartAlternateAction;
-    ReplyServer* sckReplyListener = nullptr;       // element 0 of sckReply
-    std::vector<QPointer<QTcpSocket>> sckReply;   // elements 1.. (index 0 stays empty)
+    ReplyServer* sckReplyListener = nullptr;    // element 0 of sckReply
+    std::vector<QPointer<QTcpSocket>> sckReply; // elements 1.. (index 0 stays empty)
 
     // Hidden menus: the notification icon's pop-up and the commands' menus
     QMenu* mnuFile = nullptr;

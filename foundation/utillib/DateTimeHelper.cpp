@@ -99,7 +99,8 @@ std::string DateTimeHelper::FormatTimeOfDay(double seconds, std::int32_t style) 
     whole = ((whole % 86400) + 86400) % 86400;
     char text[16];
     if (style == 4)
-        std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(whole / 3600), static_cast<int>(whole / 60 % 60));
+        std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(whole / 3600),
+                      static_cast<int>(whole / 60 % 60));
     else
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(whole / 3600),
                       static_cast<int>(whole / 60 % 60), static_cast<int>(whole % 60));

@@ -1,6 +1,5 @@
 #include "foundation/utillib/DialogHelper.h"
 
-
 namespace bkUtilLib {
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "foundation/utillib/DateTimeRecord.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "foundation/utillib/DateTimeRecord.h"
 
 namespace bkUtilLib {
 

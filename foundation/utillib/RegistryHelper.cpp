@@ -13,8 +13,8 @@ platform::RootKey rootKey(std::int32_t root)
 }
 } // namespace
 
-std::string RegistryHelper::ReadIniString(std::string_view section, std::string_view key,
-                                          std::string_view defaultValue, std::string_view file) const
+std::string RegistryHelper::ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                          std::string_view file) const
 {
     return platform::PrivateProfile::readString(section, key, defaultValue, platform::WinPath::hostPath(file));
 }

@@ -22,8 +22,8 @@ public:
     void WriteRegLong(std::int32_t root, std::string_view keyPath, std::string_view valueName, std::int32_t value,
                       std::int32_t defaultValue) const;
     /// Writes a registry text (creating the key).
-    void WriteRegString(std::int32_t root, std::string_view keyPath, std::string_view valueName,
-                        std::string_view value, std::string_view defaultValue) const;
+    void WriteRegString(std::int32_t root, std::string_view keyPath, std::string_view valueName, std::string_view value,
+                        std::string_view defaultValue) const;
 };
 
 } // namespace bkUtilLib

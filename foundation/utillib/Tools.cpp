@@ -122,7 +122,9 @@ std::string Tools::ExtractUntil(std::string_view source, std::int32_t start, std
     const auto from = static_cast<std::size_t>(start - 1);
     if (from >= source.size())
         return {};
-    std::size_t end = delimiter.empty() ? std::string_view::npos : (ignoreCase ? platform::CaseFold::find(source, delimiter, from) : source.find(delimiter, from));
+    std::size_t end = delimiter.empty() ? std::string_view::npos
+                                        : (ignoreCase ? platform::CaseFold::find(source, delimiter, from)
+                                                      : source.find(delimiter, from));
     if (end == std::string_view::npos)
         end = source.size();
     else
@@ -169,8 +171,7 @@ std::string Tools::AddParameter(std::string_view commandLine, std::string_view k
     return out;
 }
 
-std::int32_t Tools::FindProcessByExe(std::string_view folder, std::string_view exeName,
-                                     std::int32_t /*reserved*/) const
+std::int32_t Tools::FindProcessByExe(std::string_view folder, std::string_view exeName, std::int32_t /*reserved*/) const
 {
     std::string windowsPath(folder);
     if (!windowsPath.empty() && windowsPath.back() != '\\' && windowsPath.back() != '/')

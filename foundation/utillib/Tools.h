@@ -1,12 +1,12 @@
 #pragma once
 
-#include "foundation/utillib/Application.h"
-#include "foundation/utillib/ProcessInformation.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "foundation/utillib/Application.h"
+#include "foundation/utillib/ProcessInformation.h"
 
 namespace bkUtilLib {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/utillib/ApiConstants.h"
 #include "foundation/utillib/ControlHelper.h"
 #include "foundation/utillib/DateTimeHelper.h"
@@ -9,8 +11,6 @@
 #include "foundation/utillib/SqlServerConnection.h"
 #include "foundation/utillib/SystemHelper.h"
 #include "foundation/utillib/Tools.h"
-
-#include <cstdint>
 
 namespace bkUtilLib {
 

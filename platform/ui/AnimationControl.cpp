@@ -7,7 +7,8 @@
 
 namespace platform::ui {
 
-AnimationControl::AnimationControl(QWidget* parent) : QWidget(parent)
+AnimationControl::AnimationControl(QWidget* parent)
+    : QWidget(parent)
 {
     m_timer.setTimerType(Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, &AnimationControl::advance);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/AviClip.h"
+#include <vector>
 
 #include <QTimer>
 #include <QWidget>
 
-#include <vector>
+#include "platform/ui/AviClip.h"
 
 namespace platform::ui {
 

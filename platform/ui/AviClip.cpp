@@ -30,7 +30,10 @@ struct Chunk {
 
 class RiffReader final {
 public:
-    explicit RiffReader(const QByteArray& data) : m_data(data) {}
+    explicit RiffReader(const QByteArray& data)
+        : m_data(data)
+    {
+    }
 
     std::uint32_t u32(qsizetype at) const
     {
@@ -112,7 +115,8 @@ bool decodeUncompressed(const RiffReader& riff, Span body, const VideoFormat& fo
                 break;
             case 16: {
                 const int value = source[2 * x] | source[2 * x + 1] << 8;
-                target[x] = qRgb(((value >> 10) & 31) * 255 / 31, ((value >> 5) & 31) * 255 / 31, (value & 31) * 255 / 31);
+                target[x] =
+                    qRgb(((value >> 10) & 31) * 255 / 31, ((value >> 5) & 31) * 255 / 31, (value & 31) * 255 / 31);
                 break;
             }
             case 24:
@@ -223,7 +227,8 @@ bool AviClip::loadFromData(const QByteArray& data)
             int streamIndex = 0;
             for (const Chunk& header : riff.chunks(top.body)) {
                 if (header.id == "avih" && header.body.end - header.body.begin >= 40) {
-                    microsecondsPerFrame = static_cast<int>(std::min<std::uint32_t>(riff.u32(header.body.begin), 10'000'000));
+                    microsecondsPerFrame =
+                        static_cast<int>(std::min<std::uint32_t>(riff.u32(header.body.begin), 10'000'000));
                 } else if (header.id == "LIST" && header.listType == "strl") {
                     if (videoStream < 0) {
                         bool isVideo = false;
@@ -269,8 +274,9 @@ bool AviClip::loadFromData(const QByteArray& data)
     if (format.width <= 0 || format.height <= 0 || format.width > kMaxDimension || format.height > kMaxDimension)
         return fail(QStringLiteral("unusable frame size"));
     const bool rle8 = format.compression == kCompressionRle8 && format.bitCount == 8 && !format.topDown;
-    const bool plain = format.compression == kCompressionRgb
-                       && (format.bitCount == 8 || format.bitCount == 16 || format.bitCount == 24 || format.bitCount == 32);
+    const bool plain =
+        format.compression == kCompressionRgb
+        && (format.bitCount == 8 || format.bitCount == 16 || format.bitCount == 24 || format.bitCount == 32);
     if (!rle8 && !plain)
         return fail(QStringLiteral("neither uncompressed nor RLE8"));
     if (movi.begin < 0)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
-
-#include <vector>
 
 namespace platform::ui {
 

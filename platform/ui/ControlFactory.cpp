@@ -1,11 +1,5 @@
 #include "platform/ui/ControlFactory.h"
 
-#include "platform/Environment.h"
-#include "platform/Registry.h"
-#include "platform/WinPath.h"
-#include "platform/ui/ClassFactory.h"
-#include "platform/ui/UserControl.h"
-
 #include <dlfcn.h>
 
 #include <QCoreApplication>
@@ -13,6 +7,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QWidget>
+
+#include "platform/Environment.h"
+#include "platform/Registry.h"
+#include "platform/WinPath.h"
+#include "platform/ui/ClassFactory.h"
+#include "platform/ui/UserControl.h"
 
 namespace platform::ui {
 

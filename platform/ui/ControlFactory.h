@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/korvale_hosting_export.h"
-
 #include <QString>
+
+#include "platform/ui/korvale_hosting_export.h"
 
 class QObject;
 class QWidget;

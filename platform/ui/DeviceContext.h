@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/korvale_hosting_export.h"
-
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+
+#include "platform/ui/korvale_hosting_export.h"
 
 namespace platform::ui {
 

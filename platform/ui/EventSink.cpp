@@ -1,14 +1,14 @@
 #include "platform/ui/EventSink.h"
 
-#include <QMetaMethod>
-
 #include <utility>
+
+#include <QMetaMethod>
 
 namespace platform::ui {
 
 EventSink::EventSink(std::function<void()> handler, QObject* parent)
-    : QObject(parent)
-    , m_handler(std::move(handler))
+    : QObject(parent),
+      m_handler(std::move(handler))
 {
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/korvale_hosting_export.h"
+#include <functional>
 
 #include <QObject>
 
-#include <functional>
+#include "platform/ui/korvale_hosting_export.h"
 
 namespace platform::ui {
 

@@ -1,13 +1,13 @@
 #include "platform/ui/Gdi.h"
 
-#include "platform/ui/DeviceContext.h"
-#include "platform/ui/SystemColors.h"
+#include <algorithm>
+#include <cstdlib>
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <algorithm>
-#include <cstdlib>
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/SystemColors.h"
 
 namespace platform::ui {
 
@@ -287,9 +287,8 @@ void Gdi::transparentBlt(DeviceContext& dc, const QRect& targetRect, const QImag
     if (!dc.image() || targetRect.isEmpty())
         return;
     QImage& image = *dc.image();
-    const QImage stretched = targetRect.size() == sourceRect.size()
-        ? asRgb32(source).copy(sourceRect)
-        : stretch(source, sourceRect, targetRect.size());
+    const QImage stretched = targetRect.size() == sourceRect.size() ? asRgb32(source).copy(sourceRect)
+                                                                    : stretch(source, sourceRect, targetRect.size());
     const int left = std::max(0, targetRect.x());
     const int right = std::min(image.width(), targetRect.x() + stretched.width());
     const int top = std::max(0, targetRect.y());
@@ -338,8 +337,7 @@ void Gdi::alphaBlend(DeviceContext& dc, const QRect& targetRect, const QImage& s
     }
 }
 
-void Gdi::drawStateBitmap(DeviceContext& dc, const QImage& bitmap, const QPoint& pos, const QSize& size,
-                          bool disabled)
+void Gdi::drawStateBitmap(DeviceContext& dc, const QImage& bitmap, const QPoint& pos, const QSize& size, bool disabled)
 {
     if (!dc.image() || bitmap.isNull())
         return;
@@ -354,7 +352,8 @@ void Gdi::drawStateIcon(DeviceContext& dc, const QImage& icon, const QPoint& pos
 {
     if (!dc.image() || icon.isNull() || size.isEmpty())
         return;
-    const QImage scaled = icon.size() == size ? icon : icon.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled =
+        icon.size() == size ? icon : icon.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (disabled) {
         drawEmbossed(*dc.image(), embossMask(scaled, size), pos);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/korvale_hosting_export.h"
+#include <cstdint>
 
 #include <QFont>
 #include <QImage>
@@ -10,7 +10,7 @@
 #include <QSize>
 #include <QString>
 
-#include <cstdint>
+#include "platform/ui/korvale_hosting_export.h"
 
 namespace platform::ui {
 
@@ -64,8 +64,8 @@ public:
     static void transparentBlt(DeviceContext& dc, const QRect& targetRect, const QImage& source,
                                const QRect& sourceRect, std::uint32_t transparentColorRef);
     /// AlphaBlend with a constant source alpha and no per-pixel alpha.
-    static void alphaBlend(DeviceContext& dc, const QRect& targetRect, const QImage& source,
-                           const QRect& sourceRect, std::uint8_t constantAlpha);
+    static void alphaBlend(DeviceContext& dc, const QRect& targetRect, const QImage& source, const QRect& sourceRect,
+                           std::uint8_t constantAlpha);
 
     /// DrawState for a bitmap: a copy, or when disabled the embossed form in the 3-D colours.
     static void drawStateBitmap(DeviceContext& dc, const QImage& bitmap, const QPoint& pos, const QSize& size,

@@ -2,13 +2,18 @@
 
 namespace platform::ui {
 
-ImageList::ImageList(QSize imageSize, QRgb maskColor) : m_size(imageSize), m_maskColor(maskColor & 0xFFFFFF) {}
+ImageList::ImageList(QSize imageSize, QRgb maskColor)
+    : m_size(imageSize),
+      m_maskColor(maskColor & 0xFFFFFF)
+{
+}
 
 bool ImageList::add(const QString& key, const QImage& image)
 {
     if (image.isNull())
         return false;
-    QImage picture = image.size() == m_size ? image : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage picture =
+        image.size() == m_size ? image : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     picture = picture.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));

@@ -5,7 +5,8 @@
 namespace platform::ui {
 
 NotificationIcon::NotificationIcon(QObject* parent, AreaProbe probe)
-    : QObject(parent), m_probe(probe ? std::move(probe) : AreaProbe(&QSystemTrayIcon::isSystemTrayAvailable))
+    : QObject(parent),
+      m_probe(probe ? std::move(probe) : AreaProbe(&QSystemTrayIcon::isSystemTrayAvailable))
 {
     m_probeTimer.setInterval(2000);
     connect(&m_probeTimer, &QTimer::timeout, this, &NotificationIcon::probe);

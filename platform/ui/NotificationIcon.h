@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
-#include <functional>
 
 class QSystemTrayIcon;
 

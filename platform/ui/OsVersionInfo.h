@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/korvale_hosting_export.h"
-
 #include <array>
 #include <cstdint>
+
+#include "platform/ui/korvale_hosting_export.h"
 
 namespace platform::ui {
 

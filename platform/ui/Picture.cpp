@@ -1,15 +1,15 @@
 #include "platform/ui/Picture.h"
 
-#include "platform/ui/ScaleUnits.h"
-
 #include <QFileInfo>
 #include <QImageReader>
+
+#include "platform/ui/ScaleUnits.h"
 
 namespace platform::ui {
 
 Picture::Picture(Type type, const QImage& image)
-    : m_type(image.isNull() ? None : type)
-    , m_image(image)
+    : m_type(image.isNull() ? None : type),
+      m_image(image)
 {
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/korvale_hosting_export.h"
-
 #include <QImage>
 #include <QMetaType>
 #include <QString>
+
+#include "platform/ui/korvale_hosting_export.h"
 
 namespace platform::ui {
 
@@ -36,7 +36,10 @@ public:
     /// Height in HIMETRIC units.
     int height() const;
 
-    friend bool operator==(const Picture& a, const Picture& b) { return a.m_type == b.m_type && a.m_image == b.m_image; }
+    friend bool operator==(const Picture& a, const Picture& b)
+    {
+        return a.m_type == b.m_type && a.m_image == b.m_image;
+    }
     friend bool operator!=(const Picture& a, const Picture& b) { return !(a == b); }
 
 private:

@@ -1,9 +1,9 @@
 #include "platform/ui/PropertyBag.h"
 
+#include <cmath>
+
 #include <QColor>
 #include <QImage>
-
-#include <cmath>
 
 namespace platform::ui {
 
@@ -136,7 +136,7 @@ std::uint32_t PropertyBag::readColour(const QString& name, std::uint32_t default
     if (value.typeId() == QMetaType::QColor) {
         const QColor color = value.value<QColor>();
         return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8)
-            | (static_cast<std::uint32_t>(color.blue()) << 16);
+               | (static_cast<std::uint32_t>(color.blue()) << 16);
     }
     qint64 number = 0;
     if (!toNumber(value, number))

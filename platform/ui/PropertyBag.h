@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/ui/Picture.h"
-#include "platform/ui/korvale_hosting_export.h"
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include <QFont>
 #include <QList>
@@ -9,9 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <cstdint>
-#include <initializer_list>
-#include <utility>
+#include "platform/ui/Picture.h"
+#include "platform/ui/korvale_hosting_export.h"
 
 namespace platform::ui {
 

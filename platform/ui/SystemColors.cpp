@@ -1,9 +1,9 @@
 #include "platform/ui/SystemColors.h"
 
+#include <array>
+
 #include <QApplication>
 #include <QPalette>
-
-#include <array>
 
 namespace platform::ui {
 
@@ -76,7 +76,7 @@ QColor SystemColors::toQColor(std::uint32_t color)
 std::uint32_t SystemColors::toColorRef(const QColor& color)
 {
     return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8)
-        | (static_cast<std::uint32_t>(color.blue()) << 16);
+           | (static_cast<std::uint32_t>(color.blue()) << 16);
 }
 
 } // namespace platform::ui

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/korvale_hosting_export.h"
+#include <cstdint>
 
 #include <QColor>
 
-#include <cstdint>
+#include "platform/ui/korvale_hosting_export.h"
 
 namespace platform::ui {
 

@@ -1,11 +1,5 @@
 #include "platform/ui/UserControl.h"
 
-#include "platform/ui/Gdi.h"
-#include "platform/ui/PropertyBag.h"
-#include "platform/ui/ScaleUnits.h"
-#include "platform/ui/SystemColors.h"
-#include "platform/ui/VirtualKeys.h"
-
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -17,6 +11,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+
+#include "platform/ui/Gdi.h"
+#include "platform/ui/PropertyBag.h"
+#include "platform/ui/ScaleUnits.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/VirtualKeys.h"
 
 namespace platform::ui {
 
@@ -52,8 +52,8 @@ bool keepsFormFocus(Qt::FocusReason reason)
 } // namespace
 
 UserControl::UserControl(QWidget* parent)
-    : QWidget(parent)
-    , m_dc(&m_surface)
+    : QWidget(parent),
+      m_dc(&m_surface)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -376,8 +376,7 @@ void UserControl::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     const QPointF pos = event->position();
     onOleDragDrop(event->mimeData(), dropEffect(event->dropAction()), VirtualKeys::buttonMask(event->buttons()),
-                  VirtualKeys::shiftMask(event->modifiers()), static_cast<float>(pos.x()),
-                  static_cast<float>(pos.y()));
+                  VirtualKeys::shiftMask(event->modifiers()), static_cast<float>(pos.x()), static_cast<float>(pos.y()));
 }
 
 void UserControl::rebuildAccessShortcuts()

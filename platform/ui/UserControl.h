@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/DeviceContext.h"
-#include "platform/ui/korvale_hosting_export.h"
+#include <cstdint>
+#include <optional>
 
 #include <QImage>
 #include <QList>
@@ -9,8 +9,8 @@
 #include <QString>
 #include <QWidget>
 
-#include <cstdint>
-#include <optional>
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/korvale_hosting_export.h"
 
 class QMimeData;
 class QShortcut;
@@ -161,10 +161,14 @@ protected:
     virtual void onExitFocus() {}
     /// OLEDragOver; State 0 enter, 1 leave, 2 over; x and y in pixels.
     virtual void onOleDragOver(const QMimeData* /*data*/, std::int32_t /*effect*/, short /*button*/, short /*shift*/,
-                               float /*x*/, float /*y*/, short /*state*/) {}
+                               float /*x*/, float /*y*/, short /*state*/)
+    {
+    }
     /// OLEDragDrop.
     virtual void onOleDragDrop(const QMimeData* /*data*/, std::int32_t /*effect*/, short /*button*/, short /*shift*/,
-                               float /*x*/, float /*y*/) {}
+                               float /*x*/, float /*y*/)
+    {
+    }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

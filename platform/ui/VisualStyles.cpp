@@ -1,7 +1,5 @@
 #include "platform/ui/VisualStyles.h"
 
-#include "platform/ui/DeviceContext.h"
-
 #include <QApplication>
 #include <QHash>
 #include <QPainter>
@@ -9,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
+
+#include "platform/ui/DeviceContext.h"
 
 namespace platform::ui {
 
@@ -146,8 +146,8 @@ VisualStyles::Margins VisualStyles::themeMargins(Handle theme, int part, int sta
     const QRect contents = styleFor(*open)->subElementRect(QStyle::SE_PushButtonContents, &option, nullptr);
     if (!contents.isValid())
         return {};
-    return {contents.left() - reference.left(), reference.right() - contents.right(),
-            contents.top() - reference.top(), reference.bottom() - contents.bottom()};
+    return {contents.left() - reference.left(), reference.right() - contents.right(), contents.top() - reference.top(),
+            reference.bottom() - contents.bottom()};
 }
 
 QSize VisualStyles::themePartSize(Handle theme, int part, int /*state*/, int /*sizeType*/)

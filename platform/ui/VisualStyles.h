@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/ui/korvale_hosting_export.h"
+#include <cstdint>
 
 #include <QRect>
 #include <QSize>
 #include <QString>
 
-#include <cstdint>
+#include "platform/ui/korvale_hosting_export.h"
 
 class QWidget;
 

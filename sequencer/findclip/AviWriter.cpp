@@ -126,12 +126,12 @@ std::vector<std::uint8_t> AviWriter::write(int width, int height, const std::vec
     const std::size_t hdrl = avi.begin("LIST", "hdrl");
     const std::size_t avih = avi.begin("avih");
     avi.u32(static_cast<std::uint32_t>(microsecondsPerFrame));
-    avi.u32(0);          // max bytes per second
-    avi.u32(0);          // padding granularity
-    avi.u32(0x10);       // has index
+    avi.u32(0);    // max bytes per second
+    avi.u32(0);    // padding granularity
+    avi.u32(0x10); // has index
     avi.u32(frameCount);
-    avi.u32(0);          // initial frames
-    avi.u32(1);          // streams
+    avi.u32(0); // initial frames
+    avi.u32(1); // streams
     avi.u32(static_cast<std::uint32_t>(largest));
     avi.u32(static_cast<std::uint32_t>(width));
     avi.u32(static_cast<std::uint32_t>(height));
@@ -142,18 +142,18 @@ std::vector<std::uint8_t> AviWriter::write(int width, int height, const std::vec
     const std::size_t strl = avi.begin("LIST", "strl");
     const std::size_t strh = avi.begin("strh");
     avi.fourCC("vids");
-    avi.u32(rle ? 1 : 0); // handler
-    avi.u32(0);           // flags
-    avi.u16(0);           // priority
-    avi.u16(0);           // language
-    avi.u32(0);           // initial frames
+    avi.u32(rle ? 1 : 0);                                      // handler
+    avi.u32(0);                                                // flags
+    avi.u16(0);                                                // priority
+    avi.u16(0);                                                // language
+    avi.u32(0);                                                // initial frames
     avi.u32(static_cast<std::uint32_t>(microsecondsPerFrame)); // scale
-    avi.u32(1'000'000);   // rate
-    avi.u32(0);           // start
+    avi.u32(1'000'000);                                        // rate
+    avi.u32(0);                                                // start
     avi.u32(frameCount);
     avi.u32(static_cast<std::uint32_t>(largest));
-    avi.u32(0xFFFFFFFF);  // quality
-    avi.u32(0);           // sample size
+    avi.u32(0xFFFFFFFF); // quality
+    avi.u32(0);          // sample size
     avi.u16(0);
     avi.u16(0);
     avi.u16(static_cast<std::uint16_t>(width));

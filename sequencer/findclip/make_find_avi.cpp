@@ -1,12 +1,12 @@
 // Draws the pending-test animation (a magnifying glass searching a page) and writes it as an
 // RLE8 AVI clip: make_find_avi <output file>.
 
-#include "sequencer/findclip/AviWriter.h"
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <numbers>
+
+#include "sequencer/findclip/AviWriter.h"
 
 namespace {
 

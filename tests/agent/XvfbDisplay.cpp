@@ -78,8 +78,8 @@ XvfbDisplay::XvfbDisplay()
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], DisplayFd);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> arguments{program->string(), "-displayfd", std::to_string(DisplayFd), "-nolisten",
-        "tcp", "-screen", "0", "1024x768x24"};
+    std::vector<std::string> arguments{
+        program->string(), "-displayfd", std::to_string(DisplayFd), "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
     auto argv = pointers(arguments);
     pid_t pid = -1;
     const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);

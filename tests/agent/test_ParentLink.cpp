@@ -1,7 +1,5 @@
 // The real agent program and the process that started it: an agent Korvale started ends with that
 // Korvale, even when Korvale is killed; an agent started by hand runs on as it always did.
-#include "platform/ParentLink.h"
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,13 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include "platform/ParentLink.h"
 #include "platform/Process.h"
 #include "tests/agent/AgentProcess.h"
 #include "tests/agent/ReportListener.h"

@@ -39,7 +39,7 @@ constexpr auto ReportWait = 15s;
 std::vector<std::string> commandLine(int port, int testType, const std::string& primary, const std::string& data)
 {
     return {"ReplyPort=" + std::to_string(port), "TestType=" + std::to_string(testType), "Primary=" + primary,
-        "Data=" + data};
+            "Data=" + data};
 }
 
 class Agent : public testing::Test {
@@ -121,14 +121,31 @@ TEST_P(AgentReport, sendsExactlyTheReportAfterTheStartPauseAndEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AgentReport,
-    testing::Values(
-        ReportCase{"PrimaryFolder", 1, "1", "C:\\ProgramData", std::string("SUCCESS\x17" "1\x17" "1")},
-        ReportCase{"AlternateDriveWithBlanks", 2, "0", "D:\\My Folder", std::string("SUCCESS\x17" "2\x17" "0")},
-        ReportCase{"UnknownType", 9, "1", "", std::string("SUCCESS\x17" "9\x17" "1")},
-        ReportCase{"NegativeType", -1, "1", "", std::string("SUCCESS\x17" "-1\x17" "1")},
-        ReportCase{"PrimaryTwoIsAlternate", 9, "2", "", std::string("SUCCESS\x17" "9\x17" "0")},
-        ReportCase{"TimeAlreadyPassed", 3, "1", "-5", std::string("SUCCESS\x17" "3\x17" "1")}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+                         testing::Values(ReportCase{"PrimaryFolder", 1, "1", "C:\\ProgramData",
+                                                    std::string("SUCCESS\x17"
+                                                                "1\x17"
+                                                                "1")},
+                                         ReportCase{"AlternateDriveWithBlanks", 2, "0", "D:\\My Folder",
+                                                    std::string("SUCCESS\x17"
+                                                                "2\x17"
+                                                                "0")},
+                                         ReportCase{"UnknownType", 9, "1", "",
+                                                    std::string("SUCCESS\x17"
+                                                                "9\x17"
+                                                                "1")},
+                                         ReportCase{"NegativeType", -1, "1", "",
+                                                    std::string("SUCCESS\x17"
+                                                                "-1\x17"
+                                                                "1")},
+                                         ReportCase{"PrimaryTwoIsAlternate", 9, "2", "",
+                                                    std::string("SUCCESS\x17"
+                                                                "9\x17"
+                                                                "0")},
+                                         ReportCase{"TimeAlreadyPassed", 3, "1", "-5",
+                                                    std::string("SUCCESS\x17"
+                                                                "3\x17"
+                                                                "1")}),
+                         [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 // Wait for time.
 
@@ -140,7 +157,9 @@ TEST_F(Agent, waitForTimeReportsAfterTheStartPauseAndItsSecondsWithoutLogging)
 
     const auto report = m_korvale.receive(ReportWait);
     ASSERT_TRUE(report.has_value()) << "no report";
-    EXPECT_EQ(*report, std::string("SUCCESS\x17" "3\x17" "1"));
+    EXPECT_EQ(*report, std::string("SUCCESS\x17"
+                                   "3\x17"
+                                   "1"));
     EXPECT_GE(m_korvale.acceptedAt() - agent.startedAt(), 3s);
     EXPECT_TRUE(logTexts().empty());
 }
@@ -156,13 +175,15 @@ TEST_F(Agent, folderTestLogsItsFirstFailureOnlyAndReportsTheFolderOnceItAppears)
     ASSERT_TRUE(waitForLogLine(10s)) << "no failure line after the first attempt";
     std::this_thread::sleep_for(2500ms); // two more failed attempts
     EXPECT_EQ(logTexts(),
-        std::vector<std::string>{"Test Failure (Primary Folder Check: C:\\Later On is not available"});
+              std::vector<std::string>{"Test Failure (Primary Folder Check: C:\\Later On is not available"});
     ASSERT_TRUE(agent.isRunning());
 
     std::filesystem::create_directory(m_prefix.driveC("Later On"));
     const auto report = m_korvale.receive(ReportWait);
     ASSERT_TRUE(report.has_value()) << "the folder that appeared was not reported";
-    EXPECT_EQ(*report, std::string("SUCCESS\x17" "1\x17" "1"));
+    EXPECT_EQ(*report, std::string("SUCCESS\x17"
+                                   "1\x17"
+                                   "1"));
 }
 
 TEST_F(Agent, failureLineIsLostWhenTheLogFolderIsMissing)
@@ -186,7 +207,9 @@ TEST_F(Agent, pingTestReportsTheLoopbackAddress)
 
     const auto report = m_korvale.receive(ReportWait);
     ASSERT_TRUE(report.has_value()) << "no report";
-    EXPECT_EQ(*report, std::string("SUCCESS\x17" "0\x17" "1"));
+    EXPECT_EQ(*report, std::string("SUCCESS\x17"
+                                   "0\x17"
+                                   "1"));
 }
 
 TEST_F(Agent, pingTestOfASilentHostLogsItsFirstFailureOnlyAndKeepsTrying)
@@ -218,7 +241,7 @@ std::ostream& operator<<(std::ostream& out, const WaveCase& c)
     return out << c.name;
 }
 
-class AgentWaveDevice : public Agent, public testing::WithParamInterface<WaveCase> { };
+class AgentWaveDevice : public Agent, public testing::WithParamInterface<WaveCase> {};
 
 TEST_P(AgentWaveDevice, matchesTheDeviceNameWithoutRegardToCase)
 {
@@ -233,9 +256,15 @@ TEST_P(AgentWaveDevice, matchesTheDeviceNameWithoutRegardToCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AgentWaveDevice,
-    testing::Values(WaveCase{"Output", 4, "test output device", std::string("SUCCESS\x17" "4\x17" "1")},
-        WaveCase{"Input", 5, "TEST INPUT DEVICE", std::string("SUCCESS\x17" "5\x17" "1")}),
-    [](const testing::TestParamInfo<WaveCase>& info) { return std::string(info.param.name); });
+                         testing::Values(WaveCase{"Output", 4, "test output device",
+                                                  std::string("SUCCESS\x17"
+                                                              "4\x17"
+                                                              "1")},
+                                         WaveCase{"Input", 5, "TEST INPUT DEVICE",
+                                                  std::string("SUCCESS\x17"
+                                                              "5\x17"
+                                                              "1")}),
+                         [](const testing::TestParamInfo<WaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Agent, waveTestWaitsForTheDeviceAndFindsItWhenItAppears)
 {
@@ -247,10 +276,12 @@ TEST_F(Agent, waveTestWaitsForTheDeviceAndFindsItWhenItAppears)
     ASSERT_TRUE(agent.isRunning());
 
     devices.rewrite(std::string(testsupport::AlsaTestConfig::StandardDevices)
-        + "pcm.late { type null hint { show on description \"Late Speaker|IOIDOutput\" } }\n");
+                    + "pcm.late { type null hint { show on description \"Late Speaker|IOIDOutput\" } }\n");
     const auto report = m_korvale.receive(ReportWait);
     ASSERT_TRUE(report.has_value()) << "the device that appeared was not found";
-    EXPECT_EQ(*report, std::string("SUCCESS\x17" "4\x17" "0"));
+    EXPECT_EQ(*report, std::string("SUCCESS\x17"
+                                   "4\x17"
+                                   "0"));
 }
 
 // SQL Server.
@@ -265,7 +296,7 @@ protected:
         connection.setUserName("korvale");
         connection.setPassword("s3cret");
         ASSERT_TRUE(connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
-            std::string(CSettings::KeyPath) + (primary ? "\\Primary" : "\\Secondary")));
+                                            std::string(CSettings::KeyPath) + (primary ? "\\Primary" : "\\Secondary")));
     }
 
     testsupport::FreeTdsSandbox m_sandbox;
@@ -281,7 +312,9 @@ TEST_F(AgentSqlServer, reportsWhenTheLoginIsAccepted)
 
     const auto report = m_korvale.receive(ReportWait);
     ASSERT_TRUE(report.has_value()) << "no report";
-    EXPECT_EQ(*report, std::string("SUCCESS\x17" "6\x17" "1"));
+    EXPECT_EQ(*report, std::string("SUCCESS\x17"
+                                   "6\x17"
+                                   "1"));
 }
 
 TEST_F(AgentSqlServer, keepsTryingWhileTheLoginIsRefused)
@@ -321,7 +354,7 @@ std::ostream& operator<<(std::ostream& out, const NoPortCase& c)
     return out << c.name;
 }
 
-class AgentWithoutReplyPort : public Agent, public testing::WithParamInterface<NoPortCase> { };
+class AgentWithoutReplyPort : public Agent, public testing::WithParamInterface<NoPortCase> {};
 
 TEST_P(AgentWithoutReplyPort, saysSoAndEndsWithoutTestingOrSending)
 {
@@ -347,12 +380,12 @@ TEST_P(AgentWithoutReplyPort, saysSoAndEndsWithoutTestingOrSending)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, AgentWithoutReplyPort,
-    testing::Values(NoPortCase{"NoArguments", ""},
-        NoPortCase{"PortZero", "ReplyPort=0 TestType=1 Primary=1 Data=C:\\Nowhere"},
-        NoPortCase{"PortNotANumber", "ReplyPort=abc TestType=9 Primary=1"},
-        NoPortCase{"PortUnderAnotherKey", "XReplyPort=PORT TestType=9 Primary=1"},
-        NoPortCase{"PortEmpty", "ReplyPort= TestType=9 Primary=1 Data=PORT"}),
-    [](const testing::TestParamInfo<NoPortCase>& info) { return std::string(info.param.name); });
+                         testing::Values(NoPortCase{"NoArguments", ""},
+                                         NoPortCase{"PortZero", "ReplyPort=0 TestType=1 Primary=1 Data=C:\\Nowhere"},
+                                         NoPortCase{"PortNotANumber", "ReplyPort=abc TestType=9 Primary=1"},
+                                         NoPortCase{"PortUnderAnotherKey", "XReplyPort=PORT TestType=9 Primary=1"},
+                                         NoPortCase{"PortEmpty", "ReplyPort= TestType=9 Primary=1 Data=PORT"}),
+                         [](const testing::TestParamInfo<NoPortCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Agent, messageBoxWithoutReplyPortEndsTheAgentWhenDismissed)
 {
@@ -365,8 +398,8 @@ TEST_F(Agent, messageBoxWithoutReplyPortEndsTheAgentWhenDismissed)
         GTEST_SKIP() << display.failure();
 
     agenttest::AgentOptions onDisplay;
-    onDisplay.environment = {{"DISPLAY", display.name()}, {"WAYLAND_DISPLAY", std::nullopt},
-        {"QT_QPA_PLATFORM", std::nullopt}};
+    onDisplay.environment = {
+        {"DISPLAY", display.name()}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
     // A port under another key that a careless reader would take.
     AgentProcess agent({"XReplyPort=" + std::to_string(m_korvale.port()), "TestType=9", "Primary=1"}, onDisplay);
     ASSERT_TRUE(agent.started()) << agent.failure();

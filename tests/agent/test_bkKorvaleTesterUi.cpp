@@ -1,7 +1,5 @@
 // The agent's GUI module, loaded the way the agent loads it, inside a test application whose
 // timer reads and answers the box as a person would.
-#include "agent/MessageBoxModule.h"
-
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -13,6 +11,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "agent/MessageBoxModule.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -34,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, const BoxCase& c)
     return out << c.name;
 }
 
-class AgentMessageBox : public testing::TestWithParam<BoxCase> { };
+class AgentMessageBox : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(AgentMessageBox, showsTheTextIconTitleAndButtonsAndReturnsTheAnswer)
 {
@@ -65,13 +64,15 @@ TEST_P(AgentMessageBox, showsTheTextIconTitleAndButtonsAndReturnsTheAnswer)
     EXPECT_EQ(buttons, c.buttons);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, AgentMessageBox,
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, AgentMessageBox,
     testing::Values(BoxCase{"NoReplyPort", "No TCP Reply Port Specified!", MessageBox::Exclamation,
-                        QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, MessageBox::Ok},
-        BoxCase{"SocketsCleanup", "Windows Sockets error occurred in Cleanup.", MessageBox::Exclamation,
-            QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, MessageBox::Ok},
-        BoxCase{"QuestionAnsweredNo", "Go on?", MessageBox::YesNo | MessageBox::Question, QMessageBox::Question,
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageBox::No}),
+                            QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, MessageBox::Ok},
+                    BoxCase{"SocketsCleanup", "Windows Sockets error occurred in Cleanup.", MessageBox::Exclamation,
+                            QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, MessageBox::Ok},
+                    BoxCase{"QuestionAnsweredNo", "Go on?", MessageBox::YesNo | MessageBox::Question,
+                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                            MessageBox::No}),
     [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 } // namespace

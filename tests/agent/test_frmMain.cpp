@@ -1,12 +1,11 @@
 // The agent's own parts, in process: one SQL Server attempt with the settings of its sequence.
-#include "agent/frmMain.h"
-
 #include <chrono>
 #include <future>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "agent/frmMain.h"
 #include "foundation/CSettings.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "tests/support/FreeTdsSandbox.h"
@@ -28,7 +27,7 @@ protected:
         connection.setUserName("korvale");
         connection.setPassword("s3cret");
         ASSERT_TRUE(connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
-            std::string(CSettings::KeyPath) + (primary ? "\\Primary" : "\\Secondary")));
+                                            std::string(CSettings::KeyPath) + (primary ? "\\Primary" : "\\Secondary")));
     }
 
     static std::string instanceOf(const testsupport::TdsResponder& server)

@@ -1,7 +1,5 @@
 // One ping attempt of the agent, in process. Echo requests go only to 127.0.0.1; names that must
 // not resolve are looked up inside a network namespace of the test's own, so no query leaves.
-#include "agent/modPing.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "agent/modPing.h"
 #include "platform/IcmpEcho.h"
 #include "platform/MessageBox.h"
 

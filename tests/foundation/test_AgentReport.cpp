@@ -1,11 +1,11 @@
 // The agent's report: the message an agent writes and Korvale's reading of one arrival.
-#include "foundation/AgentReport.h"
-
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "foundation/AgentReport.h"
 
 namespace {
 
@@ -60,10 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"emptyFieldsReadZero", fields({"SUCCESS", "", ""}), true, 0, false},
                     ParseCase{"lowerCaseSuccess", fields({"success", "3", "1"}), false},
                     ParseCase{"successWithBlank", fields({"SUCCESS ", "3", "1"}), false},
-                    ParseCase{"twoFields", fields({"SUCCESS", "3"}), false},
-                    ParseCase{"noSeparator", "SUCCESS", false},
-                    ParseCase{"empty", "", false},
-                    ParseCase{"otherSeparator", "SUCCESS|3|1", false}),
+                    ParseCase{"twoFields", fields({"SUCCESS", "3"}), false}, ParseCase{"noSeparator", "SUCCESS", false},
+                    ParseCase{"empty", "", false}, ParseCase{"otherSeparator", "SUCCESS|3|1", false}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 struct RoundTripCase {
@@ -91,17 +89,37 @@ TEST_P(AgentReportRoundTrip, readsBackWhatTheAgentWrites)
     EXPECT_EQ(report->primary, row.primary);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AgentReportRoundTrip,
-    testing::Values(RoundTripCase{"primaryPing", 0, true, "SUCCESS\x17" "0\x17" "1"},
-                    RoundTripCase{"alternateSqlServer", 6, false, "SUCCESS\x17" "6\x17" "0"},
-                    RoundTripCase{"primaryWaveIn", 5, true, "SUCCESS\x17" "5\x17" "1"},
-                    RoundTripCase{"unknownType", 9, true, "SUCCESS\x17" "9\x17" "1"},
-                    RoundTripCase{"negativeType", -1, false, "SUCCESS\x17" "-1\x17" "0"},
-                    RoundTripCase{"smallestType", std::numeric_limits<std::int32_t>::min(), true,
-                                  "SUCCESS\x17" "-2147483648\x17" "1"},
-                    RoundTripCase{"largestType", std::numeric_limits<std::int32_t>::max(), false,
-                                  "SUCCESS\x17" "2147483647\x17" "0"}),
-    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, AgentReportRoundTrip,
+                         testing::Values(RoundTripCase{"primaryPing", 0, true,
+                                                       "SUCCESS\x17"
+                                                       "0\x17"
+                                                       "1"},
+                                         RoundTripCase{"alternateSqlServer", 6, false,
+                                                       "SUCCESS\x17"
+                                                       "6\x17"
+                                                       "0"},
+                                         RoundTripCase{"primaryWaveIn", 5, true,
+                                                       "SUCCESS\x17"
+                                                       "5\x17"
+                                                       "1"},
+                                         RoundTripCase{"unknownType", 9, true,
+                                                       "SUCCESS\x17"
+                                                       "9\x17"
+                                                       "1"},
+                                         RoundTripCase{"negativeType", -1, false,
+                                                       "SUCCESS\x17"
+                                                       "-1\x17"
+                                                       "0"},
+                                         RoundTripCase{"smallestType", std::numeric_limits<std::int32_t>::min(), true,
+                                                       "SUCCESS\x17"
+                                                       "-2147483648\x17"
+                                                       "1"},
+                                         RoundTripCase{"largestType", std::numeric_limits<std::int32_t>::max(), false,
+                                                       "SUCCESS\x17"
+                                                       "2147483647\x17"
+                                                       "0"}),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -1,13 +1,12 @@
-#include "foundation/CSettings.h"
-
-#include "foundation/modCrypt.h"
-#include "tests/support/TempPrefix.h"
-
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
 #include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "foundation/CSettings.h"
+#include "foundation/modCrypt.h"
+#include "tests/support/TempPrefix.h"
 
 namespace {
 
@@ -24,7 +23,8 @@ protected:
     bool iniHasLine(const std::string& line) const
     {
         const auto text = "\n" + iniText();
-        return text.find("\n" + line + "\r\n") != std::string::npos || text.find("\n" + line + "\n") != std::string::npos;
+        return text.find("\n" + line + "\r\n") != std::string::npos
+               || text.find("\n" + line + "\n") != std::string::npos;
     }
 
     void writeIniLine(const std::string& line)

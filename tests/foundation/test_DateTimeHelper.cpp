@@ -1,9 +1,9 @@
-#include "foundation/utillib/bkUtilLib.h"
+#include <cstdlib>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include "foundation/utillib/bkUtilLib.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The numbers of the agent's command line and report: a text's leading decimal number.
-#include "foundation/LeadingNumber.h"
-
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "foundation/LeadingNumber.h"
 
 namespace {
 
@@ -27,16 +27,15 @@ TEST_P(LeadingNumberValue, takesTheLeadingDecimalNumber)
     EXPECT_EQ(LeadingNumber::value(GetParam().field), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LeadingNumberValue,
-    testing::Values(ValueCase{"whole", "6", 6}, ValueCase{"withFraction", "6.25", 6.25},
-                    ValueCase{"trailingPoint", "6.", 6}, ValueCase{"leadingPoint", ".5", 0.5},
-                    ValueCase{"plusSign", "+3", 3}, ValueCase{"minusSign", "-2", -2},
-                    ValueCase{"textAfterTheNumber", "4abc", 4}, ValueCase{"noExponent", "1e3", 1},
-                    ValueCase{"noNumber", "abc", 0}, ValueCase{"signAlone", "-", 0}, ValueCase{"pointAlone", ".", 0},
-                    ValueCase{"leadingBlank", " 5", 0}, ValueCase{"empty", "", 0},
-                    ValueCase{"leadingZeros", "0001.0", 1}),
-    [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberValue,
+                         testing::Values(ValueCase{"whole", "6", 6}, ValueCase{"withFraction", "6.25", 6.25},
+                                         ValueCase{"trailingPoint", "6.", 6}, ValueCase{"leadingPoint", ".5", 0.5},
+                                         ValueCase{"plusSign", "+3", 3}, ValueCase{"minusSign", "-2", -2},
+                                         ValueCase{"textAfterTheNumber", "4abc", 4}, ValueCase{"noExponent", "1e3", 1},
+                                         ValueCase{"noNumber", "abc", 0}, ValueCase{"signAlone", "-", 0},
+                                         ValueCase{"pointAlone", ".", 0}, ValueCase{"leadingBlank", " 5", 0},
+                                         ValueCase{"empty", "", 0}, ValueCase{"leadingZeros", "0001.0", 1}),
+                         [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 TEST(LeadingNumber, anOverlongNumberIsInfiniteAndAnOverlongFractionZero)
 {

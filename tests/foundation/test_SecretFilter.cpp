@@ -1,9 +1,9 @@
-#include "foundation/SecretFilter.h"
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <string>
+#include "foundation/SecretFilter.h"
 
 namespace {
 
@@ -26,20 +26,20 @@ TEST_P(SecretFilterTest, masksSecretValuesAndNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, SecretFilterTest,
-    testing::Values(
-        MaskCase{"sync.exe /user:bob /password:hunter2 -pwd=\"two words\" /p:x", "sync.exe /user:bob /password:**** -pwd=**** /p:****"},
-        MaskCase{"connect password: hunter2; next", "connect password: ****; next"},
-        MaskCase{"tool --password hunter2 --host db", "tool --password **** --host db"},
-        MaskCase{"tool --password=hunter2", "tool --password=****"},
-        MaskCase{"tool --pwd hunter2", "tool --pwd ****"},
-        MaskCase{"tool --PASSWD  'two words' x", "tool --PASSWD  **** x"},
-        MaskCase{"tool --db-password hunter2 --sql_pass=x", "tool --db-password **** --sql_pass=****"},
-        MaskCase{"mysql --user=root -p hunter2 sales", "mysql --user=root -p **** sales"},
-        // A long option without its value, and short options of tools that take no long ones, are kept.
-        MaskCase{"mysql --password --host db", "mysql --password --host db"},
-        MaskCase{"cp -p source target", "cp -p source target"},
-        MaskCase{"tool --passes 3 -v file", "tool --passes 3 -v file"},
-        MaskCase{"tool --verbose -port 8080", "tool --verbose -port 8080"},
-        MaskCase{"passwords were checked", "passwords were checked"}));
+    testing::Values(MaskCase{"sync.exe /user:bob /password:hunter2 -pwd=\"two words\" /p:x",
+                             "sync.exe /user:bob /password:**** -pwd=**** /p:****"},
+                    MaskCase{"connect password: hunter2; next", "connect password: ****; next"},
+                    MaskCase{"tool --password hunter2 --host db", "tool --password **** --host db"},
+                    MaskCase{"tool --password=hunter2", "tool --password=****"},
+                    MaskCase{"tool --pwd hunter2", "tool --pwd ****"},
+                    MaskCase{"tool --PASSWD  'two words' x", "tool --PASSWD  **** x"},
+                    MaskCase{"tool --db-password hunter2 --sql_pass=x", "tool --db-password **** --sql_pass=****"},
+                    MaskCase{"mysql --user=root -p hunter2 sales", "mysql --user=root -p **** sales"},
+                    // A long option without its value, and short options of tools that take no long ones, are kept.
+                    MaskCase{"mysql --password --host db", "mysql --password --host db"},
+                    MaskCase{"cp -p source target", "cp -p source target"},
+                    MaskCase{"tool --passes 3 -v file", "tool --passes 3 -v file"},
+                    MaskCase{"tool --verbose -port 8080", "tool --verbose -port 8080"},
+                    MaskCase{"passwords were checked", "passwords were checked"}));
 
 } // namespace

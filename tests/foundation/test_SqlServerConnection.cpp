@@ -1,11 +1,9 @@
-#include "foundation/utillib/SqlServerConnection.h"
-
 #include <string>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
-
+#include "foundation/utillib/SqlServerConnection.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/Registry.h"
 #include "tests/support/FreeTdsSandbox.h"
@@ -25,7 +23,7 @@ constexpr std::string_view SecondaryKey = "SOFTWARE\\Brenmark\\Korvale v1\\Secon
 class SqlServerConnectionTest : public testing::Test {
 protected:
     static SqlServerConnection connection(const std::string& instance, const std::string& user,
-        const std::string& password)
+                                          const std::string& password)
     {
         SqlServerConnection c;
         c.SetServerInstance(instance);
@@ -71,9 +69,9 @@ TEST_F(SqlServerConnectionTest, settingsRoundTripThroughTheMachineRegistryPerSeq
 
     // Stored where the rest of the program and other processes find them, in an owner-only hive.
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "software\\brenmark\\korvale v1\\primary", "ServerInstance"),
-        instanceOf(server));
+              instanceOf(server));
     EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, PrimaryKey, "Enabled"), 1u);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(Registry::hiveFile(RootKey::LocalMachine).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -109,9 +107,10 @@ TEST_F(SqlServerConnectionTest, isConfiguredOnlyForUsableInstanceTexts)
         const char* instance;
         bool configured;
     };
-    for (const Case& c : {Case{"SQLSERVER", true}, Case{"SQLSERVER\\InstanceName", true}, Case{"db.example.org,1433", true},
-             Case{"", false}, Case{"   ", false}, Case{"SQLSERVER\\", false}, Case{"\\InstanceName", false},
-             Case{"SQLSERVER,0", false}, Case{"SQLSERVER,70000", false}, Case{"SQLSERVER,port", false}}) {
+    for (const Case& c :
+         {Case{"SQLSERVER", true}, Case{"SQLSERVER\\InstanceName", true}, Case{"db.example.org,1433", true},
+          Case{"", false}, Case{"   ", false}, Case{"SQLSERVER\\", false}, Case{"\\InstanceName", false},
+          Case{"SQLSERVER,0", false}, Case{"SQLSERVER,70000", false}, Case{"SQLSERVER,port", false}}) {
         SqlServerConnection connection;
         connection.SetServerInstance(c.instance);
         EXPECT_EQ(connection.IsConfigured(), c.configured) << '"' << c.instance << '"';

@@ -1,11 +1,10 @@
-#include "foundation/utillib/bkUtilLib.h"
-
-#include "tests/support/TempPrefix.h"
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "foundation/utillib/bkUtilLib.h"
+#include "tests/support/TempPrefix.h"
 
 namespace {
 

@@ -1,11 +1,3 @@
-#include "foundation/CSettings.h"
-#include "foundation/modDebug.h"
-#include "foundation/modKorvale.h"
-#include "foundation/utillib/bkUtilLib.h"
-#include "tests/support/TempPrefix.h"
-
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -14,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "foundation/CSettings.h"
+#include "foundation/modDebug.h"
+#include "foundation/modKorvale.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "tests/support/TempPrefix.h"
 
 namespace {
 
@@ -39,7 +38,10 @@ std::filesystem::path logFileOf(const testsupport::TempPrefix& prefix)
 
 class WriteToLogFileTest : public testing::Test {
 protected:
-    void SetUp() override { std::filesystem::create_directories(prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs")); }
+    void SetUp() override
+    {
+        std::filesystem::create_directories(prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs"));
+    }
     testsupport::TempPrefix prefix;
 };
 

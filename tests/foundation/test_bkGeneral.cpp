@@ -1,12 +1,3 @@
-#include "foundation/bkGeneral.h"
-
-#include "foundation/modDebug.h"
-#include "foundation/modReg2Ini.h"
-#include "foundation/utillib/bkUtilLib.h"
-#include "tests/support/TempPrefix.h"
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -14,9 +5,16 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "foundation/bkGeneral.h"
+#include "foundation/modDebug.h"
+#include "foundation/modReg2Ini.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "tests/support/TempPrefix.h"
 
 namespace {
 
@@ -62,7 +60,8 @@ TEST_F(UpdateInfoTest, changedUntilStoredThenUnchangedUntilTheFileIsNewer)
     setLocalMtime(prefix.driveC("Korvale/UPDATES.RTF"), 2013, 11, 1, 9, 5, 0);
     EXPECT_TRUE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
     bkGeneral::StoreUpdateInfoDate(document, KeyPath);
-    const auto stored = modReg2Ini::GetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "");
+    const auto stored =
+        modReg2Ini::GetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "");
     EXPECT_TRUE(std::regex_match(stored, std::regex(R"(2013-11-0[12]T\d\d:05:00)"))) << stored;
     EXPECT_FALSE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
 
@@ -87,9 +86,11 @@ TEST_F(UpdateInfoTest, aDateInTheSystemsOwnFormIsTakenAsLocalTime)
 {
     setLocalMtime(prefix.driveC("Korvale/UPDATES.RTF"), 2013, 11, 1, 9, 5, 0);
     // The C locale's date form: month/day/year.
-    modReg2Ini::SetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "11/01/2013 09:05:00", "");
+    modReg2Ini::SetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "11/01/2013 09:05:00",
+                          "");
     EXPECT_FALSE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
-    modReg2Ini::SetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "11/01/2013 09:04:59", "");
+    modReg2Ini::SetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "11/01/2013 09:04:59",
+                          "");
     EXPECT_TRUE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
 }
 
@@ -97,7 +98,8 @@ TEST_F(UpdateInfoTest, aMissingDocumentIsNeverChangedAndStoresNothing)
 {
     EXPECT_FALSE(bkGeneral::HasUpdateInfoChanged("C:\\Korvale\\NONE.RTF", KeyPath));
     bkGeneral::StoreUpdateInfoDate("C:\\Korvale\\NONE.RTF", KeyPath);
-    EXPECT_EQ(modReg2Ini::GetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "none"), "none");
+    EXPECT_EQ(modReg2Ini::GetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "none"),
+              "none");
 }
 
 TEST(bkGeneral, dateTimeToIsoWritesDateTAndTime)
@@ -153,7 +155,8 @@ protected:
         std::vector<std::string> texts;
         for (const auto& entry : std::filesystem::directory_iterator(prefix.driveC("DebugFiles")))
             for (const auto& line : readLines(entry.path()))
-                texts.push_back(std::regex_replace(line, std::regex(R"(^\d\d:\d\d:\d\d\.\d\d [0-9 ]{10} [0-9 ]{10})"), ""));
+                texts.push_back(
+                    std::regex_replace(line, std::regex(R"(^\d\d:\d\d:\d\d\.\d\d [0-9 ]{10} [0-9 ]{10})"), ""));
         return texts;
     }
 
@@ -179,7 +182,9 @@ TEST_F(LogonAideTest, anOverrideFolderIsNotLeftForTheCommonFolder)
 {
     const auto common = prefix.driveC("Program Files/Common Files/Brenmark Shared/LogonAide");
     std::filesystem::create_directories(common);
-    { std::ofstream(common / "LogonAide2") << "#!/bin/sh\nexit 0\n"; }
+    {
+        std::ofstream(common / "LogonAide2") << "#!/bin/sh\nexit 0\n";
+    }
     std::filesystem::permissions(common / "LogonAide2", std::filesystem::perms::owner_all);
     modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark\\Utils\\LogonAide v2", "AppLocation",
                           "C:\\Elsewhere", "");
@@ -192,7 +197,9 @@ TEST_F(LogonAideTest, foundUtilityIsStartedAndWaitedFor)
     const auto common = prefix.driveC("Program Files/Common Files/Brenmark Shared/LogonAide");
     std::filesystem::create_directories(common);
     const auto marker = prefix.path() / "ran";
-    { std::ofstream(common / "LogonAide2") << "#!/bin/sh\nsleep 0.3\ntouch '" << marker.string() << "'\n"; }
+    {
+        std::ofstream(common / "LogonAide2") << "#!/bin/sh\nsleep 0.3\ntouch '" << marker.string() << "'\n";
+    }
     std::filesystem::permissions(common / "LogonAide2", std::filesystem::perms::owner_all);
     int pumped = 0;
     bkUtilLib::tools().SetWaitPump([&] { ++pumped; });

@@ -1,9 +1,9 @@
-#include "foundation/modCrypt.h"
-#include "foundation/modKorvale.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "foundation/modCrypt.h"
+#include "foundation/modKorvale.h"
 
 namespace {
 
@@ -34,7 +34,9 @@ TEST(modCrypt, hashesTheWindows1252BytesOfTheText)
     // é is one byte (0xE9) and € is 0x80 in the ANSI code page, not their UTF-8 sequences.
     EXPECT_EQ(modCrypt::MD5("Café €"), "a47306ae55b6779ebc5d1b45b2f378cc");
     // A character the code page cannot hold counts as '?'.
-    EXPECT_EQ(modCrypt::MD5("a\xE4\xB8\xAD" "b"), modCrypt::MD5("a?b"));
+    EXPECT_EQ(modCrypt::MD5("a\xE4\xB8\xAD"
+                            "b"),
+              modCrypt::MD5("a?b"));
 }
 
 TEST(modCrypt, digestIsLowerCaseHex)

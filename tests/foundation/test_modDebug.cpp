@@ -1,17 +1,16 @@
-#include "foundation/modDebug.h"
-
-#include "foundation/modReg2Ini.h"
-#include "foundation/utillib/bkUtilLib.h"
-#include "platform/MessageBox.h"
-#include "tests/support/TempPrefix.h"
-
-#include <gtest/gtest.h>
-
 #include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/modDebug.h"
+#include "foundation/modReg2Ini.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/MessageBox.h"
+#include "tests/support/TempPrefix.h"
 
 namespace {
 
@@ -73,8 +72,8 @@ TEST_F(modDebugTest, linesCarryTimeIndentAndMessage)
     ASSERT_EQ(lines.size(), 7u);
     // Level -1 writes everything, without the memory columns.
     const std::regex stamp(R"(^\d\d:\d\d:\d\d\.\d\d)");
-    const char* expected[] = {" Start frmMain.Load",     "     inside", "     Start nested", "         deeper",
-                              "     End nested",         " Finish frmMain.Load", " Exit again"};
+    const char* expected[] = {" Start frmMain.Load", "     inside",          "     Start nested", "         deeper",
+                              "     End nested",     " Finish frmMain.Load", " Exit again"};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_TRUE(std::regex_search(lines[i], stamp)) << lines[i];
         EXPECT_EQ(lines[i].substr(11), expected[i]);
@@ -139,7 +138,9 @@ TEST_F(modDebugTest, unusableTraceFolderShowsTheMessageAndWritesNothing)
         return int(platform::MessageBox::Ok);
     });
     // A file where the folder should be makes it impossible to create.
-    { std::ofstream(prefix.driveC("DebugFiles")) << "not a folder"; }
+    {
+        std::ofstream(prefix.driveC("DebugFiles")) << "not a folder";
+    }
     bkUtilLib::tools().SetDebugLevel(5);
     modDebug::DebugLog("Start x", 5, modDebug::EntryLine);
     ASSERT_EQ(shown.size(), 1u);
@@ -155,9 +156,9 @@ struct SwitchCase {
 TEST_F(modDebugTest, debugSwitchSetsTheLevel)
 {
     const SwitchCase cases[] = {
-        {"/DEBUG=MAX", 10},  {"/debug=Normal", 5}, {"/DEBUG=MEDIUM", 5}, {"/DEBUG=NONE", 0}, {"/DEBUG=off", 0},
-        {"/DEBUG", 10},      {"/DEBUG=", 10},      {"/DEBUGGING", 10},   {"/x /debug=normal /y", 5},
-        {"/DEBUG=\"normal\"", 5}, {"/DEBUG=weird", 10},
+        {"/DEBUG=MAX", 10},         {"/debug=Normal", 5},     {"/DEBUG=MEDIUM", 5}, {"/DEBUG=NONE", 0},
+        {"/DEBUG=off", 0},          {"/DEBUG", 10},           {"/DEBUG=", 10},      {"/DEBUGGING", 10},
+        {"/x /debug=normal /y", 5}, {"/DEBUG=\"normal\"", 5}, {"/DEBUG=weird", 10},
     };
     for (const auto& c : cases) {
         bkUtilLib::tools().SetDebugLevel(0);

@@ -1,12 +1,11 @@
-#include "foundation/modReg2Ini.h"
-
-#include "foundation/utillib/bkUtilLib.h"
-#include "tests/support/TempPrefix.h"
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "foundation/modReg2Ini.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "tests/support/TempPrefix.h"
 
 namespace {
 
@@ -55,18 +54,15 @@ TEST(modReg2Ini, mapsKeyPathsToFolderAndSection)
             continue;
         EXPECT_EQ(location.Folder, c.folder) << c.keyPath;
         EXPECT_EQ(location.Section, c.section) << c.keyPath;
-        const std::string expectedFile = std::string("C:\\ProgramData\\Brenmark\\") + c.folder
-            + (*c.folder ? "\\" : "") + "Settings.ini";
+        const std::string expectedFile =
+            std::string("C:\\ProgramData\\Brenmark\\") + c.folder + (*c.folder ? "\\" : "") + "Settings.ini";
         EXPECT_EQ(location.File, expectedFile) << c.keyPath;
     }
 }
 
 class modReg2IniStore : public testing::Test {
 protected:
-    std::filesystem::path productIni() const
-    {
-        return prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini");
-    }
+    std::filesystem::path productIni() const { return prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini"); }
 
     testsupport::TempPrefix prefix;
     static constexpr const char* Key = "SOFTWARE\\Brenmark\\Korvale v1";
@@ -123,7 +119,8 @@ TEST_F(modReg2IniStore, bareRootAndDeeperKeysUseTheirOwnFiles)
 
 TEST_F(modReg2IniStore, currentUserKeysGoToTheRegistry)
 {
-    EXPECT_TRUE(modReg2Ini::SetString(HKEY_CURRENT_USER, Key, "UpdateInformationFileDateUTC", "2013-11-01T09:05:00", ""));
+    EXPECT_TRUE(
+        modReg2Ini::SetString(HKEY_CURRENT_USER, Key, "UpdateInformationFileDateUTC", "2013-11-01T09:05:00", ""));
     EXPECT_EQ(modReg2Ini::GetString(HKEY_CURRENT_USER, Key, "UpdateInformationFileDateUTC", ""), "2013-11-01T09:05:00");
     EXPECT_FALSE(std::filesystem::exists(productIni()));
     EXPECT_NE(readFile(prefix.path() / "registry/HKEY_CURRENT_USER.reg").find("UpdateInformationFileDateUTC"),

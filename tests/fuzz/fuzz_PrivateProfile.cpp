@@ -23,7 +23,8 @@ void check(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::filesystem::path file = fuzzsupport::FuzzPrefix::path() / "fuzz.ini";
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
     const std::string other = PrivateProfile::readString("General", "Other", "<none>", file);
     const std::string inA = PrivateProfile::readString("a", "k", "<none>", file);

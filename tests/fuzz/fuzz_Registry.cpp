@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzzsupport::FuzzPrefix::path();
     const std::filesystem::path hive = Registry::hiveFile(RootKey::LocalMachine);
-    std::ofstream(hive, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(hive, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
     const Snapshot before = Snapshot::take();
     for (const std::string& key : before.softwareKeys) {

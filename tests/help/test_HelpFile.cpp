@@ -2,8 +2,6 @@
 // it: a CHM file (ITSF version 3) that opens at the welcome topic and whose directory holds every
 // file of the help sources with its full length.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempPrefix.h"
 

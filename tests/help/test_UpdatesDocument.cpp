@@ -1,12 +1,12 @@
 // The update-information document as the build leaves it beside the programs, where Version
 // Information opens it.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempPrefix.h"
 

@@ -1,11 +1,11 @@
-#include "tests/hoverbutton/HoverTestSupport.h"
+#include <csignal>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include <csignal>
-#include <cstdlib>
+#include "tests/hoverbutton/HoverTestSupport.h"
 
 // Widget tests need a QApplication; test discovery runs without the suite's environment.
 int main(int argc, char** argv)

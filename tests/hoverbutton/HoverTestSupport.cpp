@@ -12,7 +12,8 @@ ButtonForm::ButtonForm(const PropertyBag& bag, QSize size)
 {
     m_form->resize(300, 200);
     m_form->setAutoFillBackground(true);
-    m_button = addButton(m_form.get(), QStringLiteral("hovTest"), bag.count() ? bag : bagFor(size), QRect(QPoint(10, 10), size));
+    m_button = addButton(m_form.get(), QStringLiteral("hovTest"), bag.count() ? bag : bagFor(size),
+                         QRect(QPoint(10, 10), size));
 }
 
 ButtonForm::~ButtonForm() = default;

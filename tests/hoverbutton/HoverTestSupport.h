@@ -1,16 +1,16 @@
 #pragma once
 
-#include "hoverbutton/HoverCommand.h"
-#include "hoverbutton/HoverCommandPrivate.h"
-#include "platform/ui/PropertyBag.h"
-#include "tests/support/UiTestSupport.h"
+#include <memory>
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QWidget>
 
-#include <memory>
+#include "hoverbutton/HoverCommand.h"
+#include "hoverbutton/HoverCommandPrivate.h"
+#include "platform/ui/PropertyBag.h"
+#include "tests/support/UiTestSupport.h"
 
 namespace hovertest {
 

@@ -1,3 +1,10 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QWidget>
+
 #include "hoverbutton/HoverBtnServer.h"
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/bkHoverBtn.h"
@@ -8,13 +15,6 @@
 #include "platform/ui/VisualStyles.h"
 #include "tests/hoverbutton/HoverTestSupport.h"
 #include "tests/support/TempPrefix.h"
-
-#include <gtest/gtest.h>
-
-#include <QFileInfo>
-#include <QWidget>
-
-#include <filesystem>
 
 using Lumbra::HoverBtnServer;
 using Lumbra::HoverCommand;
@@ -143,10 +143,11 @@ TEST_F(HoverBtnRegistration, classObjectsAreHandedOutOnlyForOurClassesAndInterfa
     EXPECT_EQ(DllGetClassObject(HoverBtnServer::hoverCommandClassId, platform::ui::ClassFactory::interfaceId, &object),
               platform::ui::hrOk);
     EXPECT_NE(object, nullptr);
-    EXPECT_EQ(DllGetClassObject("{00000000-0000-0000-0000-000000000000}", platform::ui::ClassFactory::interfaceId,
-                                &object),
-              platform::ui::hrClassNotAvailable);
-    EXPECT_EQ(DllGetClassObject(HoverBtnServer::hoverCommandClassId, "{IUnknown}", &object), platform::ui::hrNoInterface);
+    EXPECT_EQ(
+        DllGetClassObject("{00000000-0000-0000-0000-000000000000}", platform::ui::ClassFactory::interfaceId, &object),
+        platform::ui::hrClassNotAvailable);
+    EXPECT_EQ(DllGetClassObject(HoverBtnServer::hoverCommandClassId, "{IUnknown}", &object),
+              platform::ui::hrNoInterface);
     EXPECT_EQ(DllGetClassObject(HoverBtnServer::hoverCommandClassId, platform::ui::ClassFactory::interfaceId, nullptr),
               platform::ui::hrPointer);
 }

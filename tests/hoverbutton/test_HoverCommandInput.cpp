@@ -1,6 +1,3 @@
-#include "hoverbutton/HoverCommand.h"
-#include "tests/hoverbutton/HoverTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
@@ -8,6 +5,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+
+#include "hoverbutton/HoverCommand.h"
+#include "tests/hoverbutton/HoverTestSupport.h"
 
 using Lumbra::HoverCommand;
 using platform::ui::PropertyBag;
@@ -42,9 +42,12 @@ public:
         QObject::connect(&button, &HoverCommand::DropMenuMouseMove, &m_context, mouse("DropMenuMouseMove"));
         QObject::connect(&button, &HoverCommand::DropMenuMouseDown, &m_context, mouse("DropMenuMouseDown"));
         QObject::connect(&button, &HoverCommand::DropMenuMouseUp, &m_context, mouse("DropMenuMouseUp"));
-        QObject::connect(&button, &HoverCommand::KeyDown, &m_context, [this](short code, short) { add("KeyDown", code, 0); });
-        QObject::connect(&button, &HoverCommand::KeyPress, &m_context, [this](short ascii) { add("KeyPress", ascii, 0); });
-        QObject::connect(&button, &HoverCommand::KeyUp, &m_context, [this](short code, short) { add("KeyUp", code, 0); });
+        QObject::connect(&button, &HoverCommand::KeyDown, &m_context,
+                         [this](short code, short) { add("KeyDown", code, 0); });
+        QObject::connect(&button, &HoverCommand::KeyPress, &m_context,
+                         [this](short ascii) { add("KeyPress", ascii, 0); });
+        QObject::connect(&button, &HoverCommand::KeyUp, &m_context,
+                         [this](short code, short) { add("KeyUp", code, 0); });
     }
 
     QStringList names() const
@@ -335,9 +338,13 @@ TEST_F(HoverCommandInput, oleDragCoordinatesBecomeTwipsForTwipContainersOnly)
     QList<QPointF> overs;
     QList<QPointF> drops;
     QObject::connect(m_button, &HoverCommand::OLEDragOver, m_button,
-                     [&](const QMimeData*, qint32, short, short, float x, float y, short) { overs.append({x, y}); });
+                     [&](const QMimeData*, qint32, short, short, float x, float y, short) {
+                         overs.append({x, y});
+                     });
     QObject::connect(m_button, &HoverCommand::OLEDragDrop, m_button,
-                     [&](const QMimeData*, qint32, short, short, float x, float y) { drops.append({x, y}); });
+                     [&](const QMimeData*, qint32, short, short, float x, float y) {
+                         drops.append({x, y});
+                     });
     show();
     QMimeData data;
     const QPoint inForm = at(10, 5);

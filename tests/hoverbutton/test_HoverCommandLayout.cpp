@@ -1,14 +1,14 @@
-#include "hoverbutton/HoverCommandLayout.h"
-#include "platform/ui/DeviceContext.h"
-#include "platform/ui/ScaleUnits.h"
-#include "tests/hoverbutton/HoverTestSupport.h"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QImage>
 
-#include <cmath>
+#include "hoverbutton/HoverCommandLayout.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/ScaleUnits.h"
+#include "tests/hoverbutton/HoverTestSupport.h"
 
 using Lumbra::HoverCommand;
 using Lumbra::HoverCommandLayout;
@@ -54,8 +54,8 @@ HoverCommandLayout::Settings plainButton()
 class HoverCommandLayoutTest : public testing::Test {
 protected:
     HoverCommandLayoutTest()
-        : m_image(DeviceContext::createBitmap(200, 60))
-        , m_dc(&m_image)
+        : m_image(DeviceContext::createBitmap(200, 60)),
+          m_dc(&m_image)
     {
     }
 
@@ -121,9 +121,9 @@ TEST_F(HoverCommandWrap, wrapsEveryWordOntoItsOwnLineInANarrowWidth)
 TEST_F(HoverCommandWrap, returnsTheTextUnchangedWithoutRoomOrContext)
 {
     EXPECT_EQ(wrap(QStringLiteral("Run the tests"), 0), QStringLiteral("Run the tests"));
-    EXPECT_EQ(HoverCommandLayout(plainButton()).WrapText(QStringLiteral("Run the tests"), 10, nullptr,
-                                                        QStringLiteral(" -")),
-              QStringLiteral("Run the tests"));
+    EXPECT_EQ(
+        HoverCommandLayout(plainButton()).WrapText(QStringLiteral("Run the tests"), 10, nullptr, QStringLiteral(" -")),
+        QStringLiteral("Run the tests"));
 }
 
 TEST_F(HoverCommandWrap, measuresTheWidestLineAndTheSumOfLineHeightsAmpersandsIncluded)
@@ -342,8 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Side by side with different horizontal alignments: each keeps its own place down.
         AlignmentCase{"top", HoverCommand::hcoHorizontal, 1, 1, 2, 1, {3, 3}, {100, 3}},
         AlignmentCase{"bottom", HoverCommand::hcoHorizontal, 1, 2, 2, 2, {3, 8}, {100, 24}},
-        AlignmentCase{"middleTruncatesPictureRoundsCaption", HoverCommand::hcoHorizontal, 1, 3, 2, 3, {3, 5},
-                      {100, 14}},
+        AlignmentCase{
+            "middleTruncatesPictureRoundsCaption", HoverCommand::hcoHorizontal, 1, 3, 2, 3, {3, 5}, {100, 14}},
         AlignmentCase{"unknownDownLeavesZero", HoverCommand::hcoHorizontal, 1, 0, 2, 9, {3, 0}, {100, 0}},
         // Agreeing alignments along the orientation make one block, picture first.
         AlignmentCase{"blockLeft", HoverCommand::hcoHorizontal, 1, 1, 1, 2, {3, 3}, {22, 24}},

@@ -1,7 +1,5 @@
-#include "hoverbutton/HoverCommand.h"
-#include "platform/ui/DeviceContext.h"
-#include "platform/ui/VisualStyles.h"
-#include "tests/hoverbutton/HoverTestSupport.h"
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +9,10 @@
 #include <QScreen>
 #include <QTest>
 
-#include <functional>
-#include <vector>
+#include "hoverbutton/HoverCommand.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/VisualStyles.h"
+#include "tests/hoverbutton/HoverTestSupport.h"
 
 using Lumbra::HoverCommand;
 using platform::ui::DeviceContext;
@@ -42,12 +42,14 @@ void point(HoverCommand& button, Pointer pointer)
 QColor halfBlend(const QColor& source, const QColor& target)
 {
     auto mix = [](int s, int d) { return (s * 128 + d * 127 + 127) / 255; };
-    return QColor(mix(source.red(), target.red()), mix(source.green(), target.green()), mix(source.blue(), target.blue()));
+    return QColor(mix(source.red(), target.red()), mix(source.green(), target.green()),
+                  mix(source.blue(), target.blue()));
 }
 
 bool near(const QColor& a, const QColor& b)
 {
-    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1;
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
+           && std::abs(a.blue() - b.blue()) <= 1;
 }
 
 struct PixelCheck {
@@ -98,37 +100,77 @@ TEST_P(ClassicLook, drawsThePixelsThatDefineIt)
 INSTANTIATE_TEST_SUITE_P(
     HoverCommand, ClassicLook,
     testing::Values(
-        LookCase{"popupNormalHasNoBorder", {}, Pointer::Normal,
+        LookCase{"popupNormalHasNoBorder",
+                 {},
+                 Pointer::Normal,
                  {{0, 0, colours::face}, {50, 0, colours::face}, {99, 24, colours::face}, {0, 12, colours::face}}},
-        LookCase{"popupHoverIsRaised", {}, Pointer::Hover,
-                 {{50, 0, colours::light}, {0, 12, colours::light}, {50, 24, colours::dark}, {99, 12, colours::dark},
-                  {99, 0, colours::dark}, {0, 24, colours::dark}, {1, 1, colours::face}}},
-        LookCase{"popupDownIsSunken", {}, Pointer::Down,
+        LookCase{"popupHoverIsRaised",
+                 {},
+                 Pointer::Hover,
+                 {{50, 0, colours::light},
+                  {0, 12, colours::light},
+                  {50, 24, colours::dark},
+                  {99, 12, colours::dark},
+                  {99, 0, colours::dark},
+                  {0, 24, colours::dark},
+                  {1, 1, colours::face}}},
+        LookCase{"popupDownIsSunken",
+                 {},
+                 Pointer::Down,
                  {{50, 0, colours::dark}, {0, 12, colours::dark}, {50, 24, colours::light}, {99, 12, colours::light}}},
-        LookCase{"permanentBorderIsRaisedWhenNormal", {{"Popup", false}}, Pointer::Normal,
+        LookCase{"permanentBorderIsRaisedWhenNormal",
+                 {{"Popup", false}},
+                 Pointer::Normal,
                  {{50, 0, colours::light}, {50, 24, colours::dark}}},
-        LookCase{"thickBorderHoverHasTwoShadowLines", {{"BorderStyle", 2}}, Pointer::Hover,
-                 {{99, 12, colours::shadow}, {50, 24, colours::shadow}, {98, 12, colours::dark},
-                  {50, 23, colours::dark}, {0, 12, colours::light}, {50, 0, colours::light}, {1, 12, colours::face}}},
-        LookCase{"thickBorderDownIsThinSunken", {{"BorderStyle", 2}}, Pointer::Down,
+        LookCase{"thickBorderHoverHasTwoShadowLines",
+                 {{"BorderStyle", 2}},
+                 Pointer::Hover,
+                 {{99, 12, colours::shadow},
+                  {50, 24, colours::shadow},
+                  {98, 12, colours::dark},
+                  {50, 23, colours::dark},
+                  {0, 12, colours::light},
+                  {50, 0, colours::light},
+                  {1, 12, colours::face}}},
+        LookCase{"thickBorderDownIsThinSunken",
+                 {{"BorderStyle", 2}},
+                 Pointer::Down,
                  {{50, 0, colours::dark}, {50, 24, colours::light}, {1, 12, colours::face}, {98, 12, colours::face}}},
-        LookCase{"flatHoverBlendsRedFillInsideARedOutline", {{"BorderStyle", 3}}, Pointer::Hover,
+        LookCase{"flatHoverBlendsRedFillInsideARedOutline",
+                 {{"BorderStyle", 3}},
+                 Pointer::Hover,
                  {{50, 12, halfBlend(red, colours::face)}, {0, 12, red}, {99, 12, red}, {50, 24, red}, {50, 0, red}}},
-        LookCase{"flatOpaqueFillIsPureRed", {{"BorderStyle", 3}, {"BorderFillTransparency", 255}}, Pointer::Hover,
+        LookCase{"flatOpaqueFillIsPureRed",
+                 {{"BorderStyle", 3}, {"BorderFillTransparency", 255}},
+                 Pointer::Hover,
                  {{50, 12, red}}},
-        LookCase{"flatTransparencyZeroBlendsAtHalf", {{"BorderStyle", 3}, {"BorderFillTransparency", 0}},
-                 Pointer::Hover, {{50, 12, halfBlend(red, colours::face)}}},
-        LookCase{"flatTransparency254BlendsAtHalf", {{"BorderStyle", 3}, {"BorderFillTransparency", 254}},
-                 Pointer::Hover, {{50, 12, halfBlend(red, colours::face)}}},
-        LookCase{"flatDownBlendsOrange", {{"BorderStyle", 3}}, Pointer::Down,
+        LookCase{"flatTransparencyZeroBlendsAtHalf",
+                 {{"BorderStyle", 3}, {"BorderFillTransparency", 0}},
+                 Pointer::Hover,
+                 {{50, 12, halfBlend(red, colours::face)}}},
+        LookCase{"flatTransparency254BlendsAtHalf",
+                 {{"BorderStyle", 3}, {"BorderFillTransparency", 254}},
+                 Pointer::Hover,
+                 {{50, 12, halfBlend(red, colours::face)}}},
+        LookCase{"flatDownBlendsOrange",
+                 {{"BorderStyle", 3}},
+                 Pointer::Down,
                  {{50, 12, halfBlend(orange, colours::face)}, {0, 12, red}}},
-        LookCase{"flatPopupNormalShowsNothing", {{"BorderStyle", 3}}, Pointer::Normal,
+        LookCase{"flatPopupNormalShowsNothing",
+                 {{"BorderStyle", 3}},
+                 Pointer::Normal,
                  {{50, 12, colours::face}, {0, 12, colours::face}}},
-        LookCase{"disabledKeepsItsEdges", {{"Popup", false}, {"Enabled", false}}, Pointer::Normal,
+        LookCase{"disabledKeepsItsEdges",
+                 {{"Popup", false}, {"Enabled", false}},
+                 Pointer::Normal,
                  {{50, 0, colours::light}, {50, 24, colours::dark}}},
-        LookCase{"hiddenBordersDrawNothing", {{"Popup", false}, {"ShowBorders", false}}, Pointer::Normal,
+        LookCase{"hiddenBordersDrawNothing",
+                 {{"Popup", false}, {"ShowBorders", false}},
+                 Pointer::Normal,
                  {{50, 0, colours::face}, {50, 24, colours::face}}},
-        LookCase{"noBorderStyleDrawsNothing", {{"Popup", false}, {"BorderStyle", 0}}, Pointer::Hover,
+        LookCase{"noBorderStyleDrawsNothing",
+                 {{"Popup", false}, {"BorderStyle", 0}},
+                 Pointer::Hover,
                  {{50, 0, colours::face}, {50, 24, colours::face}}}),
     [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
 
@@ -261,8 +303,8 @@ TEST(HoverCommandPaint, disabledButtonEmbossesItsBitmapAndGreysItsCaption)
 
 TEST(HoverCommandPaint, checkedThickCheckBoxIsSunkenButKeepsItsForeColourUntilPressed)
 {
-    ButtonForm form = formWith({{"Style", 1}, {"BorderStyle", 2}, {"ForeColour", 0x000000FFu},
-                                {"DownTextColour", 0x0000FF00u}});
+    ButtonForm form =
+        formWith({{"Style", 1}, {"BorderStyle", 2}, {"ForeColour", 0x000000FFu}, {"DownTextColour", 0x0000FF00u}});
     HoverCommand& button = form.button();
     button.setCaption(QStringLiteral("WWW"));
     button.setValue(true);
@@ -476,19 +518,18 @@ TEST_P(PaintCycle, paintsTheButtonOncePerChangeAndShowsTheLastFrame)
     EXPECT_EQ(pixelAt(shown, 50, 0), colours::light) << "the hovered button shows its raised border";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HoverCommand, PaintCycle,
-    testing::Values(
-        // The move's own paint is the frame the paint event shows.
-        CycleCase{"hoverMove", hoverMove, 1},
-        CycleCase{"propertyChange", [](HoverCommand& b) { b.setBorderColour(0x00FF0000u); }, 1},
-        // A paint request without a change of state paints anew, as every paint request does.
-        CycleCase{"hostUpdate", [](HoverCommand& b) { b.update(); }, 1},
-        // A resize after the move's paint makes that frame stale: the paint event draws again.
-        CycleCase{"hoverMoveThenResize",
-                  [](HoverCommand& b) {
-                      hoverMove(b);
-                      b.resize(90, 25);
-                  },
-                  2}),
-    [](const testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HoverCommand, PaintCycle,
+                         testing::Values(
+                             // The move's own paint is the frame the paint event shows.
+                             CycleCase{"hoverMove", hoverMove, 1},
+                             CycleCase{"propertyChange", [](HoverCommand& b) { b.setBorderColour(0x00FF0000u); }, 1},
+                             // A paint request without a change of state paints anew, as every paint request does.
+                             CycleCase{"hostUpdate", [](HoverCommand& b) { b.update(); }, 1},
+                             // A resize after the move's paint makes that frame stale: the paint event draws again.
+                             CycleCase{"hoverMoveThenResize",
+                                       [](HoverCommand& b) {
+                                           hoverMove(b);
+                                           b.resize(90, 25);
+                                       },
+                                       2}),
+                         [](const testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });

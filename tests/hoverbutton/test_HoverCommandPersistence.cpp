@@ -1,15 +1,15 @@
-#include "hoverbutton/HoverCommand.h"
-#include "hoverbutton/XPThemes.h"
-#include "platform/ui/PropertyBag.h"
-#include "platform/ui/ScaleUnits.h"
-#include "tests/hoverbutton/HoverTestSupport.h"
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 #include <QWidget>
 
-#include <thread>
+#include "hoverbutton/HoverCommand.h"
+#include "hoverbutton/XPThemes.h"
+#include "platform/ui/PropertyBag.h"
+#include "platform/ui/ScaleUnits.h"
+#include "tests/hoverbutton/HoverTestSupport.h"
 
 using Lumbra::HoverCommand;
 using Lumbra::XPThemes;
@@ -98,8 +98,8 @@ TEST(HoverCommandPersistence, loadingABagWithOnlyExtentsAndFontTakesTheLoadDefau
     QFont font(testFont());
     font.setBold(true);
     // Window definitions store the names in lower case.
-    button.load(PropertyBag{{QStringLiteral("_extentx"), 2143}, {QStringLiteral("_extenty"), 661},
-                            {QStringLiteral("font"), font}});
+    button.load(PropertyBag{
+        {QStringLiteral("_extentx"), 2143}, {QStringLiteral("_extenty"), 661}, {QStringLiteral("font"), font}});
 
     EXPECT_EQ(button.size(), QSize(81, 25));
     EXPECT_EQ(button.Caption(), QStringLiteral("HoverCommand"));
@@ -208,27 +208,48 @@ TEST(HoverCommandPersistence, everyPersistedPropertySurvivesASaveAndLoad)
     EXPECT_EQ(copy.BGPicture(), background);
     EXPECT_EQ(copy.Font(), font);
     EXPECT_FALSE(copy.Value()) << "Value is not persisted";
-    for (const char* name : {"BorderStyle", "BorderPopup", "ShowBorders", "ShowFocusRect", "HighlightText",
-                             "AlignPictureH", "AlignTextH", "AlignPictureV", "AlignTextV", "Orientation", "Margin",
-                             "TextSpacing", "UseMaskColour", "MaskColour", "BackColour", "ForeColour",
-                             "HighlightTextColour", "Enabled", "OLEDropMode", "Style", "MoveContentsOnDown",
-                             "XPThemed", "AlphaTransparency", "BorderFillColour", "BorderDownFillColour",
-                             "BorderFillTransparency", "BorderColour", "DownTextColour"})
+    for (const char* name : {"BorderStyle",
+                             "BorderPopup",
+                             "ShowBorders",
+                             "ShowFocusRect",
+                             "HighlightText",
+                             "AlignPictureH",
+                             "AlignTextH",
+                             "AlignPictureV",
+                             "AlignTextV",
+                             "Orientation",
+                             "Margin",
+                             "TextSpacing",
+                             "UseMaskColour",
+                             "MaskColour",
+                             "BackColour",
+                             "ForeColour",
+                             "HighlightTextColour",
+                             "Enabled",
+                             "OLEDropMode",
+                             "Style",
+                             "MoveContentsOnDown",
+                             "XPThemed",
+                             "AlphaTransparency",
+                             "BorderFillColour",
+                             "BorderDownFillColour",
+                             "BorderFillTransparency",
+                             "BorderColour",
+                             "DownTextColour"})
         EXPECT_EQ(copy.property(name).toLongLong(), original.property(name).toLongLong()) << name;
 }
 
 TEST(HoverCommandPersistence, loadingOpensEachVisualStyleHandleOncePerButton)
 {
     ButtonForm first(bagFor(QSize(80, 24), {{QStringLiteral("XPThemed"), true}}));
-    HoverCommand* second = first.addButton(&first.form(), QStringLiteral("hovSecond"),
-                                           bagFor(QSize(80, 24), {{QStringLiteral("XPThemed"), true}}),
-                                           QRect(10, 40, 80, 24));
+    HoverCommand* second =
+        first.addButton(&first.form(), QStringLiteral("hovSecond"),
+                        bagFor(QSize(80, 24), {{QStringLiteral("XPThemed"), true}}), QRect(10, 40, 80, 24));
     HoverCommand& button = first.button();
 
-    const QSet<platform::ui::VisualStyles::Handle> handles{internals(button).m_ButtonTheme,
-                                                           internals(button).m_ToolbarTheme,
-                                                           internals(*second).m_ButtonTheme,
-                                                           internals(*second).m_ToolbarTheme};
+    const QSet<platform::ui::VisualStyles::Handle> handles{
+        internals(button).m_ButtonTheme, internals(button).m_ToolbarTheme, internals(*second).m_ButtonTheme,
+        internals(*second).m_ToolbarTheme};
     EXPECT_EQ(handles.size(), 4);
     EXPECT_FALSE(handles.contains(0));
     EXPECT_TRUE(internals(button).IsThemed());

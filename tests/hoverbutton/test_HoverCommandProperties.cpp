@@ -1,6 +1,3 @@
-#include "hoverbutton/HoverCommand.h"
-#include "tests/hoverbutton/HoverTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -9,6 +6,9 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QTimer>
+
+#include "hoverbutton/HoverCommand.h"
+#include "tests/hoverbutton/HoverTestSupport.h"
 
 using Lumbra::HoverCommand;
 using platform::ui::Picture;
@@ -61,11 +61,10 @@ TEST_P(PropertyProcedure, storesNotifiesAndRepaintsInItsOrder)
     const quint64 framesBefore = button.frameCount();
     QStringList notified;
     quint64 framesAtNotify = 0;
-    QObject::connect(&button, &platform::ui::UserControl::propertyChanged, &button,
-                     [&](const QString& name) {
-                         notified.append(name);
-                         framesAtNotify = button.frameCount();
-                     });
+    QObject::connect(&button, &platform::ui::UserControl::propertyChanged, &button, [&](const QString& name) {
+        notified.append(name);
+        framesAtNotify = button.frameCount();
+    });
 
     ASSERT_TRUE(button.setProperty(c.property, c.value)) << c.property;
 
@@ -119,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{"DownPicture", QVariant::fromValue(redBitmap()), "DownPicture", true, Notify::BeforeRepaint},
         PropertyCase{"BGPicture", QVariant::fromValue(redBitmap()), "BGPicture", true, Notify::BeforeRepaint},
         PropertyCase{"ForeColour", 0x000000FFu, "ForeColour", true, Notify::BeforeRepaint},
-        PropertyCase{"AlphaTransparency", QVariant::fromValue<uchar>(100), "TransparentCtl", true, Notify::BeforeRepaint},
+        PropertyCase{"AlphaTransparency", QVariant::fromValue<uchar>(100), "TransparentCtl", true,
+                     Notify::BeforeRepaint},
         PropertyCase{"DownTextColour", 0x0000FF00u, "DownTextColour", false, Notify::None},
         PropertyCase{"MoveContentsOnDown", false, nullptr, false, Notify::None},
         PropertyCase{"HighlightText", true, nullptr, false, Notify::None},
@@ -234,14 +234,44 @@ TEST(HoverCommandProperties, theDispatchInterfaceListsPropertiesEventsAndClassIn
     QStringList properties;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         properties.append(QString::fromLatin1(meta.property(i).name()));
-    EXPECT_EQ(properties,
-              (QStringList{"AlignTextH", "AlignTextV", "AlignPictureH", "Orientation", "AlignPictureV",
-                           "BorderFillColour", "BorderDownFillColour", "BorderFillTransparency", "BorderColour", "Font",
-                           "Margin", "MoveContentsOnDown", "TransparentColourPixelX", "TransparentColourPixelY",
-                           "UseMaskColour", "MaskColour", "ForeColour", "TextSpacing", "BorderStyle", "BorderPopup",
-                           "ShowBorders", "ShowFocusRect", "HighlightText", "HighlightTextColour", "Picture",
-                           "HovPicture", "DownPicture", "BGPicture", "Caption", "XPThemed", "AlphaTransparency",
-                           "DownTextColour", "Enabled", "BackColour", "Style", "Value", "DropMenu", "OLEDropMode"}));
+    EXPECT_EQ(properties, (QStringList{"AlignTextH",
+                                       "AlignTextV",
+                                       "AlignPictureH",
+                                       "Orientation",
+                                       "AlignPictureV",
+                                       "BorderFillColour",
+                                       "BorderDownFillColour",
+                                       "BorderFillTransparency",
+                                       "BorderColour",
+                                       "Font",
+                                       "Margin",
+                                       "MoveContentsOnDown",
+                                       "TransparentColourPixelX",
+                                       "TransparentColourPixelY",
+                                       "UseMaskColour",
+                                       "MaskColour",
+                                       "ForeColour",
+                                       "TextSpacing",
+                                       "BorderStyle",
+                                       "BorderPopup",
+                                       "ShowBorders",
+                                       "ShowFocusRect",
+                                       "HighlightText",
+                                       "HighlightTextColour",
+                                       "Picture",
+                                       "HovPicture",
+                                       "DownPicture",
+                                       "BGPicture",
+                                       "Caption",
+                                       "XPThemed",
+                                       "AlphaTransparency",
+                                       "DownTextColour",
+                                       "Enabled",
+                                       "BackColour",
+                                       "Style",
+                                       "Value",
+                                       "DropMenu",
+                                       "OLEDropMode"}));
 
     QStringList events;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {

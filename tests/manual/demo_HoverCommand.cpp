@@ -3,11 +3,8 @@
 // window shows). The last row is live. Run: build/bin/demo_HoverCommand [--grab picture.png]
 // (--grab saves the window as a picture once the states are set, and quits).
 
-#include "hoverbutton/HoverCommand.h"
-#include "platform/ui/FontSetup.h"
-#include "platform/ui/Picture.h"
-#include "platform/ui/PropertyBag.h"
-#include "platform/ui/ScaleUnits.h"
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,8 +14,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <utility>
-#include <vector>
+#include "hoverbutton/HoverCommand.h"
+#include "platform/ui/FontSetup.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/PropertyBag.h"
+#include "platform/ui/ScaleUnits.h"
 
 namespace {
 
@@ -96,7 +96,8 @@ int main(int argc, char** argv)
         {QStringLiteral("Thick border"), {{QStringLiteral("Popup"), false}, {QStringLiteral("BorderStyle"), 2}}},
         {QStringLiteral("Flat, blended fill"), {{QStringLiteral("Popup"), false}, {QStringLiteral("BorderStyle"), 3}}},
         {QStringLiteral("Flat, opaque fill"),
-         {{QStringLiteral("Popup"), false}, {QStringLiteral("BorderStyle"), 3},
+         {{QStringLiteral("Popup"), false},
+          {QStringLiteral("BorderStyle"), 3},
           {QStringLiteral("BorderFillTransparency"), 255}}},
         {QStringLiteral("Visual style"), {{QStringLiteral("Popup"), false}, {QStringLiteral("XPThemed"), true}}},
         {QStringLiteral("Visual style, pop-up"), {{QStringLiteral("XPThemed"), true}}},
@@ -106,7 +107,8 @@ int main(int argc, char** argv)
         {QStringLiteral("Highlighted text"),
          {{QStringLiteral("HighlightText"), true}, {QStringLiteral("HighlightTextColour"), 0x00C00000u}}},
         {QStringLiteral("Drop menu"), {{QStringLiteral("Popup"), false}}, false, true},
-        {QStringLiteral("Half transparent"), {{QStringLiteral("Popup"), false}, {QStringLiteral("TransparentCtl"), 128}}},
+        {QStringLiteral("Half transparent"),
+         {{QStringLiteral("Popup"), false}, {QStringLiteral("TransparentCtl"), 128}}},
     };
 
     std::vector<std::pair<HoverCommand*, int>> forced;

@@ -37,8 +37,7 @@ pid_t ChildProcesses::spawn(const std::function<int()>& body)
         ::close(m_gate[1]);
         char byte = 0;
         // End of file on the gate is the start signal.
-        while (::read(m_gate[0], &byte, 1) < 0 && errno == EINTR) {
-        }
+        while (::read(m_gate[0], &byte, 1) < 0 && errno == EINTR) {}
         int result = 3;
         try {
             result = body();

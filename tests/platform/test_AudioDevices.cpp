@@ -1,10 +1,9 @@
-#include "platform/AudioDevices.h"
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/AudioDevices.h"
 #include "tests/support/AlsaTestConfig.h"
 
 // The devices come from an ALSA configuration of the test's own (testsupport::AlsaTestConfig):
@@ -31,9 +30,8 @@ TEST(AudioDevices, outputAndInputDevicesFollowHintDirectionAndOrder)
 
 TEST(AudioDevices, mapperIsTheDefaultDeviceAndUnknownIndexesAreEmpty)
 {
-    AlsaTestConfig config(
-        "pcm.first { type null hint { show on description \"First Device|IOIDOutput\" } }\n"
-        "pcm.!default { type null hint { show on description \"System Default\" } }\n");
+    AlsaTestConfig config("pcm.first { type null hint { show on description \"First Device|IOIDOutput\" } }\n"
+                          "pcm.!default { type null hint { show on description \"System Default\" } }\n");
     EXPECT_EQ(AudioDevices::outputName(-1), "System Default");
     EXPECT_EQ(AudioDevices::inputName(-1), "System Default");
     EXPECT_EQ(AudioDevices::outputName(0), "First Device");
@@ -66,7 +64,7 @@ TEST(AudioDevices, devicesAreEnumeratedAnewOnEveryCall)
     AlsaTestConfig config("pcm.!default { type null hint { show on description \"Test Default\" } }\n");
     EXPECT_EQ(AudioDevices::inputCount(), 1);
     config.rewrite(std::string(AlsaTestConfig::StandardDevices)
-        + "pcm.late_in { type null hint { show on description \"Late Microphone|IOIDInput\" } }\n");
+                   + "pcm.late_in { type null hint { show on description \"Late Microphone|IOIDInput\" } }\n");
     EXPECT_EQ(AudioDevices::inputNames(), (Names{"Test Default", "Test Input Device", "Late Microphone"}));
 }
 

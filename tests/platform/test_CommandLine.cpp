@@ -1,10 +1,10 @@
-#include "platform/CommandLine.h"
-
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/CommandLine.h"
 
 using platform::CommandLine;
 
@@ -28,24 +28,26 @@ TEST_P(CommandLineSplit, followsTheWindowsRules)
     EXPECT_EQ(CommandLine::split(GetParam().text), GetParam().args);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLineSplit, ::testing::Values(
-    SplitCase{"empty", "", {}},
-    SplitCase{"onlyBlanks", " \t  ", {}},
-    SplitCase{"blanksAndTabsSeparateOnce", "  a \t b\tc  ", {"a", "b", "c"}},
-    SplitCase{"quotesGroup", R"(a "b c" d)", {"a", "b c", "d"}},
-    SplitCase{"quotesInsideAWord", R"(ab"c d"e)", {"abc de"}},
-    SplitCase{"emptyQuotesAreAnArgument", R"(a "" b)", {"a", "", "b"}},
-    SplitCase{"keyWithQuotedValue", R"-(ReplyPort=8925 Data="Speakers (USB Audio)")-",
-              {"ReplyPort=8925", "Data=Speakers (USB Audio)"}},
-    SplitCase{"emptyValue", "Data= Primary=1", {"Data=", "Primary=1"}},
-    SplitCase{"backslashesNotBeforeAQuoteAreLiteral", R"(\\server\share\ C:\a\\b)",
-              {R"(\\server\share\)", R"(C:\a\\b)"}},
-    SplitCase{"evenBackslashesBeforeQuoteHalveAndToggle", R"("a b\\" c)", {R"(a b\)", "c"}},
-    SplitCase{"oddBackslashesBeforeQuoteGiveALiteralQuote", R"(a\"b "c\\\" d")", {R"(a"b)", R"(c\" d)"}},
-    SplitCase{"doubledQuoteInsideQuotesIsLiteralAndStaysQuoted", R"("a""b c" d)", {R"(a"b c)", "d"}},
-    SplitCase{"fourQuotesGiveOneQuote", R"("""")", {R"(")"}},
-    SplitCase{"openQuoteRunsToTheEnd", R"(a "b c)", {"a", "b c"}},
-    SplitCase{"tabInsideQuotesIsKept", "\"a\tb\"", {"a\tb"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineSplit,
+    ::testing::Values(
+        SplitCase{"empty", "", {}}, SplitCase{"onlyBlanks", " \t  ", {}},
+        SplitCase{"blanksAndTabsSeparateOnce", "  a \t b\tc  ", {"a", "b", "c"}},
+        SplitCase{"quotesGroup", R"(a "b c" d)", {"a", "b c", "d"}},
+        SplitCase{"quotesInsideAWord", R"(ab"c d"e)", {"abc de"}},
+        SplitCase{"emptyQuotesAreAnArgument", R"(a "" b)", {"a", "", "b"}},
+        SplitCase{"keyWithQuotedValue",
+                  R"-(ReplyPort=8925 Data="Speakers (USB Audio)")-",
+                  {"ReplyPort=8925", "Data=Speakers (USB Audio)"}},
+        SplitCase{"emptyValue", "Data= Primary=1", {"Data=", "Primary=1"}},
+        SplitCase{
+            "backslashesNotBeforeAQuoteAreLiteral", R"(\\server\share\ C:\a\\b)", {R"(\\server\share\)", R"(C:\a\\b)"}},
+        SplitCase{"evenBackslashesBeforeQuoteHalveAndToggle", R"("a b\\" c)", {R"(a b\)", "c"}},
+        SplitCase{"oddBackslashesBeforeQuoteGiveALiteralQuote", R"(a\"b "c\\\" d")", {R"(a"b)", R"(c\" d)"}},
+        SplitCase{"doubledQuoteInsideQuotesIsLiteralAndStaysQuoted", R"("a""b c" d)", {R"(a"b c)", "d"}},
+        SplitCase{"fourQuotesGiveOneQuote", R"("""")", {R"(")"}},
+        SplitCase{"openQuoteRunsToTheEnd", R"(a "b c)", {"a", "b c"}},
+        SplitCase{"tabInsideQuotesIsKept", "\"a\tb\"", {"a\tb"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineJoin, quotesOnlyWhatNeedsIt)

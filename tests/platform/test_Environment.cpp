@@ -1,15 +1,13 @@
-#include "platform/Environment.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
-
+#include "platform/Environment.h"
 #include "platform/WinPath.h"
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
@@ -44,9 +42,9 @@ private:
 
 void expectLayout(const fs::path& prefix)
 {
-    for (const char* folder : {"drive_c/ProgramData", "drive_c/Windows", "drive_c/Program Files",
-                               "drive_c/Program Files (x86)", "drive_c/Program Files/Common Files",
-                               "drive_c/Program Files (x86)/Common Files", "registry"})
+    for (const char* folder :
+         {"drive_c/ProgramData", "drive_c/Windows", "drive_c/Program Files", "drive_c/Program Files (x86)",
+          "drive_c/Program Files/Common Files", "drive_c/Program Files (x86)/Common Files", "registry"})
         EXPECT_TRUE(fs::is_directory(prefix / folder)) << folder;
     EXPECT_EQ(fs::read_symlink(prefix / "dosdevices/c:"), "../drive_c");
     EXPECT_EQ(fs::read_symlink(prefix / "dosdevices/z:"), "/");
@@ -85,9 +83,10 @@ TEST_F(EnvironmentTest, processesStartingTogetherAllGetTheLayout)
         starters.push_back(children.spawn([] {
             Environment::reset();
             const fs::path prefix = Environment::prefix();
-            return fs::is_directory(prefix / "drive_c/Program Files (x86)/Common Files") && fs::is_symlink(prefix / "dosdevices/c:")
-                ? 0
-                : 1;
+            return fs::is_directory(prefix / "drive_c/Program Files (x86)/Common Files")
+                           && fs::is_symlink(prefix / "dosdevices/c:")
+                       ? 0
+                       : 1;
         }));
     }
     children.start();

@@ -1,13 +1,12 @@
-#include "platform/FileDescriptor.h"
-
 #include <array>
 #include <cerrno>
 #include <utility>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include "platform/FileDescriptor.h"
 
 namespace {
 

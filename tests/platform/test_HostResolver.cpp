@@ -1,8 +1,7 @@
-#include "platform/HostResolver.h"
-
 #include <arpa/inet.h>
-
 #include <gtest/gtest.h>
+
+#include "platform/HostResolver.h"
 
 namespace {
 
@@ -32,8 +31,8 @@ TEST(HostResolver, resolvesLocalhostToLoopbackOnce)
 TEST(HostResolver, unresolvableNamesGiveNothing)
 {
     // ".invalid" is reserved: no resolver answers for it.
-    for (std::string_view name : {std::string_view("no-such-host.invalid"), std::string_view(""),
-             std::string_view("127.0.0.1\0evil", 14)}) {
+    for (std::string_view name :
+         {std::string_view("no-such-host.invalid"), std::string_view(""), std::string_view("127.0.0.1\0evil", 14)}) {
         EXPECT_FALSE(HostResolver::resolveIpv4(name)) << name;
     }
 }
@@ -45,11 +44,9 @@ TEST(HostResolver, inetAddrReadsEveryInetAddrFormAndRejectsTheRest)
         std::uint32_t hostOrder;
     };
     const Case cases[] = {
-        {"127.0.0.1", 0x7F000001u},
-        {"192.168.1.10", 0xC0A8010Au},
-        {"0x7f.1", 0x7F000001u}, // hexadecimal parts, short forms
-        {"127.1", 0x7F000001u},
-        {"010.0.0.1", 0x08000001u}, // a leading 0 means octal
+        {"127.0.0.1", 0x7F000001u},       {"192.168.1.10", 0xC0A8010Au},
+        {"0x7f.1", 0x7F000001u},                                      // hexadecimal parts, short forms
+        {"127.1", 0x7F000001u},           {"010.0.0.1", 0x08000001u}, // a leading 0 means octal
         {"255.255.255.254", 0xFFFFFFFEu},
     };
     for (const Case& c : cases)

@@ -1,5 +1,3 @@
-#include "platform/IcmpEcho.h"
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -19,9 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include "platform/HostResolver.h"
+#include "platform/IcmpEcho.h"
 
 namespace {
 
@@ -109,7 +107,7 @@ std::string bringLoopbackUp()
     ifreq request{};
     std::strcpy(request.ifr_name, "lo");
     const bool up = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &request) == 0
-        && (request.ifr_flags |= IFF_UP, ioctl(fd, SIOCSIFFLAGS, &request) == 0);
+                    && (request.ifr_flags |= IFF_UP, ioctl(fd, SIOCSIFFLAGS, &request) == 0);
     if (fd >= 0)
         close(fd);
     return up ? std::string() : std::string("cannot bring lo up: ") + std::strerror(errno);
@@ -195,8 +193,8 @@ void runInNamespace(NamespaceReport& report)
         IcmpEcho::Reply reply;
         const auto start = std::chrono::steady_clock::now();
         report.ignored[k] = echo.send(address("127.0.0.1"), Payload, reply);
-        report.ignoredMilliseconds[k]
-            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        report.ignoredMilliseconds[k] =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         report.unreachable[k] = echo.send(address("127.0.0.2"), Payload, reply);
         report.unreachableReporter[k] = reply.address;
     }

@@ -1,14 +1,12 @@
 // One holder at a time of a lock file, across processes.
-#include "platform/InstanceLock.h"
-
 #include <filesystem>
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include "platform/InstanceLock.h"
 #include "tests/support/TempPrefix.h"
 
 namespace fs = std::filesystem;

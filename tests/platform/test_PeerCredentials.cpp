@@ -1,16 +1,15 @@
 // Who owns the other end of a loopback TCP connection.
-#include "platform/PeerCredentials.h"
-
 #include <chrono>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include "platform/PeerCredentials.h"
 
 using platform::PeerCredentials;
 

@@ -1,5 +1,3 @@
-#include "platform/PrivateProfile.h"
-
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -7,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
-
+#include "platform/PrivateProfile.h"
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
 
@@ -48,7 +46,8 @@ TEST_F(PrivateProfileTest, readsValuesWithWindowsRules)
     const std::vector<ReadCase> cases = {
         {"plain", "[General]\nKey=Value\n", "General", "Key", "Value"},
         {"names ignore case, no final line break", "[general]\nkey=Value", "GENERAL", "KEY", "Value"},
-        {"blanks around names and value", "  [ General ]  \n\t Key \t=  spaced  value \t\n", " General", "Key ", "spaced  value"},
+        {"blanks around names and value", "  [ General ]  \n\t Key \t=  spaced  value \t\n", " General", "Key ",
+         "spaced  value"},
         {"double quotes removed", "[General]\nKey=\"quoted \"\n", "General", "Key", "quoted "},
         {"single quotes removed", "[General]\nKey='single'\n", "General", "Key", "single"},
         {"mismatched quotes kept", "[General]\nKey=\"mixed'\n", "General", "Key", "\"mixed'"},
@@ -62,18 +61,23 @@ TEST_F(PrivateProfileTest, readsValuesWithWindowsRules)
         {"key before any section", "Key=outside\n[General]\n", "General", "Key", "<default>"},
         {"first duplicate key wins", "[General]\nKey=first\nKey=second\n", "General", "Key", "first"},
         {"first duplicate section wins", "[General]\nKey=one\n[General]\nKey=two\n", "General", "Key", "one"},
-        {"later duplicate section is not searched", "[General]\nA=1\n[general]\nKey=two\n", "General", "Key", "<default>"},
+        {"later duplicate section is not searched", "[General]\nA=1\n[general]\nKey=two\n", "General", "Key",
+         "<default>"},
         {"CRLF line ends", "[General]\r\nKey=crlf\r\n", "General", "Key", "crlf"},
         {"lone CR line ends", "[General]\rOther=x\rKey=cr\r", "General", "Key", "cr"},
         {"mixed line ends", "[Other]\r\nKey=no\n[General]\rKey=mixed", "General", "Key", "mixed"},
         {"line without equals is no key", "[General]\nKey\n", "General", "Key", "<default>"},
         {"value holds equals signs", "[General]\nKey = a = b\n", "General", "Key", "a = b"},
         {"header text after bracket", "[General] ; note\nKey=v\n", "General", "Key", "v"},
-        {"Windows-1252 names and values", "[G\xC9N\xC9RAL]\nK\xE9y=caf\xE9 \x80\n", "g\xC3\xA9n\xC3\xA9ral", "K\xC3\x89Y",
-         "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"Windows-1252 names and values", "[G\xC9N\xC9RAL]\nK\xE9y=caf\xE9 \x80\n", "g\xC3\xA9n\xC3\xA9ral",
+         "K\xC3\x89Y", "caf\xC3\xA9 \xE2\x82\xAC"},
         {"UTF-8 with BOM", "\xEF\xBB\xBF[General]\nKey=caf\xC3\xA9\n", "General", "Key", "caf\xC3\xA9"},
-        {"UTF-8 without BOM", "[G\xC3\xA9n\xC3\xA9ral]\nCl\xC3\xA9=D:\\Donn\xC3\xA9" "es\n", "G\xC3\x89N\xC3\x89RAL", "cl\xC3\xA9",
-         "D:\\Donn\xC3\xA9" "es"},
+        {"UTF-8 without BOM",
+         "[G\xC3\xA9n\xC3\xA9ral]\nCl\xC3\xA9=D:\\Donn\xC3\xA9"
+         "es\n",
+         "G\xC3\x89N\xC3\x89RAL", "cl\xC3\xA9",
+         "D:\\Donn\xC3\xA9"
+         "es"},
         {"invalid UTF-8 is Windows-1252", "[General]\nA=\xC3\xA9\nKey=caf\xE9\n", "General", "Key", "caf\xC3\xA9"},
         {"empty file", "", "General", "Key", "<default>"},
         {"empty key name", "[General]\n = x\n", "General", "", "x"},
@@ -137,35 +141,33 @@ TEST_F(PrivateProfileTest, createsFileAndSectionWithCrLfLines)
 
 TEST_F(PrivateProfileTest, updateKeepsEveryOtherLineByteForByte)
 {
-    writeBytes(m_file,
-               "; settings written by hand\n"
-               "[General]\n"
-               "  Alpha = old value   \n"
-               "; a comment inside\n"
-               "Beta=b\n"
-               "\n"
-               "\n"
-               "[Other]\n"
-               "alpha=untouched");
+    writeBytes(m_file, "; settings written by hand\n"
+                       "[General]\n"
+                       "  Alpha = old value   \n"
+                       "; a comment inside\n"
+                       "Beta=b\n"
+                       "\n"
+                       "\n"
+                       "[Other]\n"
+                       "alpha=untouched");
     ASSERT_TRUE(PrivateProfile::writeString("general", "ALPHA", "new", m_file));
     ASSERT_TRUE(PrivateProfile::writeString("General", "Gamma", "g", m_file));
     ASSERT_TRUE(PrivateProfile::writeString("Other", "Delta", "d", m_file));
     ASSERT_TRUE(PrivateProfile::writeString("Third", "Key", "3", m_file));
     // The key keeps its spelling and spacing, a new key goes before the section's trailing blank lines.
-    EXPECT_EQ(readBytes(m_file),
-              "; settings written by hand\n"
-              "[General]\n"
-              "  Alpha = new\n"
-              "; a comment inside\n"
-              "Beta=b\n"
-              "Gamma=g\n"
-              "\n"
-              "\n"
-              "[Other]\n"
-              "alpha=untouched\n"
-              "Delta=d\n"
-              "[Third]\n"
-              "Key=3\n");
+    EXPECT_EQ(readBytes(m_file), "; settings written by hand\n"
+                                 "[General]\n"
+                                 "  Alpha = new\n"
+                                 "; a comment inside\n"
+                                 "Beta=b\n"
+                                 "Gamma=g\n"
+                                 "\n"
+                                 "\n"
+                                 "[Other]\n"
+                                 "alpha=untouched\n"
+                                 "Delta=d\n"
+                                 "[Third]\n"
+                                 "Key=3\n");
 }
 
 TEST_F(PrivateProfileTest, keepsTheLineEndsOfExistingFile)
@@ -174,7 +176,8 @@ TEST_F(PrivateProfileTest, keepsTheLineEndsOfExistingFile)
         writeBytes(m_file, "[General]" + lineEnd + "A=1");
         ASSERT_TRUE(PrivateProfile::writeString("General", "B", "2", m_file));
         ASSERT_TRUE(PrivateProfile::writeString("Next", "C", "3", m_file));
-        const std::string expected = "[General]" + lineEnd + "A=1" + lineEnd + "B=2" + lineEnd + "[Next]" + lineEnd + "C=3" + lineEnd;
+        const std::string expected =
+            "[General]" + lineEnd + "A=1" + lineEnd + "B=2" + lineEnd + "[Next]" + lineEnd + "C=3" + lineEnd;
         EXPECT_EQ(readBytes(m_file), expected);
     }
 }
@@ -198,9 +201,11 @@ TEST_F(PrivateProfileTest, deletingRemovesEveryCopyOfTheKeyAndKeepsTheSection)
 
 TEST_F(PrivateProfileTest, writesWindows1252OnDisk)
 {
-    ASSERT_TRUE(PrivateProfile::writeString("G\xC3\xA9n\xC3\xA9ral", "Cl\xC3\xA9", "caf\xC3\xA9 \xE2\x82\xAC \xC5\x82", m_file));
+    ASSERT_TRUE(PrivateProfile::writeString("G\xC3\xA9n\xC3\xA9ral", "Cl\xC3\xA9", "caf\xC3\xA9 \xE2\x82\xAC \xC5\x82",
+                                            m_file));
     EXPECT_EQ(readBytes(m_file), "[G\xE9n\xE9ral]\r\nCl\xE9=caf\xE9 \x80 ?\r\n");
-    EXPECT_EQ(PrivateProfile::readString("G\xC3\x89N\xC3\x89RAL", "CL\xC3\x89", "", m_file), "caf\xC3\xA9 \xE2\x82\xAC ?");
+    EXPECT_EQ(PrivateProfile::readString("G\xC3\x89N\xC3\x89RAL", "CL\xC3\x89", "", m_file),
+              "caf\xC3\xA9 \xE2\x82\xAC ?");
 }
 
 TEST_F(PrivateProfileTest, keepsUtf8FilesInUtf8)
@@ -216,7 +221,10 @@ TEST_F(PrivateProfileTest, keepsUtf8FilesInUtf8)
     EXPECT_EQ(readBytes(m_file), "\xEF\xBB\xBF[General]\nKey=" + value + "\n");
 
     // Bytes that are no UTF-8 cannot make the file unreadable as UTF-8.
-    ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "a\xFF" "b", m_file));
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Key",
+                                            "a\xFF"
+                                            "b",
+                                            m_file));
     EXPECT_EQ(readBytes(m_file), "\xEF\xBB\xBF[General]\nKey=a?b\n");
 
     // Plain ASCII tells nothing: it stays the ANSI code page.

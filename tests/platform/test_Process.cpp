@@ -1,5 +1,3 @@
-#include "platform/Process.h"
-
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -8,12 +6,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include "platform/Process.h"
 #include "tests/platform/RecordingProgram.h"
 #include "tests/support/TempPrefix.h"
 
@@ -162,7 +160,9 @@ TEST_F(ProcessTest, waitForExitReturnsTheExitCodeAndPumpsMeanwhile)
     const int pid = Process::spawn(slow.path(), {});
     ASSERT_GT(pid, 0);
     int pumps = 0;
-    EXPECT_EQ(Process::waitForExit(pid, [&pumps] { ++pumps; }, 10), 7);
+    EXPECT_EQ(Process::waitForExit(
+                  pid, [&pumps] { ++pumps; }, 10),
+              7);
     EXPECT_GE(pumps, 5);
     EXPECT_FALSE(Process::isRunning(pid));
     EXPECT_TRUE(zombieChildren().empty());

@@ -1,15 +1,13 @@
-#include "platform/Registry.h"
-
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
-
+#include "platform/Registry.h"
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
 
@@ -58,17 +56,16 @@ TEST_F(RegistryTest, writesTheRegedit4LayoutOwnerOnly)
     ASSERT_TRUE(Registry::writeString(RootKey::CurrentUser, "Software\\Test", "", "default"));
     ASSERT_TRUE(Registry::writeDword(RootKey::CurrentUser, "Software\\Test\\Sub", "Max", 0xFFFFFFFFu));
     const std::filesystem::path hive = Registry::hiveFile(RootKey::CurrentUser);
-    EXPECT_EQ(readBytes(hive),
-              "REGEDIT4\n"
-              "\n"
-              "[HKEY_CURRENT_USER\\Software\\Test]\n"
-              "\"Text\"=\"abc\"\n"
-              "\"Count\"=dword:0000001e\n"
-              "@=\"default\"\n"
-              "\n"
-              "[HKEY_CURRENT_USER\\Software\\Test\\Sub]\n"
-              "\"Max\"=dword:ffffffff\n"
-              "\n");
+    EXPECT_EQ(readBytes(hive), "REGEDIT4\n"
+                               "\n"
+                               "[HKEY_CURRENT_USER\\Software\\Test]\n"
+                               "\"Text\"=\"abc\"\n"
+                               "\"Count\"=dword:0000001e\n"
+                               "@=\"default\"\n"
+                               "\n"
+                               "[HKEY_CURRENT_USER\\Software\\Test\\Sub]\n"
+                               "\"Max\"=dword:ffffffff\n"
+                               "\n");
     struct stat info {};
     ASSERT_EQ(::stat(hive.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -92,8 +89,10 @@ TEST_F(RegistryTest, valuesRoundTripWithTheirTypes)
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", "Number"), "now text");
     EXPECT_FALSE(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\A", "Number"));
     // Line breaks are escaped: every value stays on its own line.
-    EXPECT_NE(readBytes(m_machine).find("\"Path\"=\"C:\\\\Program Files\\\\\\\"quoted\\\" \\\\\\\\server\\nsecond line\\r\\n  trailing  \"\n"),
-              std::string::npos);
+    EXPECT_NE(
+        readBytes(m_machine).find(
+            "\"Path\"=\"C:\\\\Program Files\\\\\\\"quoted\\\" \\\\\\\\server\\nsecond line\\r\\n  trailing  \"\n"),
+        std::string::npos);
 }
 
 TEST_F(RegistryTest, keysAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
@@ -103,12 +102,11 @@ TEST_F(RegistryTest, keysAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
     ASSERT_TRUE(Registry::writeDword(RootKey::LocalMachine, "\\software\\\\brenmark\\Other", "Level", 1));
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "Software\\Brenmark\\KORVALE V1", "servername"), "two");
     EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\BRENMARK\\OTHER", "LEVEL"), 1u);
-    EXPECT_EQ(readBytes(m_machine),
-              "REGEDIT4\n\n"
-              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Korvale v1]\n"
-              "\"ServerName\"=\"two\"\n\n"
-              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Other]\n"
-              "\"Level\"=dword:00000001\n\n");
+    EXPECT_EQ(readBytes(m_machine), "REGEDIT4\n\n"
+                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Korvale v1]\n"
+                                    "\"ServerName\"=\"two\"\n\n"
+                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Other]\n"
+                                    "\"Level\"=dword:00000001\n\n");
 }
 
 TEST_F(RegistryTest, listsDirectSubKeysInFileOrder)
@@ -118,10 +116,13 @@ TEST_F(RegistryTest, listsDirectSubKeysInFileOrder)
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\alpha", "a", "1"));
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Brenmark", "a", "1"));
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\BrenmarkX", "a", "1"));
-    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "software\\brenmark"), (std::vector<std::string>{"Zeta", "Alpha"}));
-    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "SOFTWARE"), (std::vector<std::string>{"Brenmark", "BrenmarkX"}));
+    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "software\\brenmark"),
+              (std::vector<std::string>{"Zeta", "Alpha"}));
+    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "SOFTWARE"),
+              (std::vector<std::string>{"Brenmark", "BrenmarkX"}));
     EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, ""), (std::vector<std::string>{"SOFTWARE"}));
-    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\Alpha"), (std::vector<std::string>{"Deep"}));
+    EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\Alpha"),
+              (std::vector<std::string>{"Deep"}));
     EXPECT_TRUE(Registry::subKeys(RootKey::LocalMachine, "SOFTWARE\\Brenmark\\Zeta").empty());
     EXPECT_TRUE(Registry::subKeys(RootKey::CurrentUser, "SOFTWARE").empty());
 }
@@ -163,18 +164,17 @@ TEST_F(RegistryTest, missingHiveReadsNothingAndIsCreatedOnWrite)
 
 TEST_F(RegistryTest, readsHandWrittenHives)
 {
-    writeBytes(m_machine,
-               "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
-               "\r\n"
-               "[hkey_local_machine\\SOFTWARE\\Vendor]\r\n"
-               "  \"Text\" = \"value\"  \r\n"
-               "\"Hex\"=DWORD:0000ABCD\r\n"
-               "\"Short\"=dword:1f\r\n"
-               "\"Binary\"=hex:01,02,\\\r\n"
-               "  03,04\r\n"
-               "@=\"default\"\r\n"
-               "\"Later\"=\"one\"\r\n"
-               "\"later\"=\"two\"\r\n");
+    writeBytes(m_machine, "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+                          "\r\n"
+                          "[hkey_local_machine\\SOFTWARE\\Vendor]\r\n"
+                          "  \"Text\" = \"value\"  \r\n"
+                          "\"Hex\"=DWORD:0000ABCD\r\n"
+                          "\"Short\"=dword:1f\r\n"
+                          "\"Binary\"=hex:01,02,\\\r\n"
+                          "  03,04\r\n"
+                          "@=\"default\"\r\n"
+                          "\"Later\"=\"one\"\r\n"
+                          "\"later\"=\"two\"\r\n");
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Text"), "value");
     EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Hex"), 0xABCDu);
     EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Short"), 0x1Fu);
@@ -184,16 +184,15 @@ TEST_F(RegistryTest, readsHandWrittenHives)
 
     // A write rewrites the hive in our layout and keeps the values we do not interpret.
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "New", "n"));
-    EXPECT_EQ(readBytes(m_machine),
-              "REGEDIT4\n\n"
-              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
-              "\"Text\"=\"value\"\n"
-              "\"Hex\"=dword:0000abcd\n"
-              "\"Short\"=dword:0000001f\n"
-              "\"Binary\"=hex:01,02,03,04\n"
-              "@=\"default\"\n"
-              "\"Later\"=\"two\"\n"
-              "\"New\"=\"n\"\n\n");
+    EXPECT_EQ(readBytes(m_machine), "REGEDIT4\n\n"
+                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
+                                    "\"Text\"=\"value\"\n"
+                                    "\"Hex\"=dword:0000abcd\n"
+                                    "\"Short\"=dword:0000001f\n"
+                                    "\"Binary\"=hex:01,02,03,04\n"
+                                    "@=\"default\"\n"
+                                    "\"Later\"=\"two\"\n"
+                                    "\"New\"=\"n\"\n\n");
 }
 
 struct DamagedHive {
@@ -215,12 +214,18 @@ TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
         {"only a BOM", "\xEF\xBB\xBF", {}, {"x"}},
         {"random bytes", noise, {}, {"x"}},
         {"noise after good lines", header + "\"x\"=\"1\"\n" + noise, {{"x", "1"}}, {}},
-        {"CRLF and BOM", "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n\"x\"=\"1\"\r\n", {{"x", "1"}}, {}},
+        {"CRLF and BOM",
+         "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n\"x\"=\"1\"\r\n",
+         {{"x", "1"}},
+         {}},
         {"truncated in a text", header + "\"x\"=\"1\"\n\"y\"=\"tru", {{"x", "1"}}, {"y"}},
         {"truncated in a name", header + "\"x\"=\"1\"\n\"y", {{"x", "1"}}, {"y"}},
         {"truncated in a header", header + "\"x\"=\"1\"\n[HKEY_LOCAL_MA", {{"x", "1"}}, {}},
         {"escape at the end", header + "\"x\"=\"1\\", {}, {"x"}},
-        {"value before any key", "REGEDIT4\n\"x\"=\"1\"\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\n\"y\"=\"2\"\n", {{"y", "2"}}, {"x"}},
+        {"value before any key",
+         "REGEDIT4\n\"x\"=\"1\"\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\n\"y\"=\"2\"\n",
+         {{"y", "2"}},
+         {"x"}},
         {"key of another root", "[HKEY_CURRENT_USER\\SOFTWARE\\A]\n\"x\"=\"1\"\n", {}, {"x"}},
         {"junk after a text", header + "\"x\"=\"1\" junk\n\"y\"=\"2\"\n", {{"y", "2"}}, {"x"}},
         {"bad dwords", header + "\"x\"=dword:xyz\n\"y\"=dword:123456789\n\"z\"=\"3\"\n", {{"z", "3"}}, {}},
@@ -254,7 +259,8 @@ TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
 TEST_F(RegistryTest, readersNeverSeeAHalfWrittenHive)
 {
     for (int i = 0; i < 50; ++i)
-        ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Padding\\K" + std::to_string(i), "v", std::string(100, 'p')));
+        ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Padding\\K" + std::to_string(i), "v",
+                                          std::string(100, 'p')));
     ASSERT_TRUE(Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\Z", "Value", 1));
     const std::filesystem::path stop = m_prefix.path() / "stop";
 
@@ -264,7 +270,8 @@ TEST_F(RegistryTest, readersNeverSeeAHalfWrittenHive)
         readers.push_back(children.spawn([&] {
             long reads = 0;
             while (!std::filesystem::exists(stop) || reads == 0) {
-                const std::optional<std::uint32_t> value = Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\Z", "Value");
+                const std::optional<std::uint32_t> value =
+                    Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\Z", "Value");
                 if (value != 1u && value != 2u)
                     return 1;
                 ++reads;
@@ -295,8 +302,8 @@ TEST_F(RegistryTest, concurrentWritersLoseNoValue)
     for (int w = 0; w < kWriters; ++w) {
         writers.push_back(children.spawn([&, w] {
             for (int v = 0; v < kValues; ++v) {
-                if (!Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w), "V" + std::to_string(v),
-                                          static_cast<std::uint32_t>(w * 100 + v)))
+                if (!Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w),
+                                          "V" + std::to_string(v), static_cast<std::uint32_t>(w * 100 + v)))
                     return 1;
             }
             return 0;
@@ -307,8 +314,9 @@ TEST_F(RegistryTest, concurrentWritersLoseNoValue)
         EXPECT_EQ(children.wait(writer), 0);
     for (int w = 0; w < kWriters; ++w) {
         for (int v = 0; v < kValues; ++v) {
-            EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w), "V" + std::to_string(v)),
-                      static_cast<std::uint32_t>(w * 100 + v));
+            EXPECT_EQ(
+                Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w), "V" + std::to_string(v)),
+                static_cast<std::uint32_t>(w * 100 + v));
         }
     }
 }

@@ -1,5 +1,3 @@
-#include "platform/Shell.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -8,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Shell.h"
 #include "platform/SystemPrograms.h"
 #include "tests/platform/RecordingProgram.h"
 #include "tests/support/TempPrefix.h"
@@ -53,7 +52,8 @@ protected:
 TEST_F(ShellTest, opensAnExecutableDirectlyAndWaitsWhilePumping)
 {
     // The sibling logon utility is opened by its Windows path and waited for.
-    const RecordingProgram utility(m_prefix.driveC("Program Files/Common Files/Brenmark Shared/LogonAide/LogonAide2"), 0, 0.3);
+    const RecordingProgram utility(m_prefix.driveC("Program Files/Common Files/Brenmark Shared/LogonAide/LogonAide2"),
+                                   0, 0.3);
     int pumps = 0;
     EXPECT_TRUE(Shell::open(R"(C:\Program Files\Common Files\Brenmark Shared\LogonAide\LogonAide2.exe)", true,
                             [&pumps] { ++pumps; }));

@@ -1,11 +1,10 @@
 // Signals noted by their handler and handed to the program through a pipe.
-#include "platform/SignalPipe.h"
-
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include "platform/SignalPipe.h"
 
 using platform::SignalPipe;
 

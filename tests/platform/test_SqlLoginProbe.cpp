@@ -1,11 +1,10 @@
-#include "platform/SqlLoginProbe.h"
-
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,8 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include "platform/SqlLoginProbe.h"
 #include "tests/support/FreeTdsSandbox.h"
 #include "tests/support/TdsResponder.h"
 
@@ -31,7 +29,7 @@ struct InstanceCase {
     std::optional<std::string> freetdsName;
 };
 
-class SqlInstanceText : public testing::TestWithParam<InstanceCase> { };
+class SqlInstanceText : public testing::TestWithParam<InstanceCase> {};
 
 TEST_P(SqlInstanceText, isReadAsFreeTdsServerName)
 {
@@ -40,29 +38,20 @@ TEST_P(SqlInstanceText, isReadAsFreeTdsServerName)
     EXPECT_EQ(SqlLoginProbe::isValidInstance(c.text), c.freetdsName.has_value()) << '"' << c.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SqlInstanceText,
-    testing::Values(
-        InstanceCase{"SQLSERVER", "SQLSERVER:1433"},
-        InstanceCase{"SQLSERVER\\InstanceName", "SQLSERVER\\InstanceName"},
-        InstanceCase{"db.example.org,1444", "db.example.org:1444"},
-        InstanceCase{"  host  ", "host:1433"},
-        InstanceCase{"host , 1444", "host:1444"},
-        InstanceCase{"host,65535", "host:65535"},
-        InstanceCase{"host\\INST,1500", "host:1500"},
-        InstanceCase{".\\SQLEXPRESS", "localhost\\SQLEXPRESS"},
-        InstanceCase{"(LOCAL)", "localhost:1433"},
-        InstanceCase{"", std::nullopt},
-        InstanceCase{"   ", std::nullopt},
-        InstanceCase{"\\INSTANCE", std::nullopt},
-        InstanceCase{"HOST\\", std::nullopt},
-        InstanceCase{"HOST\\A\\B", std::nullopt},
-        InstanceCase{"HOST,0", std::nullopt},
-        InstanceCase{"HOST,65536", std::nullopt},
-        InstanceCase{"HOST,", std::nullopt},
-        InstanceCase{"HOST,14a", std::nullopt},
-        InstanceCase{",1433", std::nullopt},
-        InstanceCase{"HOST:1433", std::nullopt},
-        InstanceCase{"two words", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SqlInstanceText,
+    testing::Values(InstanceCase{"SQLSERVER", "SQLSERVER:1433"},
+                    InstanceCase{"SQLSERVER\\InstanceName", "SQLSERVER\\InstanceName"},
+                    InstanceCase{"db.example.org,1444", "db.example.org:1444"}, InstanceCase{"  host  ", "host:1433"},
+                    InstanceCase{"host , 1444", "host:1444"}, InstanceCase{"host,65535", "host:65535"},
+                    InstanceCase{"host\\INST,1500", "host:1500"},
+                    InstanceCase{".\\SQLEXPRESS", "localhost\\SQLEXPRESS"}, InstanceCase{"(LOCAL)", "localhost:1433"},
+                    InstanceCase{"", std::nullopt}, InstanceCase{"   ", std::nullopt},
+                    InstanceCase{"\\INSTANCE", std::nullopt}, InstanceCase{"HOST\\", std::nullopt},
+                    InstanceCase{"HOST\\A\\B", std::nullopt}, InstanceCase{"HOST,0", std::nullopt},
+                    InstanceCase{"HOST,65536", std::nullopt}, InstanceCase{"HOST,", std::nullopt},
+                    InstanceCase{"HOST,14a", std::nullopt}, InstanceCase{",1433", std::nullopt},
+                    InstanceCase{"HOST:1433", std::nullopt}, InstanceCase{"two words", std::nullopt}));
 
 class SqlLoginProbeTest : public testing::Test {
 protected:
@@ -111,9 +100,10 @@ TEST_F(SqlLoginProbeTest, onlyTheRightUserAndPasswordLogIn)
         const char* password;
         Outcome expected;
     };
-    for (const Case& c : {Case{"korvale", "S3cret!pass", Outcome::LoggedIn}, Case{"korvale", "s3cret!pass", Outcome::LoginRefused},
-             Case{"korvale", "", Outcome::LoginRefused}, Case{"other", "S3cret!pass", Outcome::LoginRefused},
-             Case{"korvale", "S3cret!pass", Outcome::LoggedIn}}) {
+    for (const Case& c :
+         {Case{"korvale", "S3cret!pass", Outcome::LoggedIn}, Case{"korvale", "s3cret!pass", Outcome::LoginRefused},
+          Case{"korvale", "", Outcome::LoginRefused}, Case{"other", "S3cret!pass", Outcome::LoginRefused},
+          Case{"korvale", "S3cret!pass", Outcome::LoggedIn}}) {
         auto r = request(server);
         r.userName = c.user;
         r.password = c.password;
@@ -200,14 +190,16 @@ TEST_F(SqlLoginProbeTest, namedInstanceIsFoundThroughTheBrowser)
 TEST_F(SqlLoginProbeTest, responderProgramServesLoginsUntilTerminated)
 {
     // The build puts every program, this test included, in one folder.
-    const std::string program = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tds-responder").string();
+    const std::string program =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tds-responder").string();
     int output[2];
     ASSERT_EQ(pipe(output), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    const char* argv[] = {program.c_str(), "--mode", "accept", "--user", "korvale", "--password", "S3cret!pass", nullptr};
+    const char* argv[] = {program.c_str(), "--mode",     "accept",      "--user",
+                          "korvale",       "--password", "S3cret!pass", nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0) << program;
     posix_spawn_file_actions_destroy(&actions);

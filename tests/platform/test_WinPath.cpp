@@ -1,15 +1,13 @@
-#include "platform/WinPath.h"
-
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include "platform/Environment.h"
+#include "platform/WinPath.h"
 #include "tests/support/TempPrefix.h"
 
 namespace {
@@ -40,7 +38,8 @@ TEST_F(WinPathTest, mapsWindowsPathsToHostPaths)
 {
     const std::vector<std::pair<std::string, fs::path>> cases = {
         {"C:\\ProgramData", m_prefix.driveC("ProgramData")},
-        {"c:/programdata/BRENMARK/korvale V1\\Settings.ini", m_prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini")},
+        {"c:/programdata/BRENMARK/korvale V1\\Settings.ini",
+         m_prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini")},
         {"C:\\ProgramData\\brenmark\\New Folder\\sub", m_prefix.driveC("ProgramData/Brenmark/New Folder/sub")},
         {"C:\\\\ProgramData\\\\/Brenmark\\", m_prefix.driveC("ProgramData/Brenmark")},
         {"C:\\", m_prefix.path() / "drive_c"},
@@ -111,11 +110,10 @@ TEST_F(WinPathTest, mapsHostPathsToWindowsPaths)
 
 TEST_F(WinPathTest, windowsPathRoundTripsThroughHostPath)
 {
-    for (const std::string windows : {"C:\\ProgramData\\Brenmark\\Korvale v1", "D:\\Music", "C:\\Windows", "Z:\\usr\\share",
-                                      "\\\\server\\share\\file"}) {
-        EXPECT_EQ(WinPath::windowsPath(WinPath::hostPath(windows)), windows == "C:\\ProgramData\\Brenmark\\Korvale v1"
-                                                                        ? "E:\\Brenmark\\Korvale v1"
-                                                                        : windows);
+    for (const std::string windows : {"C:\\ProgramData\\Brenmark\\Korvale v1", "D:\\Music", "C:\\Windows",
+                                      "Z:\\usr\\share", "\\\\server\\share\\file"}) {
+        EXPECT_EQ(WinPath::windowsPath(WinPath::hostPath(windows)),
+                  windows == "C:\\ProgramData\\Brenmark\\Korvale v1" ? "E:\\Brenmark\\Korvale v1" : windows);
     }
 }
 

@@ -17,7 +17,6 @@
 #include "platform/WinPath.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/ImageList.h"
-
 #include "sequencer/pictures/greentick.xpm"
 #include "sequencer/pictures/redcross.xpm"
 #include "sequencer/pictures/yellowquestion.xpm"
@@ -54,7 +53,10 @@ const platform::ui::ImageList& statusPictures()
 
 } // namespace
 
-Installation::Installation() : Installation(Options{}) {}
+Installation::Installation()
+    : Installation(Options{})
+{
+}
 
 Installation::Installation(Options options)
 {
@@ -77,9 +79,12 @@ Installation::Installation(Options options)
     m_recordFile = m_prefix.path() / "actions.record";
     m_script = m_prefix.path() / "record-action";
     std::ofstream(m_script) << "#!/bin/sh\n"
-                               "echo \"$1 start\" >> '" << m_recordFile.string() << "'\n"
+                               "echo \"$1 start\" >> '"
+                            << m_recordFile.string()
+                            << "'\n"
                                "if [ -n \"$2\" ]; then sleep \"$2\"; fi\n"
-                               "echo \"$1 end\" >> '" << m_recordFile.string() << "'\n";
+                               "echo \"$1 end\" >> '"
+                            << m_recordFile.string() << "'\n";
     std::filesystem::permissions(m_script, std::filesystem::perms::owner_all);
     m_settings = std::make_unique<CSettings>();
 }
@@ -89,7 +94,8 @@ Installation::~Installation()
     const auto allEnded = [this] {
         const auto lines = records();
         const auto count = [&](std::string_view suffix) {
-            return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.ends_with(suffix); });
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.ends_with(suffix); });
         };
         return count(" start") == count(" end");
     };
@@ -170,7 +176,8 @@ std::vector<std::string> Installation::traceLines() const
     return lines;
 }
 
-std::unique_ptr<frmMain> Installation::makeWindow(std::function<bool()> notificationArea, const std::string& commandLine)
+std::unique_ptr<frmMain> Installation::makeWindow(std::function<bool()> notificationArea,
+                                                  const std::string& commandLine)
 {
     frmMain::Surroundings surroundings;
     surroundings.programFolder = programFolderWindows();
@@ -201,7 +208,8 @@ int indexOf(const std::vector<std::string>& lines, const std::string& text, int 
 
 bool containsLine(const std::vector<std::string>& lines, const std::string& text)
 {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 bool showsPicture(const QLabel* label, const char* key)
@@ -209,7 +217,10 @@ bool showsPicture(const QLabel* label, const char* key)
     const QPixmap shown = label->pixmap();
     return !shown.isNull()
            && shown.toImage().convertToFormat(QImage::Format_ARGB32)
-                  == statusPictures().picture(QString::fromLatin1(key)).toImage().convertToFormat(QImage::Format_ARGB32);
+                  == statusPictures()
+                         .picture(QString::fromLatin1(key))
+                         .toImage()
+                         .convertToFormat(QImage::Format_ARGB32);
 }
 
 bool showsNoPicture(const QLabel* label)
@@ -220,10 +231,12 @@ bool showsNoPicture(const QLabel* label)
 std::vector<std::string> agentArgumentsOf(int pid)
 {
     const std::filesystem::path proc = "/proc/" + std::to_string(pid);
-    waitFor([&] {
-        std::error_code error;
-        return std::filesystem::read_symlink(proc / "exe", error).filename() == "bkKorvaleTester";
-    }, std::chrono::seconds(5));
+    waitFor(
+        [&] {
+            std::error_code error;
+            return std::filesystem::read_symlink(proc / "exe", error).filename() == "bkKorvaleTester";
+        },
+        std::chrono::seconds(5));
     std::ifstream in(proc / "cmdline", std::ios::binary);
     std::vector<std::string> arguments;
     for (std::string argument; std::getline(in, argument, '\0');)

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "foundation/CSettings.h"
-#include "sequencer/frmMain.h"
-#include "tests/support/TempPrefix.h"
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "foundation/CSettings.h"
+#include "sequencer/frmMain.h"
+#include "tests/support/TempPrefix.h"
 
 class QLabel;
 class QPixmap;
@@ -46,8 +46,8 @@ public:
     /// Appends an action running the recording script as `name seconds` (or another program).
     void addAction(bool primary, const std::string& name, double sleepSeconds = 0, bool waitFor = false);
     /// Appends an action with its own program and command line.
-    void addRawAction(bool primary, const std::string& name, const std::string& program,
-                      const std::string& commandLine, bool waitFor = false);
+    void addRawAction(bool primary, const std::string& name, const std::string& program, const std::string& commandLine,
+                      bool waitFor = false);
 
     /// What the action scripts recorded, one "<name> start" / "<name> end" per line.
     std::vector<std::string> records() const;
@@ -57,8 +57,8 @@ public:
     std::vector<std::string> traceLines() const;
 
     /// A window on this installation; notificationArea answers whether the desktop has one.
-    std::unique_ptr<frmMain> makeWindow(std::function<bool()> notificationArea = [] { return false; },
-                                        const std::string& commandLine = {});
+    std::unique_ptr<frmMain> makeWindow(
+        std::function<bool()> notificationArea = [] { return false; }, const std::string& commandLine = {});
 
 private:
     testsupport::TempPrefix m_prefix;
@@ -77,7 +77,8 @@ int indexOf(const std::vector<std::string>& lines, const std::string& text, int 
 bool containsLine(const std::vector<std::string>& lines, const std::string& text);
 
 /// The widget of the window with that object name.
-template <typename T> T* child(const QWidget& window, const char* name)
+template <typename T>
+T* child(const QWidget& window, const char* name)
 {
     return window.findChild<T*>(QString::fromLatin1(name));
 }

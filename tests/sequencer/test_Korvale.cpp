@@ -12,10 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "foundation/CSettings.h"
 #include "foundation/modKorvale.h"
@@ -31,7 +30,8 @@ namespace {
 
 constexpr int kTimeTest = 3;
 
-template <typename Condition> bool pollUntil(Condition condition, std::chrono::milliseconds limit)
+template <typename Condition>
+bool pollUntil(Condition condition, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -161,8 +161,7 @@ TEST_P(EndSignal, endsAsItsUnloadDoes)
     EXPECT_EQ(countLines("Korvale is shutting down"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(KorvaleProgram, EndSignal,
-                         testing::Values(SIGTERM, SIGINT, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(KorvaleProgram, EndSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(KorvaleProgram, itsAgentsEndWhenItIsKilledAndTheNextStartIsNotBlocked)

@@ -1,17 +1,14 @@
 // What reaches Korvale from outside its window: end signals, the session's end, another start's
 // request for the window, and children that end.
-#include "sequencer/LifecycleEvents.h"
-
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,6 +16,7 @@
 #include <QSignalSpy>
 
 #include "platform/Process.h"
+#include "sequencer/LifecycleEvents.h"
 
 using platform::Process;
 
@@ -36,7 +34,8 @@ char stateOf(int pid)
 }
 
 // Runs the event loop until condition holds or the time passes.
-template <typename Condition> bool runLoopUntil(Condition condition, int milliseconds = 5000)
+template <typename Condition>
+bool runLoopUntil(Condition condition, int milliseconds = 5000)
 {
     const QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
@@ -96,8 +95,7 @@ TEST_P(EndSignal, becomesAnEndRequestNamingIt)
     EXPECT_EQ(ends.front().front().toString(), QString::fromStdString(nameOf(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(LifecycleEvents, EndSignal,
-                         testing::Values(SIGTERM, SIGINT, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(LifecycleEvents, EndSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(LifecycleEventsTest, anotherStartsSignalBecomesAShowRequest)

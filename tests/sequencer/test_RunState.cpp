@@ -1,7 +1,5 @@
 // The run state without a window: the tables a configuration gives, the completion rule, the
 // alternate countdown, the process watch and the action run, driven by fake launchers and clocks.
-#include "sequencer/RunState.h"
-
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -10,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "foundation/CSettings.h"
 #include "foundation/bkGeneral.h"
 #include "foundation/modKorvale.h"
+#include "sequencer/RunState.h"
 #include "tests/support/TempPrefix.h"
 
 using korvale::sequencer::RunState;
@@ -74,7 +72,8 @@ protected:
     std::vector<std::string> logLines() const
     {
         const std::string name = modKorvale::TodaysLogFile();
-        std::ifstream in(prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs") / name.substr(name.find_last_of('\\') + 1));
+        std::ifstream in(prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs")
+                         / name.substr(name.find_last_of('\\') + 1));
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             lines.push_back(line.substr(line.find('\t') + 1));
@@ -115,9 +114,8 @@ TEST_P(RunStateLoad, theAlternateSequenceIsLoadedOnlyWhileItIsInUse)
     std::vector<std::string> names;
     for (std::size_t i = 1; i < run.actions().size(); ++i)
         names.push_back(run.actions()[i].Name + (run.actions()[i].IsPrimary ? "/P" : "/A"));
-    const std::vector<std::string> expected = useAlternate
-                                                  ? std::vector<std::string>{"first/P", "third/P", "second/A"}
-                                                  : std::vector<std::string>{"first/P", "third/P"};
+    const std::vector<std::string> expected = useAlternate ? std::vector<std::string>{"first/P", "third/P", "second/A"}
+                                                           : std::vector<std::string>{"first/P", "third/P"};
     EXPECT_EQ(names, expected);
 }
 
@@ -165,7 +163,8 @@ TEST_F(RunStateTest, reloadingForgetsEveryRunFlagAndProcessId)
     addAction(true, "first");
     loadAndStart();
     run.markSucceeded(0, true);
-    run.launchActions(true, [](const ActionEntry&) { return false; }, [] {});
+    run.launchActions(
+        true, [](const ActionEntry&) { return false; }, [] {});
 
     run.load(settings);
 
@@ -183,7 +182,7 @@ struct CompletionCase {
     std::vector<TestId> enabled;
     std::vector<TestId> deadAgents; // ended before any report: the watch fails their tests
     std::vector<TestId> earlier;    // reports handled before the one under test
-    double testType;              // the report under test
+    double testType;                // the report under test
     bool primary;
     bool marked;
     Next next;
@@ -216,30 +215,110 @@ TEST_P(RunStateCompletion, decidesAsItsSequencesTestsStand)
     EXPECT_EQ(run.alternateTestsComplete(), c.alternateComplete);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RunStateCompletion,
-    testing::Values(
-        CompletionCase{"theOnlyPrimaryTestStartsThePrimaryActions", {{true, 0}}, {}, {}, 0, true, true,
-                       Next::StartPrimaryActions, true, false},
-        CompletionCase{"aPrimaryTestStillPendingWaits", {{true, 0}, {true, 3}}, {}, {}, 3, true, true, Next::Nothing,
-                       false, false},
-        CompletionCase{"aWholeNumberWithAFractionNamesTheTest", {{true, 6}}, {}, {}, 6.0, true, true,
-                       Next::StartPrimaryActions, true, false},
-        CompletionCase{"aTypeBetweenTheTestsNamesNoneButTheCheckStillRuns", {}, {}, {}, 6.5, true, false,
-                       Next::StartPrimaryActions, true, false},
-        CompletionCase{"aTestWhoseAgentDiedKeepsItsSequenceFromCompleting", {{true, 0}, {true, 3}}, {{true, 3}}, {}, 0,
-                       true, true, Next::Nothing, false, false},
-        CompletionCase{"aReportAfterTheAgentDiedStillCounts", {{true, 3}}, {{true, 3}}, {}, 3, true, true,
-                       Next::StartPrimaryActions, true, false},
-        CompletionCase{"aReportForATestNotEnabledMarksItAndChecksAsUsual", {{true, 0}}, {}, {}, 4, true, true,
-                       Next::Nothing, false, false},
-        CompletionCase{"alternateTestsFirstStartTheCountdown", {{true, 0}, {false, 1}}, {}, {}, 1, false, true,
-                       Next::StartAlternateCountdown, false, true},
-        CompletionCase{"aPrimaryCompletionOvertakesTheCountdown", {{true, 0}, {false, 1}}, {}, {{false, 1}}, 0, true,
-                       true, Next::StartPrimaryActions, true, true},
-        CompletionCase{"noCountdownOnceThePrimarySequenceIsComplete", {{true, 0}, {false, 1}}, {}, {{true, 0}}, 1,
-                       false, true, Next::Nothing, true, true}),
-    [](const testing::TestParamInfo<CompletionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RunStateCompletion,
+                         testing::Values(CompletionCase{"theOnlyPrimaryTestStartsThePrimaryActions",
+                                                        {{true, 0}},
+                                                        {},
+                                                        {},
+                                                        0,
+                                                        true,
+                                                        true,
+                                                        Next::StartPrimaryActions,
+                                                        true,
+                                                        false},
+                                         CompletionCase{"aPrimaryTestStillPendingWaits",
+                                                        {{true, 0}, {true, 3}},
+                                                        {},
+                                                        {},
+                                                        3,
+                                                        true,
+                                                        true,
+                                                        Next::Nothing,
+                                                        false,
+                                                        false},
+                                         CompletionCase{"aWholeNumberWithAFractionNamesTheTest",
+                                                        {{true, 6}},
+                                                        {},
+                                                        {},
+                                                        6.0,
+                                                        true,
+                                                        true,
+                                                        Next::StartPrimaryActions,
+                                                        true,
+                                                        false},
+                                         CompletionCase{"aTypeBetweenTheTestsNamesNoneButTheCheckStillRuns",
+                                                        {},
+                                                        {},
+                                                        {},
+                                                        6.5,
+                                                        true,
+                                                        false,
+                                                        Next::StartPrimaryActions,
+                                                        true,
+                                                        false},
+                                         CompletionCase{"aTestWhoseAgentDiedKeepsItsSequenceFromCompleting",
+                                                        {{true, 0}, {true, 3}},
+                                                        {{true, 3}},
+                                                        {},
+                                                        0,
+                                                        true,
+                                                        true,
+                                                        Next::Nothing,
+                                                        false,
+                                                        false},
+                                         CompletionCase{"aReportAfterTheAgentDiedStillCounts",
+                                                        {{true, 3}},
+                                                        {{true, 3}},
+                                                        {},
+                                                        3,
+                                                        true,
+                                                        true,
+                                                        Next::StartPrimaryActions,
+                                                        true,
+                                                        false},
+                                         CompletionCase{"aReportForATestNotEnabledMarksItAndChecksAsUsual",
+                                                        {{true, 0}},
+                                                        {},
+                                                        {},
+                                                        4,
+                                                        true,
+                                                        true,
+                                                        Next::Nothing,
+                                                        false,
+                                                        false},
+                                         CompletionCase{"alternateTestsFirstStartTheCountdown",
+                                                        {{true, 0}, {false, 1}},
+                                                        {},
+                                                        {},
+                                                        1,
+                                                        false,
+                                                        true,
+                                                        Next::StartAlternateCountdown,
+                                                        false,
+                                                        true},
+                                         CompletionCase{"aPrimaryCompletionOvertakesTheCountdown",
+                                                        {{true, 0}, {false, 1}},
+                                                        {},
+                                                        {{false, 1}},
+                                                        0,
+                                                        true,
+                                                        true,
+                                                        Next::StartPrimaryActions,
+                                                        true,
+                                                        true},
+                                         CompletionCase{"noCountdownOnceThePrimarySequenceIsComplete",
+                                                        {{true, 0}, {false, 1}},
+                                                        {},
+                                                        {{true, 0}},
+                                                        1,
+                                                        false,
+                                                        true,
+                                                        Next::Nothing,
+                                                        true,
+                                                        true}),
+                         [](const testing::TestParamInfo<CompletionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // The alternate countdown
@@ -277,7 +356,9 @@ INSTANTIATE_TEST_SUITE_P(Table, RunStateCountdown,
                                          CountdownCase{"oneSecondLaterItExpires", 30, 31, 0, true},
                                          CountdownCase{"noDelayShowsZero", 0, 0, 0, false},
                                          CountdownCase{"noDelayExpiresAtTheNextSecond", 0, 1, 0, true}),
-                         [](const testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CountdownCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(RunStateTest, aSecondAlternateCompletionRestartsTheCountdownFromTheFullDelay)
 {
@@ -360,8 +441,8 @@ TEST_F(RunStateTest, theActionsOfOneSequenceStartInOrderAndAFailureDoesNotStopTh
             return action.Name != "two";
         },
         [&] {
-            launchedWhenRedrawn.push_back(static_cast<std::size_t>(
-                std::count_if(run.actions().begin(), run.actions().end(), [](const ActionEntry& a) { return a.Launched; })));
+            launchedWhenRedrawn.push_back(static_cast<std::size_t>(std::count_if(
+                run.actions().begin(), run.actions().end(), [](const ActionEntry& a) { return a.Launched; })));
         });
 
     EXPECT_TRUE(errors);
@@ -373,7 +454,8 @@ TEST_F(RunStateTest, theActionsOfOneSequenceStartInOrderAndAFailureDoesNotStopTh
     EXPECT_TRUE(actions[2].Launched && actions[2].Failed);
     EXPECT_TRUE(actions[3].Launched && !actions[3].Failed);
     EXPECT_FALSE(actions[4].Launched);
-    EXPECT_FALSE(run.launchActions(false, [](const ActionEntry&) { return true; }, [] {}));
+    EXPECT_FALSE(run.launchActions(
+        false, [](const ActionEntry&) { return true; }, [] {}));
 }
 
 } // namespace

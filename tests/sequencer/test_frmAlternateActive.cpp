@@ -1,6 +1,4 @@
 // The alternate notice: borderless, red, at the top of the screen, on top without the focus.
-#include "sequencer/frmAlternateActive.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,12 +9,14 @@
 #include <QThread>
 
 #include "platform/ui/TwipsGeometry.h"
+#include "sequencer/frmAlternateActive.h"
 
 TEST(frmAlternateActive, standsAtTheTopOfTheScreen1500TwipsFromItsRightEdge)
 {
     frmAlternateActive notice;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(notice.size(), QSize(platform::ui::TwipsGeometry::toPixels(4260), platform::ui::TwipsGeometry::toPixels(390)));
+    EXPECT_EQ(notice.size(),
+              QSize(platform::ui::TwipsGeometry::toPixels(4260), platform::ui::TwipsGeometry::toPixels(390)));
     EXPECT_EQ(notice.x() + notice.width(), screen.x() + screen.width() - platform::ui::TwipsGeometry::toPixels(1500));
     EXPECT_EQ(notice.y(), screen.y());
 }

@@ -1,20 +1,17 @@
 // The main window on a real installation: the real agent, real sockets on 127.0.0.1, action
 // scripts that record when they run, and the daily log and trace the window writes.
-#include "tests/sequencer/SequencerTestSupport.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,6 +23,7 @@
 #include "platform/ui/NotificationIcon.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "sequencer/frmAlternateActive.h"
+#include "tests/sequencer/SequencerTestSupport.h"
 
 using namespace seqtest;
 using platform::ui::TwipsGeometry;
@@ -134,7 +132,8 @@ TEST(frmMainRun, primaryTestsPassThenActionsStartInOrderAndTheWindowHidesToTheIc
 
     ASSERT_TRUE(waitFor([&] { return installation.records().size() >= 4; }));
     // The first action is waited for: the second starts only once it has ended.
-    EXPECT_EQ(installation.records(), (std::vector<std::string>{"First start", "First end", "Second start", "Second end"}));
+    EXPECT_EQ(installation.records(),
+              (std::vector<std::string>{"First start", "First end", "Second start", "Second end"}));
 
     EXPECT_TRUE(window->isMinimized());
     EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
@@ -193,7 +192,8 @@ TEST(frmMainRun, alternateActionsStartAfterTheCountdownAndTheNoticeShows)
     ASSERT_TRUE(window->Load());
 
     ASSERT_TRUE(waitFor([&] {
-        return containsLine(installation.logLines(), "All Alternate Tests Complete.  Alternate Sequence Start in 2 seconds");
+        return containsLine(installation.logLines(),
+                            "All Alternate Tests Complete.  Alternate Sequence Start in 2 seconds");
     }));
     // The countdown tells the user how long is left.
     const auto* status = child<QLabel>(*window, "lblStatus");
@@ -269,9 +269,10 @@ TEST(frmMainRun, aMissingAgentIsLoggedForEachTestAndItsTestsFail)
     ASSERT_TRUE(window->Load());
 
     const auto log = linesFrom(installation.logLines(), "Start Tests");
-    EXPECT_EQ(log, (std::vector<std::string>{"Start Tests", "Primary test: Network Location Available " + kMissingFolder,
-                                             "KorvaleTester failed to execute", "Alternate test: Wait for Time 5",
-                                             "KorvaleTester failed to execute", ""}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Start Tests", "Primary test: Network Location Available " + kMissingFolder,
+                                        "KorvaleTester failed to execute", "Alternate test: Wait for Time 5",
+                                        "KorvaleTester failed to execute", ""}));
     EXPECT_EQ(child<QLabel>(*window, "lblStatus")->text(), QStringLiteral("Checking Primary and Alternate tests"));
     ASSERT_TRUE(waitFor([&] { return window->tests()[kFolderTest].Failed && window->tests()[7 + kTimeTest].Failed; },
                         std::chrono::seconds(5)));
@@ -317,9 +318,9 @@ struct ReportCase {
     const char* name;
     std::string bytes;
     bool asNobody = false;
-    int markedEntry = -1;                   // the entry the report marks succeeded, -1 for none
-    const char* successLine = nullptr;      // its daily log line
-    bool startsCountdown = false;           // the alternate sequence (no enabled tests) completes
+    int markedEntry = -1;              // the entry the report marks succeeded, -1 for none
+    const char* successLine = nullptr; // its daily log line
+    bool startsCountdown = false;      // the alternate sequence (no enabled tests) completes
 };
 
 void PrintTo(const ReportCase& row, std::ostream* out)
@@ -367,9 +368,8 @@ TEST_P(frmMainReports, markLogAndCompleteOnlyAsTheirFieldsSay)
         EXPECT_FALSE(window->tests()[static_cast<std::size_t>(i)].Failed) << "entry " << i;
     }
     const auto log = installation.logLines();
-    const auto successes = std::count_if(log.begin(), log.end(), [](const std::string& line) {
-        return line.starts_with("Test Success: ");
-    });
+    const auto successes = std::count_if(log.begin(), log.end(),
+                                         [](const std::string& line) { return line.starts_with("Test Success: "); });
     EXPECT_EQ(successes, row.successLine ? 2 : 1);
     if (row.successLine) {
         EXPECT_GE(indexOf(log, row.successLine), 0);
@@ -379,21 +379,22 @@ TEST_P(frmMainReports, markLogAndCompleteOnlyAsTheirFieldsSay)
     EXPECT_FALSE(containsLine(log, "All Primary Tests Complete"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, frmMainReports,
-    testing::Values(
-        ReportCase{"valid", report({"SUCCESS", "1", "1"}), false, kFolderTest,
-                   "Test Success: Primary Network Location Available"},
-        ReportCase{"fieldsAfterTheThirdAreIgnored", report({"SUCCESS", "2", "1", "extra"}), false, kDriveTest,
-                   "Test Success: Primary Drive Letter Ready"},
-        ReportCase{"lowerCaseSuccess", report({"success", "1", "1"})},
-        ReportCase{"tooFewFields", report({"SUCCESS", "1"})},
-        ReportCase{"typeWrittenAsSixPointZero", report({"SUCCESS", "6.0", "0"}), false, 13,
-                   "Test Success: Alternate SQL Server Instance", true},
-        ReportCase{"typeSixPointFiveNamesNoTest", report({"SUCCESS", "6.5", "0"}), false, -1, nullptr, true},
-        ReportCase{"unknownTypeStillChecksCompletion", report({"SUCCESS", "9", "0"}), false, -1, nullptr, true},
-        ReportCase{"fromAnotherUser", report({"SUCCESS", "1", "1"}), true}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, frmMainReports,
+                         testing::Values(ReportCase{"valid", report({"SUCCESS", "1", "1"}), false, kFolderTest,
+                                                    "Test Success: Primary Network Location Available"},
+                                         ReportCase{"fieldsAfterTheThirdAreIgnored",
+                                                    report({"SUCCESS", "2", "1", "extra"}), false, kDriveTest,
+                                                    "Test Success: Primary Drive Letter Ready"},
+                                         ReportCase{"lowerCaseSuccess", report({"success", "1", "1"})},
+                                         ReportCase{"tooFewFields", report({"SUCCESS", "1"})},
+                                         ReportCase{"typeWrittenAsSixPointZero", report({"SUCCESS", "6.0", "0"}), false,
+                                                    13, "Test Success: Alternate SQL Server Instance", true},
+                                         ReportCase{"typeSixPointFiveNamesNoTest", report({"SUCCESS", "6.5", "0"}),
+                                                    false, -1, nullptr, true},
+                                         ReportCase{"unknownTypeStillChecksCompletion", report({"SUCCESS", "9", "0"}),
+                                                    false, -1, nullptr, true},
+                                         ReportCase{"fromAnotherUser", report({"SUCCESS", "1", "1"}), true}),
+                         [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 TEST(frmMainReportsConnections, everyAcceptedConnectionGetsAnElementOfItsOwn)
 {
@@ -425,8 +426,9 @@ TEST(frmMainAgents, anAgentGetsThePortTheTypeTheSequenceAndItsDataWholeWithBlank
     EXPECT_EQ(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
               (std::vector<std::string>{"ReplyPort=" + std::to_string(window->replyPort()), "TestType=1", "Primary=0",
                                         "Data=C:\\no such folder\\korvale"}));
-    EXPECT_EQ(indexOf(installation.logLines(), "Alternate test: Network Location Available C:\\no such folder\\korvale"),
-              indexOf(installation.logLines(), "Start Tests") + 1);
+    EXPECT_EQ(
+        indexOf(installation.logLines(), "Alternate test: Network Location Available C:\\no such folder\\korvale"),
+        indexOf(installation.logLines(), "Start Tests") + 1);
 }
 
 TEST(frmMainAgents, whileTheSettingsDialogIsOpenNoTestStarts)
@@ -570,7 +572,8 @@ TEST(frmMainConfiguration, sixStoredActionsFillFiveRowsAndAllSixStart)
     ASSERT_TRUE(window->Load());
     for (int r = 0; r < 5; ++r) {
         const std::string name = "lblPrimaryAction(" + std::to_string(r) + ")";
-        EXPECT_EQ(child<QLabel>(*window, name.c_str())->text(), QString::fromStdString("Action" + std::to_string(r + 1)));
+        EXPECT_EQ(child<QLabel>(*window, name.c_str())->text(),
+                  QString::fromStdString("Action" + std::to_string(r + 1)));
     }
     ASSERT_TRUE(waitFor([&] { return containsLine(installation.records(), "Action6 end"); }));
     EXPECT_EQ(installation.logLines().back(), "Primary action sequence finished");
@@ -682,7 +685,8 @@ TEST(frmMainStatus, reloadingFewerActionsEmptiesTheRowsBeyondThem)
 class RecordingOpener final {
 public:
     explicit RecordingOpener(const std::filesystem::path& folder)
-        : m_record(folder / "opened.record"), m_oldPath(std::getenv("PATH") ? std::getenv("PATH") : "")
+        : m_record(folder / "opened.record"),
+          m_oldPath(std::getenv("PATH") ? std::getenv("PATH") : "")
     {
         std::filesystem::create_directories(folder / "opener");
         const std::filesystem::path script = folder / "opener" / "xdg-open";
@@ -740,7 +744,8 @@ TEST(frmMainIcon, minimisingHidesToTheIconAndItsClicksBringTheWindowBack)
     Installation installation({.withAgent = false});
     auto window = installation.makeWindow([] { return true; });
     ASSERT_TRUE(window->Load());
-    for (int message : {platform::ui::NotificationIcon::LeftButtonUp, platform::ui::NotificationIcon::LeftButtonDoubleClick}) {
+    for (int message :
+         {platform::ui::NotificationIcon::LeftButtonUp, platform::ui::NotificationIcon::LeftButtonDoubleClick}) {
         window->showMinimized();
         ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
         window->IconMouseMessage(message);
@@ -797,10 +802,10 @@ TEST(frmMainShutdown, closingEndsTheAgentsAndWritesTheClosingLines)
     const auto trace = installation.traceLines();
     const int start = indexOf(trace, "Start frmMain.Unload");
     ASSERT_GE(start, 0);
-    const std::vector<std::string> expected = {"Start frmMain.Unload", "Start TerminateTests",
-                                               "Terminate Test Process " + std::to_string(agent),
-                                               "Unload frmAlternateActive", "End TerminateTests",
-                                               "Remove Shell Notification Icon", "Write Log Entries", "End frmMain.Unload"};
+    const std::vector<std::string> expected = {
+        "Start frmMain.Unload",      "Start TerminateTests", "Terminate Test Process " + std::to_string(agent),
+        "Unload frmAlternateActive", "End TerminateTests",   "Remove Shell Notification Icon",
+        "Write Log Entries",         "End frmMain.Unload"};
     EXPECT_EQ(std::vector<std::string>(trace.begin() + start, trace.end()), expected);
     const auto log = installation.logLines();
     ASSERT_GE(log.size(), 3u);

@@ -1,15 +1,12 @@
 // The main window's commands: the panel's labels, the two hover buttons and the hidden menus.
 // A recording xdg-open and text editor stand first on PATH, so documents and web addresses are
 // only handed to them: nothing is opened and nothing leaves the machine.
-#include "tests/sequencer/SequencerTestSupport.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -29,6 +26,7 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "tests/platform/RecordingProgram.h"
+#include "tests/sequencer/SequencerTestSupport.h"
 
 using namespace seqtest;
 using platform::ui::MessageBoxQt;
@@ -47,7 +45,9 @@ const std::string kMissingFolder = "/nonexistent/korvale-test-folder";
 class Desktop final {
 public:
     explicit Desktop(const fs::path& folder)
-        : opener(folder / "xdg-open"), editor(folder / "gedit"), m_oldPath(std::getenv("PATH") ? std::getenv("PATH") : "")
+        : opener(folder / "xdg-open"),
+          editor(folder / "gedit"),
+          m_oldPath(std::getenv("PATH") ? std::getenv("PATH") : "")
     {
         setenv("PATH", (folder.string() + ":" + m_oldPath).c_str(), 1);
     }
@@ -172,7 +172,8 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
     case Effect::EditorOpensTodaysLog:
         ASSERT_TRUE(desktop.editor.waitForCalls(1));
         settled();
-        EXPECT_EQ(desktop.editor.calls(), (std::vector<std::vector<std::string>>{{hostPath(modKorvale::TodaysLogFile())}}));
+        EXPECT_EQ(desktop.editor.calls(),
+                  (std::vector<std::vector<std::string>>{{hostPath(modKorvale::TodaysLogFile())}}));
         EXPECT_TRUE(desktop.opener.calls().empty());
         break;
     case Effect::ShellOpens:
@@ -224,8 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"lblViewOtherLogFile", Effect::TriggersItem, "mnuLogOther"},
                     CommandCase{"lblAbout", Effect::TriggersItem, "mnuHelpAbout"},
                     CommandCase{"lblAboutVale", Effect::TriggersItem, "mnuHelpAbout"},
-                    CommandCase{"mnuRestore", Effect::RestoresWindow},
-                    CommandCase{"mnuExit", Effect::Unloads}),
+                    CommandCase{"mnuRestore", Effect::RestoresWindow}, CommandCase{"mnuExit", Effect::Unloads}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.control); });
 
 // ---------------------------------------------------------------------------------------------
@@ -264,7 +264,8 @@ TEST(frmMainMenus, theWebLinkPopUpOpensAtTheLabelsCornerWithThreeLinks)
     click(child<QWidget>(*window, "lblBRKWebsite"));
     ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, std::chrono::seconds(5)));
     // The label's left, and its top within the panel plus the panel's top, in window twips.
-    EXPECT_EQ(menu->pos(), window->mapToGlobal(QPoint(TwipsGeometry::toPixels(180), TwipsGeometry::toPixels(3000 + 1170))));
+    EXPECT_EQ(menu->pos(),
+              window->mapToGlobal(QPoint(TwipsGeometry::toPixels(180), TwipsGeometry::toPixels(3000 + 1170))));
     QStringList shown;
     for (const QAction* action : menu->actions())
         if (action->isVisible())
@@ -279,7 +280,7 @@ TEST(frmMainMenus, theWebLinkPopUpOpensAtTheLabelsCornerWithThreeLinks)
 
 struct LogCase {
     const char* name;
-    std::int32_t day;  // the day number to view; 0: today, through the label
+    std::int32_t day; // the day number to view; 0: today, through the label
     bool fileExists;
 };
 
@@ -331,7 +332,8 @@ TEST_P(frmMainLogs, aDaysLogOpensInTheEditorOrTheMessageNamesTheDay)
 
 // 45351 is 29 February 2024 in the platform's day numbers.
 INSTANTIATE_TEST_SUITE_P(Table, frmMainLogs,
-                         testing::Values(LogCase{"todayWithoutALog", 0, false}, LogCase{"leapDayWithItsLog", 45351, true},
+                         testing::Values(LogCase{"todayWithoutALog", 0, false},
+                                         LogCase{"leapDayWithItsLog", 45351, true},
                                          LogCase{"leapDayWithoutALog", 45351, false}),
                          [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
 
@@ -377,8 +379,7 @@ TEST_P(frmMainRunTests, endsTheRunningAgentsReloadsAndStartsNewOnes)
     EXPECT_EQ(child<QLabel>(*window, "lblStatus")->text(), QStringLiteral("Checking Primary tests"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, frmMainRunTests,
-                         testing::Values(RunCase{"hovGo", false}, RunCase{"mnuRunTests", true}),
+INSTANTIATE_TEST_SUITE_P(Table, frmMainRunTests, testing::Values(RunCase{"hovGo", false}, RunCase{"mnuRunTests", true}),
                          [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.control); });
 
 TEST(frmMainRunTestsDuringActions, startsNothingWhileTheActionsOfARunStart)

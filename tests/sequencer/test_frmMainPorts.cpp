@@ -1,15 +1,14 @@
 // The report listener's port search: the first port from 8925 upward that can be opened.
-#include "tests/sequencer/SequencerTestSupport.h"
-
 #include <fstream>
 #include <sstream>
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QHostAddress>
 #include <QTcpServer>
+
+#include "tests/sequencer/SequencerTestSupport.h"
 
 using namespace seqtest;
 

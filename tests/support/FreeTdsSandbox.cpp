@@ -15,7 +15,8 @@ FreeTdsSandbox::FreeTdsSandbox()
     std::ofstream(m_home / "freetds.conf") << "[global]\n";
     set("HOME", m_home.string());
     set("FREETDSCONF", (m_home / "freetds.conf").string());
-    for (const char* name : {"FREETDS", "TDSVER", "TDSPORT", "TDSHOST", "TDSQUERY", "TDSDUMP", "TDSDUMPCONFIG", "SYBASE"})
+    for (const char* name :
+         {"FREETDS", "TDSVER", "TDSPORT", "TDSHOST", "TDSQUERY", "TDSDUMP", "TDSDUMPCONFIG", "SYBASE"})
         set(name, std::nullopt);
     set("KRB5CCNAME", "FILE:" + (m_home / "no-ticket").string());
     set("KRB5_CONFIG", (m_home / "no-krb5.conf").string());

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <csignal>
+
+#include <gtest/gtest.h>
 
 // The shared main of the core test programs (widget tests bring their own with a QApplication).
 int main(int argc, char** argv)

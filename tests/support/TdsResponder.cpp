@@ -52,7 +52,7 @@ std::uint16_t le16(const Bytes& in, std::size_t at)
 std::uint32_t le32(const Bytes& in, std::size_t at)
 {
     return static_cast<std::uint32_t>(in[at]) | (static_cast<std::uint32_t>(in[at + 1]) << 8)
-        | (static_cast<std::uint32_t>(in[at + 2]) << 16) | (static_cast<std::uint32_t>(in[at + 3]) << 24);
+           | (static_cast<std::uint32_t>(in[at + 2]) << 16) | (static_cast<std::uint32_t>(in[at + 3]) << 24);
 }
 
 Bytes utf16le(const std::string& utf8)
@@ -63,7 +63,8 @@ Bytes utf16le(const std::string& utf8)
         std::uint32_t code = c;
         std::size_t length = 1;
         if (c >= 0xF0 && i + 3 < utf8.size()) {
-            code = ((c & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) | (utf8[i + 3] & 0x3Fu);
+            code = ((c & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6)
+                   | (utf8[i + 3] & 0x3Fu);
             length = 4;
         } else if (c >= 0xE0 && i + 2 < utf8.size()) {
             code = ((c & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
@@ -140,7 +141,7 @@ void putDone(Bytes& out, std::uint16_t status)
 {
     out.push_back(0xFD);
     putLe16(out, status);
-    putLe16(out, 0); // current command
+    putLe16(out, 0);            // current command
     for (int i = 0; i < 8; ++i) // row count (TDS 7.2 and later)
         out.push_back(0);
 }
@@ -220,8 +221,8 @@ bool sendAll(int fd, const Bytes& bytes)
 bool equalsIgnoringCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 } // namespace
@@ -234,8 +235,8 @@ struct TdsResponder::Client {
 };
 
 TdsResponder::TdsResponder(Mode mode, std::string address)
-    : m_address(std::move(address))
-    , m_mode(mode)
+    : m_address(std::move(address)),
+      m_mode(mode)
 {
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -316,7 +317,7 @@ std::string TdsResponder::privateLoopbackAddress(unsigned salt)
 {
     const unsigned value = static_cast<unsigned>(getpid()) * 2654435761u + salt * 40503u;
     return "127." + std::to_string(100 + (value >> 24) % 100) + '.' + std::to_string((value >> 12) & 0xFF) + '.'
-        + std::to_string(2 + (value & 0xFF) % 250);
+           + std::to_string(2 + (value & 0xFF) % 250);
 }
 
 void TdsResponder::run()
@@ -386,7 +387,7 @@ bool TdsResponder::serveClient(Client& client)
         const bool last = client.received[1] & EndOfMessage;
         client.messageType = type;
         client.message.insert(client.message.end(), client.received.begin() + PacketHeaderSize,
-            client.received.begin() + static_cast<std::ptrdiff_t>(length));
+                              client.received.begin() + static_cast<std::ptrdiff_t>(length));
         client.received.erase(client.received.begin(), client.received.begin() + static_cast<std::ptrdiff_t>(length));
         if (!last)
             continue;
@@ -472,7 +473,8 @@ Bytes TdsResponder::answerLogin(const Bytes& message)
         m_logins.push_back(login);
         return {};
     }
-    login.accepted = mode == Mode::Accept && !login.integratedSecurity
+    login.accepted =
+        mode == Mode::Accept && !login.integratedSecurity
         && (!credentials || (credentials->first == login.userName && credentials->second == login.password));
 
     Bytes tokens;
@@ -501,7 +503,8 @@ void TdsResponder::answerBrowser()
     std::uint8_t request[1024];
     sockaddr_in peer{};
     socklen_t peerSize = sizeof peer;
-    const ssize_t n = ::recvfrom(m_browser, request, sizeof request - 1, 0, reinterpret_cast<sockaddr*>(&peer), &peerSize);
+    const ssize_t n =
+        ::recvfrom(m_browser, request, sizeof request - 1, 0, reinterpret_cast<sockaddr*>(&peer), &peerSize);
     if (n < 1)
         return;
     std::string instanceName;
@@ -519,7 +522,7 @@ void TdsResponder::answerBrowser()
         return;
     }
     const std::string data = "ServerName;KORVALE-TEST;InstanceName;" + instanceName
-        + ";IsClustered;No;Version;16.0.2000.5;tcp;" + std::to_string(m_port) + ";;";
+                             + ";IsClustered;No;Version;16.0.2000.5;tcp;" + std::to_string(m_port) + ";;";
     std::string answer;
     answer += static_cast<char>(0x05);
     answer += static_cast<char>(data.size() & 0xFF);

@@ -17,9 +17,9 @@ namespace testsupport {
 class TdsResponder final {
 public:
     enum class Mode {
-        Accept, ///< logs every login in (or only the required credentials)
-        Refuse, ///< refuses every login with error 18456
-        Silent, ///< accepts the connection and never answers anything
+        Accept,              ///< logs every login in (or only the required credentials)
+        Refuse,              ///< refuses every login with error 18456
+        Silent,              ///< accepts the connection and never answers anything
         SilentAfterPrelogin, ///< answers the pre-login, then never answers the login
     };
 

@@ -1,10 +1,10 @@
 #include "tests/support/TempPrefix.h"
 
-#include "platform/Environment.h"
-
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+#include "platform/Environment.h"
 
 namespace testsupport {
 

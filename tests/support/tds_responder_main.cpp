@@ -1,13 +1,12 @@
 // tds-responder: the test TDS server as a program of its own, for end-to-end tests that start
 // other processes against it.
 //
-//   tds-responder [--mode accept|refuse|silent|silent-after-prelogin] [--address 127.x.y.z] [--user NAME --password TEXT]
+//   tds-responder [--mode accept|refuse|silent|silent-after-prelogin] [--address 127.x.y.z] [--user NAME --password
+//   TEXT]
 //                 [--browser INSTANCE]
 //
 // Prints "port <n>" (and "browser <instance>" when serving one) on standard output, then one line
 // per login received: "login user=<name> app=<name> accepted=<0|1>". Ends on SIGTERM or SIGINT.
-
-#include "tests/support/TdsResponder.h"
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +15,8 @@
 #include <string>
 
 #include <signal.h>
+
+#include "tests/support/TdsResponder.h"
 
 namespace {
 
@@ -96,8 +97,8 @@ int main(int argc, char** argv)
             const auto logins = responder.logins();
             for (; reported < logins.size(); ++reported) {
                 const auto& login = logins[reported];
-                std::printf("login user=%s app=%s accepted=%d\n", login.userName.c_str(),
-                    login.applicationName.c_str(), login.accepted ? 1 : 0);
+                std::printf("login user=%s app=%s accepted=%d\n", login.userName.c_str(), login.applicationName.c_str(),
+                            login.accepted ? 1 : 0);
             }
             std::fflush(stdout);
             if (signal == SIGTERM || signal == SIGINT)

@@ -1,7 +1,5 @@
 // The animation clip reader and player: the project's own clip, uncompressed and RLE8 clips the
 // writer makes, delta frames, and files that are no clip.
-#include "platform/ui/AnimationControl.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,6 +7,7 @@
 #include <QFile>
 #include <QThread>
 
+#include "platform/ui/AnimationControl.h"
 #include "platform/ui/AviClip.h"
 #include "sequencer/findclip/AviWriter.h"
 #include "tests/support/TempPrefix.h"
@@ -63,7 +62,8 @@ TEST_P(AviClipRoundTrip, givesBackEveryFrameAsWritten)
     for (int f = 0; f < 3; ++f)
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)
-                EXPECT_EQ(clip.frame(f).pixel(x, y), colourOf(frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(y * 5 + x)]))
+                EXPECT_EQ(clip.frame(f).pixel(x, y),
+                          colourOf(frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(y * 5 + x)]))
                     << "frame " << f << " at " << x << "," << y;
 }
 

@@ -1,5 +1,3 @@
-#include "platform/ui/FontSetup.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include "platform/ui/FontSetup.h"
 
 using platform::ui::FontSetup;
 

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/SystemColors.h"
 #include "tests/support/UiTestSupport.h"
-
-#include <gtest/gtest.h>
 
 using platform::ui::DeviceContext;
 using platform::ui::Gdi;
@@ -30,8 +30,8 @@ TEST(Gdi, drawEdgeGivesTheShadowSidesTheOppositeCorners)
     EXPECT_EQ(pixelAt(image, 0, 0), colours::light);
     EXPECT_EQ(pixelAt(image, 8, 0), colours::light);
     EXPECT_EQ(pixelAt(image, 0, 4), colours::light);
-    EXPECT_EQ(pixelAt(image, 9, 0), colours::dark);  // top-right corner
-    EXPECT_EQ(pixelAt(image, 0, 5), colours::dark);  // bottom-left corner
+    EXPECT_EQ(pixelAt(image, 9, 0), colours::dark); // top-right corner
+    EXPECT_EQ(pixelAt(image, 0, 5), colours::dark); // bottom-left corner
     EXPECT_EQ(pixelAt(image, 9, 5), colours::dark);
     EXPECT_EQ(pixelAt(image, 1, 1), colours::face);
 }

@@ -1,6 +1,4 @@
 // Message boxes through Qt: what the buttons answer, the default title, and the test hook.
-#include "platform/ui/MessageBoxQt.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +7,7 @@
 #include <QTimer>
 
 #include "platform/MessageBox.h"
+#include "platform/ui/MessageBoxQt.h"
 
 using platform::MessageBox;
 using platform::ui::MessageBoxQt;

@@ -1,9 +1,9 @@
-#include "platform/ui/PropertyBag.h"
-
 #include <gtest/gtest.h>
 
 #include <QFont>
 #include <QImage>
+
+#include "platform/ui/PropertyBag.h"
 
 using platform::ui::Picture;
 using platform::ui::PropertyBag;
@@ -29,7 +29,8 @@ TEST(PropertyBag, leavesOutValuesEqualToTheirDefaultButAlwaysWritesValuesWithout
     bag.writeProperty(QStringLiteral("Picture"), QVariant::fromValue(Picture()));
     bag.writeProperty(QStringLiteral("Font"), QFont());
 
-    EXPECT_EQ(bag.names(), (QStringList{QStringLiteral("BorderStyle"), QStringLiteral("Picture"), QStringLiteral("Font")}));
+    EXPECT_EQ(bag.names(),
+              (QStringList{QStringLiteral("BorderStyle"), QStringLiteral("Picture"), QStringLiteral("Font")}));
     EXPECT_EQ(bag.readLong(QStringLiteral("Margin"), 5), 5);
 }
 
