@@ -24,4 +24,14 @@ std::string WaveInDeviceName(std::int32_t deviceNumber)
     return platform::AudioDevices::inputName(deviceNumber - 1);
 }
 
+std::vector<std::string> WaveOutDeviceNames()
+{
+    return platform::AudioDevices::outputNames();
+}
+
+std::vector<std::string> WaveInDeviceNames()
+{
+    return platform::AudioDevices::inputNames();
+}
+
 } // namespace MultimediaAPI

@@ -3,8 +3,10 @@
 #include <QVariant>
 
 #include "hoverbutton/HoverBtnServer.h"
+#include "hoverbutton/HoverCommandAccessible.h"
 #include "hoverbutton/HoverCommandPrivate.h"
 #include "hoverbutton/XPThemes.h"
+#include "platform/ui/Dispatch.h"
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/VisualStyles.h"
 
@@ -41,10 +43,13 @@ HoverCommand::HoverCommand(QWidget* parent)
       d(std::make_unique<HoverCommandPrivate>(this))
 {
     HoverBtnServer::objectCreated();
+    HoverCommandAccessible::installFactory();
 }
 
 HoverCommand::~HoverCommand()
 {
+    if (d->m_DropMenu)
+        d->m_DropMenu->Release();
     d->Unsubclass();
     if (d->m_ButtonTheme)
         VisualStyles::closeThemeData(d->m_ButtonTheme);
@@ -385,8 +390,10 @@ bool HoverCommand::setBorderStyle(hcBorderStyle value)
     if (value == d->m_BorderStyle)
         return true;
     d->m_BorderStyle = value;
-    if (!d->UpdateBorderWidth())
+    if (!d->UpdateBorderWidth()) {
+        platform::ui::Dispatch::raiseError(QStringLiteral("Invalid property value"));
         return false;
+    }
     notifyPropertyChanged(QStringLiteral("BorderStyle"));
     onPaint();
     return true;
@@ -590,10 +597,17 @@ cHovBtnDropMenu* HoverCommand::DropMenu() const
 
 void HoverCommand::setDropMenu(cHovBtnDropMenu* value)
 {
+    if (value == d->m_DropMenu)
+        return;
+    if (value) {
+        value->AddRef();
+        // A menu made as a button's child would die with that button: the buttons that show it own it now.
+        if (qobject_cast<HoverCommand*>(value->parent()))
+            value->setParent(nullptr);
+    }
+    if (d->m_DropMenu)
+        d->m_DropMenu->Release();
     d->m_DropMenu = value;
-    // A description nobody owns lives as long as the control, as a counted reference would.
-    if (value && !value->parent())
-        value->setParent(this);
 }
 
 HoverCommand::OLEDropModeConstants HoverCommand::OLEDropMode() const

@@ -15,4 +15,15 @@ cHovBtnDropMenu::~cHovBtnDropMenu()
     HoverBtnServer::objectDestroyed();
 }
 
+void cHovBtnDropMenu::AddRef()
+{
+    ++m_refs;
+}
+
+void cHovBtnDropMenu::Release()
+{
+    if (m_refs > 0 && --m_refs == 0 && !parent())
+        deleteLater();
+}
+
 } // namespace Lumbra

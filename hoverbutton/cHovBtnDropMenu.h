@@ -31,11 +31,21 @@ public:
     explicit cHovBtnDropMenu(QObject* parent = nullptr);
     ~cHovBtnDropMenu() override;
 
+    /// Takes a counted reference (a button that shows the menu holds one).
+    void AddRef();
+    /// Gives a reference back; the last one deletes a menu that no parent owns.
+    void Release();
+    /// How many references are held.
+    int refCount() const { return m_refs; }
+
     DropMenuOrientation DropMenuPos = hbRight;
     bool DrawSepLine = false;
     bool DrawHoverSepLine = true;
     bool DrawDownSepLine = true;
     qint32 DropArrowWidth = 12;
+
+private:
+    int m_refs = 0;
 };
 
 } // namespace Lumbra

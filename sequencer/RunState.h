@@ -8,7 +8,7 @@
 
 #include <QDateTime>
 
-#include "sequencer/ActionEntry.h"
+#include "foundation/ActionEntry.h"
 #include "sequencer/TestEntry.h"
 
 class CSettings;

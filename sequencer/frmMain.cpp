@@ -20,10 +20,13 @@
 
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmDatePicker.h"
+#include "dialogs/frmTestsAndActions.h"
+#include "dialogs/modGoodInputBox.h"
 #include "foundation/AgentCommandLine.h"
 #include "foundation/AgentReport.h"
 #include "foundation/CSettings.h"
 #include "foundation/bkGeneral.h"
+#include "foundation/modCrypt.h"
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -392,6 +395,9 @@ void frmMain::createControls()
     bindArray(lblAlternateAction, "lblAlternateAction");
     bindArray(imgAlternateActionSuccess, "imgAlternateActionSuccess");
 
+    // The run button shows only a picture: assistive technology reads its command instead.
+    if (hovGo)
+        hovGo->setAccessibleName(QStringLiteral("Run Tests"));
     picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));
     imgLogo->setPixmap(MainWindowPictures::makerLogo(imgLogo->width(), imgLogo->height()));
     picSweep->installEventFilter(this);
@@ -498,8 +504,8 @@ void frmMain::createMenus()
     connect(mnuRunTests, &QAction::triggered, this, &frmMain::mnuRunTests_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
 
-    // Tests and Actions and Program Settings open windows that this version does not have yet:
-    // their items are in place and do nothing.
+    // Program Settings opens a window that this version does not have yet: its item is in place and
+    // does nothing.
     mnulog = new QMenu(QStringLiteral("&Log"), this);
     mnulog->setObjectName(QStringLiteral("mnulog"));
     mnuLogToday = addItem(mnulog, "mnuLogToday", QStringLiteral("Open Today's Log"));
@@ -511,6 +517,7 @@ void frmMain::createMenus()
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
     mnuOptionsTestsActions = addItem(mnuOptions, "mnuOptionsTestsActions", QStringLiteral("Tests and Actions"));
     mnuProgramSettings = addItem(mnuOptions, "mnuProgramSettings", QStringLiteral("Program Settings"));
+    connect(mnuOptionsTestsActions, &QAction::triggered, this, &frmMain::mnuOptionsTestsActions_Click);
 
     mnuBrenmark = new QMenu(QStringLiteral("Brenmark On the Web"), this);
     mnuBrenmark->setObjectName(QStringLiteral("mnuBrenmark"));
@@ -778,6 +785,39 @@ void frmMain::mnuRunTests_Click()
     LoadConfiguration();
     RefreshStatus();
     TriggerTestSequence();
+}
+
+void frmMain::mnuOptionsTestsActions_Click()
+{
+    if (!CheckSettingsPassword())
+        return;
+    // Only once the password has passed: until then a report can still complete a sequence.
+    TerminateTests();
+    korvale::dialogs::frmTestsAndActions editor(this);
+    editor.setWindowModality(Qt::WindowModal);
+    editor.exec();
+    if (editor.ChangesMade) {
+        LoadConfiguration();
+        RefreshStatus();
+    }
+}
+
+bool frmMain::CheckSettingsPassword()
+{
+    if (!Settings || !Settings->UsePassword())
+        return true;
+    QString answer;
+    const bool cancelled =
+        modGoodInputBox::GoodInputBox(QStringLiteral("Please enter the Password:"), QStringLiteral("Settings Password"),
+                                      {}, 0, answer, this, QStringLiteral("*"), true, 0x8000000F);
+    if (cancelled)
+        return false;
+    if (modCrypt::MD5(answer.toStdString()) != Settings->Password()) {
+        platform::ui::MessageBoxQt::show(this, QStringLiteral("The password you entered was incorrect!"),
+                                         platform::MessageBox::Critical, QString::fromLatin1(kProgramTitle));
+        return false;
+    }
+    return true;
 }
 
 void frmMain::mnuLogToday_Click()

@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "foundation/ActionEntry.h"
 #include "foundation/VersionInfo.h"
-#include "sequencer/ActionEntry.h"
 #include "sequencer/RunState.h"
 #include "sequencer/TestEntry.h"
 
@@ -150,6 +150,8 @@ private:
     void mnuLogToday_Click();
     void mnuLogOther_Click();
     void mnuHelpAbout_Click();
+    void mnuOptionsTestsActions_Click();
+    bool CheckSettingsPassword();
     void mnuUpdateInfo_Click();
     void mnuHelpContents_Click();
     void mnuHelpSearch_Click();

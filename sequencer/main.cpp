@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "dialogs/ChooserBackendQt.h"
 #include "foundation/VersionInfo.h"
 #include "foundation/bkGeneral.h"
 #include "foundation/modKorvale.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     platform::MessageBox::setDefaultTitle("Brenmark Korvale");
     platform::ui::MessageBoxQt::install();
     platform::ui::FontSetup::addWineFonts();
+    korvale::dialogs::ChooserBackendQt::install();
     bkGeneral::SetBusyCursorHook([](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

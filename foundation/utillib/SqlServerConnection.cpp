@@ -101,10 +101,24 @@ bool SqlServerConnection::IsConfigured() const
     return platform::SqlLoginProbe::isValidInstance(m_instance);
 }
 
-bool SqlServerConnection::EditSettings(std::int32_t /*owner*/)
+namespace {
+SqlServerConnection::Editor& editorSlot()
 {
-    // There is no settings dialog in this build: report "not confirmed" so callers change nothing.
-    return false;
+    static SqlServerConnection::Editor editor;
+    return editor;
+}
+} // namespace
+
+void SqlServerConnection::SetEditor(Editor editor)
+{
+    editorSlot() = std::move(editor);
+}
+
+bool SqlServerConnection::EditSettings(std::int32_t owner)
+{
+    // Without a GUI there is nothing to confirm: callers then change nothing.
+    const Editor editor = editorSlot();
+    return editor ? editor(*this, owner) : false;
 }
 
 } // namespace bkUtilLib

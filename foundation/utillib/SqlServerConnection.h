@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,15 @@ public:
     void setUserName(std::string user) { m_user = std::move(user); }
     /// Sets the password; there is deliberately no getter for display.
     void setPassword(std::string password) { m_password = std::move(password); }
+    /// Whether a password is set (the dialog shows that one is kept, never the text).
+    bool hasPassword() const { return !m_password.empty(); }
     /// Shows the settings dialog; true when the user confirmed it.
     bool EditSettings(std::int32_t owner);
+
+    /// The GUI that shows the settings dialog on a connection; a GUI program installs one (the
+    /// core links no widgets). Without one, EditSettings reports "not confirmed".
+    using Editor = std::function<bool(SqlServerConnection& connection, std::int32_t owner)>;
+    static void SetEditor(Editor editor);
 
 private:
     bool m_enabled = false;

@@ -43,10 +43,10 @@ std::int32_t dropEffect(Qt::DropAction action)
     }
 }
 
-// Window activation and pop-up menus move Qt's focus, not the form's active control.
-bool isFormFocusChange(Qt::FocusReason reason)
+// Window activation and pop-up menus take Qt's focus away without changing the form's active control.
+bool keepsFormFocus(Qt::FocusReason reason)
 {
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -322,15 +322,21 @@ void UserControl::keyReleaseEvent(QKeyEvent* event)
 void UserControl::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (isFormFocusChange(event->reason()))
-        onEnterFocus();
+    // The control that gets the focus as its window opens becomes the active control too; coming
+    // back from another window or a menu to the control that had it is no change.
+    if (m_formFocus)
+        return;
+    m_formFocus = true;
+    onEnterFocus();
 }
 
 void UserControl::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    if (isFormFocusChange(event->reason()))
-        onExitFocus();
+    if (!m_formFocus || keepsFormFocus(event->reason()))
+        return;
+    m_formFocus = false;
+    onExitFocus();
 }
 
 void UserControl::dragEnterEvent(QDragEnterEvent* event)

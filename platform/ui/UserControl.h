@@ -199,6 +199,7 @@ private:
     quint64 m_frameCount = 0;
     bool m_inPaintEvent = false;
 
+    bool m_formFocus = false; // the control is its form's active control (EnterFocus raised, ExitFocus not yet)
     std::optional<int> m_extenderIndex;
     bool m_default = false;
     bool m_cancel = false;

@@ -105,6 +105,7 @@ public:
     static void ViewLogFile(frmMain& window, std::int32_t day) { window.ViewLogFile(day); }
     /// Lets the process with that id report as one of the run's agents does.
     static void acceptReportsFrom(frmMain& window, std::int32_t processId);
+    static bool CheckSettingsPassword(frmMain& window) { return window.CheckSettingsPassword(); }
 };
 
 } // namespace korvale::sequencer

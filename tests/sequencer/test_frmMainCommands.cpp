@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -155,9 +157,11 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
         ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
     }
 
-    // A command that opens a window of its own waits for it: close it as the user would.
+    // A command that opens a window of its own waits for it: close it as the user's close box would.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
         for (QWidget* shown : QApplication::topLevelWidgets())
             if (shown->isVisible()
                 && (shown->objectName() == QLatin1String("frmDatePicker")
@@ -578,4 +582,46 @@ TEST(frmMainPanel, theBannerKeepsItsLogo120TwipsBeyondItsRightEdge)
     banner->resize(500, banner->height());
     EXPECT_EQ(TwipsGeometry::rect(logo).left(), 500 * 15 - 1875 + 120);
     EXPECT_EQ(TwipsGeometry::rect(logo).top(), top);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assistive technology
+
+TEST(frmMainAccessibility, aCommandLabelIsALinkNamedByItsCaptionWhosePressRunsItsItem)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    auto* label = child<QLabel>(*window, "lblViewOtherLogFile");
+    ASSERT_NE(label, nullptr);
+    int triggered = 0;
+    auto* item = window->findChild<QAction*>(QStringLiteral("mnuLogOther"));
+    QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Link);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("View other log file"));
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    // The item opens the date picker and waits for it: close it as the user would.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown->isVisible() && shown->objectName() == QLatin1String("frmDatePicker"))
+                shown->close();
+    });
+    closer.start(20);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    closer.stop();
+    EXPECT_EQ(triggered, 1);
+}
+
+TEST(frmMainAccessibility, theRunButtonIsAPushButtonWithAPressAction)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child<QWidget>(*window, "hovGo"));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Run Tests"));
+    EXPECT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+#include <QRect>
+#include <QString>
+
+#include "platform/ui/PropertyBag.h"
+
+class QObject;
+class QWidget;
+
+namespace platform::ui {
+class UserControl;
+} // namespace platform::ui
+
+namespace korvale::dialogs {
+
+/// Hover buttons of the dialogs: created by program identifier and loaded from their stored
+/// property sets, as the main window creates its own.
+class HoverCommandHost final {
+public:
+    HoverCommandHost() = delete;
+
+    /// The properties every dialog button stores (thick border, centred text, white, themed).
+    static platform::ui::PropertyBag commonProperties();
+    /// A button named name at twips in parent, loaded from bag; nullptr when the library cannot be loaded.
+    static platform::ui::UserControl* create(QWidget* parent, const QString& name, platform::ui::PropertyBag bag,
+                                             const QRect& twips);
+    /// Runs handler on the button's Click, and on Space released over it, while context lives.
+    static void onClick(QWidget* button, QObject* context, std::function<void()> handler);
+    /// The button's Refresh method.
+    static void refresh(QWidget* button);
+    /// Sets the button's Enabled property (the control's own state, as the container sets it).
+    static void setEnabled(QWidget* button, bool enabled);
+    /// The button's Enabled property.
+    static bool isEnabled(const QWidget* button);
+};
+
+} // namespace korvale::dialogs

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace bkUtilLib {
+class SqlServerConnection;
+} // namespace bkUtilLib
+
+namespace korvale::dialogs {
+
+/// The connection library's own settings dialog: instance, authentication, login name and
+/// password, and a button that tries the connection without blocking the window. OK copies the
+/// input into the connection; Cancel leaves it untouched. The password is never shown.
+class SqlConnectionDialog final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SqlConnectionDialog)
+
+public:
+    SqlConnectionDialog(bkUtilLib::SqlServerConnection& connection, QWidget* owner);
+    ~SqlConnectionDialog() override;
+
+    /// Installs this dialog as SqlServerConnection's editor.
+    static void install();
+
+    QLineEdit* txtInstance = nullptr;
+    QComboBox* cboAuthentication = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QPushButton* cmdTest = nullptr;
+    QLabel* lblResult = nullptr;
+
+    /// Applies the input to the connection (OK).
+    void accept() override;
+
+private:
+    bkUtilLib::SqlServerConnection input() const;
+    void cmdTest_Click();
+    void updateLoginControls();
+
+    bkUtilLib::SqlServerConnection& m_connection;
+    int m_probes = 0;
+};
+
+} // namespace korvale::dialogs

@@ -1,0 +1,223 @@
+#include "dialogs/frmGoodInputBox.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+#include "dialogs/HoverCommandHost.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
+
+namespace korvale::dialogs {
+
+using platform::ui::TwipsGeometry;
+
+namespace {
+
+constexpr int kClientWidth = 3450;
+constexpr int kGap = 120;
+
+QFont tahoma()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+platform::ui::PropertyBag buttonProperties(const QString& caption)
+{
+    platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
+    bag.writeProperty(QStringLiteral("Caption"), caption);
+    bag.writeProperty(QStringLiteral("TextSpacing"), 0);
+    bag.writeProperty(QStringLiteral("Font"), tahoma());
+    return bag;
+}
+
+} // namespace
+
+frmGoodInputBox::frmGoodInputBox(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmGoodInputBox"));
+    setFont(tahoma());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setWordWrap(true);
+    lblCaption->setAttribute(Qt::WA_TranslucentBackground);
+    lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TwipsGeometry::place(lblCaption, 180, 120, 3075, 195);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9.75);
+    Text1->setFont(arial);
+    TwipsGeometry::place(Text1, 180, 1200, 3075, 345);
+    Text1->installEventFilter(this);
+
+    const auto hiddenList = [this](auto* list, const char* name) {
+        list->setObjectName(QString::fromLatin1(name));
+        TwipsGeometry::place(list, 180, 1200, 3075, 315);
+        list->hide();
+        return list;
+    };
+    comboCombo = hiddenList(new QComboBox(this), "comboCombo");
+    comboCombo->setEditable(true);
+    comboList = hiddenList(new QComboBox(this), "comboList");
+    comboSortedList = hiddenList(new QComboBox(this), "comboSortedList");
+    listMulti = hiddenList(new QListWidget(this), "listMulti");
+    listMulti->setSelectionMode(QAbstractItemView::MultiSelection);
+    listMultiNonSel = hiddenList(new QListWidget(this), "listMultiNonSel");
+
+    CancelL = new QLabel(QStringLiteral("1"), this);
+    CancelL->setObjectName(QStringLiteral("CancelL"));
+    CancelL->hide();
+    TLength = new QLabel(this);
+    TLength->setObjectName(QStringLiteral("TLength"));
+    TLength->hide();
+
+    cmdCancel = HoverCommandHost::create(this, QStringLiteral("cmdCancel"), buttonProperties(QStringLiteral("Cancel")),
+                                         QRect(180, 1605, 1215, 375));
+    cmdOk = HoverCommandHost::create(this, QStringLiteral("cmdOk"), buttonProperties(QStringLiteral("OK")),
+                                     QRect(2040, 1605, 1215, 375));
+    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
+        ok->setDefault(true);
+    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
+        cancel->setCancel(true);
+    HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
+    HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });
+
+    // Entry box first, then Cancel, then OK.
+    if (cmdCancel && cmdOk) {
+        setTabOrder(Text1, cmdCancel);
+        setTabOrder(cmdCancel, cmdOk);
+    }
+
+    // Loading selects the text mode.
+    ReturnText = true;
+    setFixedSize(TwipsGeometry::toPixels(kClientWidth), TwipsGeometry::toPixels(1605 + 375 + kGap));
+}
+
+frmGoodInputBox::~frmGoodInputBox() = default;
+
+void frmGoodInputBox::setPrompt(const QString& prompt)
+{
+    lblCaption->setText(prompt);
+    // The label's height follows its wrapped text.
+    const int pixels = std::max(lblCaption->heightForWidth(lblCaption->width()), lblCaption->fontMetrics().height());
+    TwipsGeometry::setHeight(lblCaption, pixels * 15);
+    Form_Activate();
+}
+
+void frmGoodInputBox::setMaxLength(int maxLength)
+{
+    TLength->setText(QString::number(maxLength));
+    applyMaxLength();
+}
+
+void frmGoodInputBox::applyMaxLength()
+{
+    const int limit = TLength->text().toInt();
+    // A limit restricts typing only: a longer text already in the box stays whole.
+    const QString text = Text1->text();
+    Text1->setMaxLength(limit > 0 ? std::max(limit, static_cast<int>(text.size())) : 32767);
+    if (limit > 0 && text.size() > limit)
+        Text1->setProperty("korvaleTypingLimit", limit);
+    else
+        Text1->setProperty("korvaleTypingLimit", QVariant());
+}
+
+void frmGoodInputBox::Form_Activate()
+{
+    const QRect caption = TwipsGeometry::rect(lblCaption);
+    const int top = caption.top() + caption.height() + kGap;
+    for (QWidget* control : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(comboCombo),
+                             static_cast<QWidget*>(comboList), static_cast<QWidget*>(comboSortedList),
+                             static_cast<QWidget*>(listMulti), static_cast<QWidget*>(listMultiNonSel)})
+        TwipsGeometry::setTop(control, top);
+    const QRect text = TwipsGeometry::rect(Text1);
+    const int buttonTop = text.top() + text.height() + kGap;
+    int buttonHeight = 375;
+    for (QWidget* button : {cmdCancel, cmdOk}) {
+        if (!button)
+            continue;
+        TwipsGeometry::setTop(button, buttonTop);
+        buttonHeight = TwipsGeometry::rect(button).height();
+    }
+    if (ReturnText) {
+        applyMaxLength();
+        if (Text1->isVisible())
+            Text1->setFocus(Qt::OtherFocusReason);
+    }
+    setFixedSize(TwipsGeometry::toPixels(kClientWidth), TwipsGeometry::toPixels(buttonTop + buttonHeight + kGap));
+    QApplication::restoreOverrideCursor();
+}
+
+bool frmGoodInputBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(event);
+}
+
+bool frmGoodInputBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1) {
+        if (event->type() == QEvent::FocusIn) {
+            // Typing replaces the whole text; the selection is set once the focus has settled.
+            QTimer::singleShot(0, Text1, [box = Text1] { box->selectAll(); });
+        } else if (event->type() == QEvent::KeyPress) {
+            // Over a limit the default broke, only deleting is possible until the text fits.
+            const QVariant limit = Text1->property("korvaleTypingLimit");
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (limit.isValid() && !key->text().isEmpty() && key->text().at(0).isPrint()
+                && Text1->text().size() - Text1->selectedText().size() >= limit.toInt())
+                return true;
+            if (limit.isValid() && Text1->text().size() <= limit.toInt())
+                applyMaxLength();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmGoodInputBox::cmdOk_Click()
+{
+    CancelL->setText(QStringLiteral("0"));
+    Tag = Text1->text();
+    hide();
+}
+
+void frmGoodInputBox::cmdCancel_Click()
+{
+    CancelL->setText(QStringLiteral("1"));
+    Tag.clear();
+    hide();
+}
+
+void frmGoodInputBox::closeEvent(QCloseEvent* event)
+{
+    // The close box only hides the window: the question counts as cancelled.
+    event->ignore();
+    hide();
+}
+
+void frmGoodInputBox::reject()
+{
+    // Esc reaches the Cancel button through its extender; anything else that rejects hides the window.
+    hide();
+}
+
+} // namespace korvale::dialogs

@@ -1,0 +1,833 @@
+#include "dialogs/frmTestsAndActions.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+
+#include "dialogs/HoverCommandHost.h"
+#include "foundation/CSettings.h"
+#include "foundation/LeadingNumber.h"
+#include "foundation/MultimediaAPI.h"
+#include "foundation/modKorvale.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/Drives.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
+
+namespace korvale::dialogs {
+
+using bkUtilLib::SqlServerConnection;
+using platform::ui::TwipsGeometry;
+
+namespace {
+
+constexpr const char* kSqlKeyPath = "SOFTWARE\\Brenmark\\Korvale v1";
+constexpr const char* kOrvantaProfileKey = "Orvanta v3\\Profiles\\Profile1\\File Locations";
+constexpr int kMaxActions = 5;
+
+enum TestType : std::int32_t { Ping = 0, Share = 1, Drive = 2, Time = 3, WaveOut = 4, WaveIn = 5, SqlServer = 6 };
+
+enum class Kind { Frame, CheckBox, TextBox, ReadOnlyBox, DropDown, SortedDropDown, List, PictureButton, Button };
+
+enum class Glyph { None, Add, Edit, Delete, Up, Down, Browse, Database };
+
+QString indexed(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QFont tahoma()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+void makeWhite(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Base, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// The small pictures of the picture buttons, drawn once in 16 x 16 pixels.
+QImage glyphImage(Glyph glyph)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x20, 0x40, 0x90);
+    painter.setPen(QPen(ink, 2));
+    switch (glyph) {
+    case Glyph::Add:
+        painter.drawLine(8, 3, 8, 13);
+        painter.drawLine(3, 8, 13, 8);
+        break;
+    case Glyph::Edit:
+        painter.drawLine(3, 13, 12, 4);
+        painter.drawLine(3, 13, 6, 13);
+        break;
+    case Glyph::Delete:
+        painter.setPen(QPen(QColor(0xB0, 0x20, 0x20), 2));
+        painter.drawLine(4, 4, 12, 12);
+        painter.drawLine(12, 4, 4, 12);
+        break;
+    case Glyph::Up:
+    case Glyph::Down: {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        const bool up = glyph == Glyph::Up;
+        const QPointF points[] = {{8, up ? 3.0 : 13.0}, {2, up ? 11.0 : 5.0}, {14, up ? 11.0 : 5.0}};
+        painter.drawPolygon(points, 3);
+        break;
+    }
+    case Glyph::Browse:
+        painter.setPen(QPen(QColor(0x80, 0x60, 0x10), 1));
+        painter.setBrush(QColor(0xF0, 0xC8, 0x50));
+        painter.drawRect(2, 5, 12, 8);
+        painter.drawRect(2, 3, 5, 2);
+        break;
+    case Glyph::Database:
+        painter.setPen(QPen(ink, 1));
+        painter.setBrush(QColor(0xC0, 0xD0, 0xF0));
+        painter.drawRect(3, 4, 10, 9);
+        painter.drawEllipse(3, 2, 10, 4);
+        painter.drawEllipse(3, 11, 10, 4);
+        break;
+    case Glyph::None:
+        break;
+    }
+    return image;
+}
+
+void setChecked(QCheckBox* box, bool checked)
+{
+    box->setChecked(checked);
+}
+
+} // namespace
+
+// One control or control array of the window, as the window definition places it.
+struct frmTestsAndActions::Control {
+    const char* name;
+    Kind kind;
+    const char* container; // an array's element of the same index; nullptr: the window
+    const char* caption;
+    const char* toolTip;
+    int left;
+    int top;
+    int width;
+    int height;
+    int top1 = 0; // the alternate element's own top, where it differs
+    Glyph glyph = Glyph::None;
+};
+
+frmTestsAndActions::frmTestsAndActions(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmTestsAndActions"));
+    setWindowTitle(QStringLiteral("Korvale - Tests and Actions"));
+    if (owner)
+        setWindowIcon(owner->windowIcon());
+    setFont(tahoma());
+    makeWhite(this);
+    setFixedSize(TwipsGeometry::toPixels(9015), TwipsGeometry::toPixels(8280));
+    createControls();
+    connectHandlers();
+    Timer1.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, &frmTestsAndActions::Timer1_Timer);
+}
+
+frmTestsAndActions::~frmTestsAndActions() = default;
+
+SqlServerConnection& frmTestsAndActions::sqlConnection(int index)
+{
+    return index == 0 ? *PrimarySqlConnection : *AlternateSqlConnection;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void frmTestsAndActions::createControls()
+{
+    // In tab order: each half top to bottom, the alternate check box between the halves.
+    static constexpr Control half[] = {
+        // name, kind, container, caption, tooltip, left, top, width, height [, top1, glyph]
+        {"fraPrimary", Kind::Frame, nullptr, "Primary Sequence", nullptr, 120, 120, 4335, 7575},
+        {"fraTests", Kind::Frame, "fraPrimary", "Tests", nullptr, 120, 300, 4095, 4815},
+        {"chkPing", Kind::CheckBox, "fraTests", "Ping a network address:", nullptr, 180, 300, 2055, 195},
+        {"txtPingServer", Kind::TextBox, "fraTests", nullptr, nullptr, 2280, 300, 1635, 285},
+        {"chkTime", Kind::CheckBox, "fraTests", "Wait for number of seconds:", nullptr, 180, 660, 2415, 195},
+        {"txtTime", Kind::TextBox, "fraTests", nullptr, nullptr, 2580, 660, 1335, 285},
+        {"chkSQLServer", Kind::CheckBox, "fraTests", "Wait for a SQL Server to become available:", nullptr, 180, 1140,
+         3495, 195},
+        {"txtSQLServer", Kind::ReadOnlyBox, "fraTests", nullptr, "Enter the SQLSERVER\\InstanceName to wait for", 720,
+         1380, 2775, 285},
+        {"cmdSQLConnection", Kind::PictureButton, "fraTests", nullptr, "Edit SQL Server instance settings", 3540, 1320,
+         375, 375, 0, Glyph::Database},
+        {"chkUNC", Kind::CheckBox, "fraTests", "Wait for a Share to become available:", nullptr, 180, 1860, 3135, 195},
+        {"txtUNC", Kind::TextBox, "fraTests", nullptr, nullptr, 720, 2100, 2775, 285},
+        {"cmdUNCBrowse", Kind::PictureButton, "fraTests", nullptr, nullptr, 3540, 2070, 375, 375, 2040, Glyph::Browse},
+        {"chkDrive", Kind::CheckBox, "fraTests", "Wait for a Drive to become available:", nullptr, 180, 2520, 3015,
+         195},
+        {"cboDrive", Kind::SortedDropDown, "fraTests", nullptr, nullptr, 720, 2820, 3195, 315},
+        {"ChkAudioIn", Kind::CheckBox, "fraTests", "Wait for Audio In to become available", nullptr, 180, 3300, 3495,
+         255},
+        {"CboAudioIn", Kind::DropDown, "fraTests", nullptr, nullptr, 720, 3600, 3195, 315},
+        {"chkAudioOut", Kind::CheckBox, "fraTests", "Wait for Audio Out to become available", nullptr, 180, 4020, 3495,
+         255},
+        {"cboAudioOut", Kind::DropDown, "fraTests", nullptr, nullptr, 720, 4320, 3195, 315},
+        {"fraActions", Kind::Frame, "fraPrimary", "Actions", nullptr, 120, 5160, 4095, 2295},
+        {"lstActions", Kind::List, "fraActions", nullptr, nullptr, 120, 300, 3495, 1815},
+        {"cmdAddAction", Kind::PictureButton, "fraActions", nullptr, "Add a new action to perform", 3660, 300, 330, 330,
+         0, Glyph::Add},
+        {"cmdActionEdit", Kind::PictureButton, "fraActions", nullptr, "Edit the selected Action", 3660, 660, 330, 330,
+         0, Glyph::Edit},
+        {"cmdActionDelete", Kind::PictureButton, "fraActions", nullptr, "Delete the selected Action", 3660, 1020, 330,
+         330, 0, Glyph::Delete},
+        {"cmdActionUp", Kind::PictureButton, "fraActions", nullptr, "Make the selected Action occur earlier", 3660,
+         1380, 330, 330, 0, Glyph::Up},
+        {"cmdActionDown", Kind::PictureButton, "fraActions", nullptr, "Make the selected Action occur later", 3660,
+         1740, 330, 330, 0, Glyph::Down},
+    };
+    static constexpr Control enableAlternate = {
+        "chkEnableAlternate", Kind::CheckBox, nullptr, "Enable Alternate Sequence", nullptr, 4680, 120, 2295, 195};
+    static constexpr Control buttons[] = {
+        {"cmdOk", Kind::Button, nullptr, "OK", nullptr, 6300, 7800, 1215, 375},
+        {"cmdCancel", Kind::Button, nullptr, "Cancel", nullptr, 7620, 7800, 1215, 375},
+    };
+
+    for (int index = 0; index < 2; ++index) {
+        for (const Control& control : half)
+            createControl(control, index);
+        if (index == 0)
+            createControl(enableAlternate, -1);
+    }
+    for (const Control& control : buttons)
+        createControl(control, -1);
+
+    const auto bind = [this]<typename T>(std::array<T*, 2>& elements, const char* name) {
+        for (int i = 0; i < 2; ++i)
+            elements[static_cast<std::size_t>(i)] = findChild<T*>(indexed(name, i));
+    };
+    bind(fraPrimary, "fraPrimary");
+    bind(fraTests, "fraTests");
+    bind(fraActions, "fraActions");
+    bind(lstActions, "lstActions");
+    bind(cmdAddAction, "cmdAddAction");
+    bind(cmdActionEdit, "cmdActionEdit");
+    bind(cmdActionDelete, "cmdActionDelete");
+    bind(cmdActionUp, "cmdActionUp");
+    bind(cmdActionDown, "cmdActionDown");
+    bind(chkPing, "chkPing");
+    bind(txtPingServer, "txtPingServer");
+    bind(chkTime, "chkTime");
+    bind(txtTime, "txtTime");
+    bind(chkSQLServer, "chkSQLServer");
+    bind(txtSQLServer, "txtSQLServer");
+    bind(cmdSQLConnection, "cmdSQLConnection");
+    bind(chkUNC, "chkUNC");
+    bind(txtUNC, "txtUNC");
+    bind(cmdUNCBrowse, "cmdUNCBrowse");
+    bind(chkDrive, "chkDrive");
+    bind(cboDrive, "cboDrive");
+    bind(ChkAudioIn, "ChkAudioIn");
+    bind(CboAudioIn, "CboAudioIn");
+    bind(chkAudioOut, "chkAudioOut");
+    bind(cboAudioOut, "cboAudioOut");
+    chkEnableAlternate = findChild<QCheckBox*>(QStringLiteral("chkEnableAlternate"));
+    cmdOk = findChild<QWidget*>(QStringLiteral("cmdOk"));
+    cmdCancel = findChild<QWidget*>(QStringLiteral("cmdCancel"));
+
+    // The alternate half sits to the right; its caption is the check box standing in its place.
+    TwipsGeometry::setLeft(fraPrimary[1], 4560);
+    fraPrimary[1]->setTitle({});
+    fraPrimary[1]->setAccessibleName(QStringLiteral("Alternate Sequence"));
+    chkEnableAlternate->raise();
+    for (int i = 0; i < 2; ++i) {
+        txtTime[static_cast<std::size_t>(i)]->setMaxLength(4);
+        fraActions[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Actions")
+                                                                          : QStringLiteral("Alternate Actions"));
+        fraTests[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Tests")
+                                                                        : QStringLiteral("Alternate Tests"));
+    }
+    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
+        ok->setDefault(true);
+    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
+        cancel->setCancel(true);
+}
+
+QWidget* frmTestsAndActions::createControl(const Control& control, int index)
+{
+    const QString name = index < 0 ? QString::fromLatin1(control.name) : indexed(control.name, index);
+    QWidget* container = this;
+    if (control.container)
+        container = findChild<QWidget*>(indexed(control.container, index));
+    const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
+    const QString toolTip = control.toolTip ? QString::fromLatin1(control.toolTip) : QString();
+    const int top = index == 1 && control.top1 ? control.top1 : control.top;
+    const QRect place(control.left, top, control.width, control.height);
+    // Names for assistive technology: the caption, else the tooltip, else what the box holds.
+    const QString sequence = index == 1   ? QStringLiteral("Alternate ")
+                             : index == 0 ? QStringLiteral("Primary ")
+                                          : QString();
+
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case Kind::Frame: {
+        auto* frame = new QGroupBox(caption, container);
+        makeWhite(frame);
+        widget = frame;
+        break;
+    }
+    case Kind::CheckBox: {
+        auto* box = new QCheckBox(caption, container);
+        // Only the box standing in the alternate frame's caption hides what lies under it.
+        if (!control.container)
+            makeWhite(box);
+        widget = box;
+        break;
+    }
+    case Kind::TextBox:
+        widget = new QLineEdit(container);
+        break;
+    case Kind::ReadOnlyBox: {
+        auto* box = new QLineEdit(container);
+        box->setReadOnly(true);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, platform::ui::SystemColors::toQColor(0x8000000F));
+        box->setPalette(palette);
+        widget = box;
+        break;
+    }
+    case Kind::DropDown:
+    case Kind::SortedDropDown:
+        widget = new QComboBox(container);
+        widget->setProperty("korvaleSorted", control.kind == Kind::SortedDropDown);
+        break;
+    case Kind::List:
+        widget = new QListWidget(container);
+        break;
+    case Kind::PictureButton:
+    case Kind::Button: {
+        platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
+        bag.writeProperty(QStringLiteral("Font"), tahoma());
+        if (control.kind == Kind::Button) {
+            bag.writeProperty(QStringLiteral("Caption"), caption);
+            bag.writeProperty(QStringLiteral("TextSpacing"), 0);
+        } else {
+            bag.writeProperty(QStringLiteral("Caption"), QString());
+            bag.writeProperty(QStringLiteral("Picture"),
+                              QVariant::fromValue(platform::ui::Picture::fromIcon(glyphImage(control.glyph))));
+            bag.writeProperty(QStringLiteral("TextSpacing"), 4);
+            bag.writeProperty(QStringLiteral("Enabled"), false);
+            if (control.glyph == Glyph::Browse || control.glyph == Glyph::Database) {
+                bag.writeProperty(QStringLiteral("Margin"), 2);
+                bag.writeProperty(QStringLiteral("AlignPictureH"), 3);
+            } else {
+                bag.writeProperty(QStringLiteral("Margin"), -2);
+                bag.writeProperty(QStringLiteral("AlignPictureV"), 1);
+            }
+        }
+        auto* button = HoverCommandHost::create(container, name, bag, place);
+        if (!button)
+            return nullptr;
+        if (index >= 0)
+            button->setExtenderIndex(index);
+        if (!toolTip.isEmpty())
+            button->setToolTip(toolTip);
+        if (control.glyph == Glyph::Browse)
+            button->setAccessibleName(sequence + QStringLiteral("Browse for the share"));
+        else if (!toolTip.isEmpty())
+            button->setAccessibleName(sequence + toolTip);
+        return button;
+    }
+    }
+    widget->setObjectName(name);
+    if (!toolTip.isEmpty())
+        widget->setToolTip(toolTip);
+    TwipsGeometry::place(widget, place);
+    if (!caption.isEmpty())
+        widget->setAccessibleName(sequence + caption);
+    return widget;
+}
+
+void frmTestsAndActions::connectHandlers()
+{
+    // Boxes the data controls belong to, for their names on the accessibility bus.
+    const auto nameAfter = [](QWidget* data, const QCheckBox* box) { data->setAccessibleName(box->accessibleName()); };
+    for (int i = 0; i < 2; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        for (QCheckBox* box : {chkPing[n], chkTime[n], chkUNC[n], chkDrive[n], ChkAudioIn[n], chkAudioOut[n]})
+            connect(box, &QCheckBox::stateChanged, this, [this, i] { chkTest_Click(i); });
+        connect(chkSQLServer[n], &QCheckBox::stateChanged, this, [this, i] { chkSQLServer_Click(i); });
+        connect(txtSQLServer[n], &QLineEdit::textChanged, this, [this, i] { txtSQLServer_Change(i); });
+        connect(lstActions[n], &QListWidget::currentRowChanged, this, [this, i] { lstActions_Click(i); });
+        connect(lstActions[n], &QListWidget::itemClicked, this, [this, i] { lstActions_Click(i); });
+        HoverCommandHost::onClick(cmdSQLConnection[n], this, [this, i] { cmdSQLConnection_Click(i); });
+        HoverCommandHost::onClick(cmdUNCBrowse[n], this, [this, i] { cmdUNCBrowse_Click(i); });
+        for (QLineEdit* box : {txtPingServer[n], txtTime[n], txtUNC[n], txtSQLServer[n]})
+            box->installEventFilter(this);
+        nameAfter(txtPingServer[n], chkPing[n]);
+        nameAfter(txtTime[n], chkTime[n]);
+        nameAfter(txtSQLServer[n], chkSQLServer[n]);
+        nameAfter(txtUNC[n], chkUNC[n]);
+        nameAfter(cboDrive[n], chkDrive[n]);
+        nameAfter(CboAudioIn[n], ChkAudioIn[n]);
+        nameAfter(cboAudioOut[n], chkAudioOut[n]);
+        lstActions[n]->setAccessibleName(fraActions[n]->accessibleName());
+    }
+    connect(chkEnableAlternate, &QCheckBox::stateChanged, this, &frmTestsAndActions::chkEnableAlternate_Click);
+    HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
+    HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });
+    if (cmdOk)
+        cmdOk->setAccessibleName(QStringLiteral("OK"));
+    if (cmdCancel)
+        cmdCancel->setAccessibleName(QStringLiteral("Cancel"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading, activation and unloading
+
+void frmTestsAndActions::showEvent(QShowEvent* event)
+{
+    if (!m_loaded)
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmTestsAndActions::Form_Load()
+{
+    m_loaded = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ChangesMade = false;
+    Settings = std::make_unique<CSettings>();
+    PrimarySqlConnection = std::make_unique<SqlServerConnection>();
+    AlternateSqlConnection = std::make_unique<SqlServerConnection>();
+
+    auto& system = bkUtilLib::systemHelper();
+    std::string letters;
+    for (std::int32_t type = 1; type <= 6; ++type)
+        letters += system.GetDriveLetters(type);
+
+    for (QComboBox* list : cboDrive)
+        list->clear();
+    for (const char letter : letters) {
+        std::string buffer(static_cast<std::size_t>(bkUtilLib::apiConstants().NameBufferLength()), '\0');
+        const std::string label = platform::Drives::labelOf(platform::Drives::linkOf(letter));
+        std::copy_n(label.begin(), std::min(label.size(), buffer.size() - 1), buffer.begin());
+        const QString text =
+            QStringLiteral("%1:  (%2)")
+                .arg(QChar::fromLatin1(letter), QString::fromStdString(bkUtilLib::tools().BufferToText(buffer)));
+        for (QComboBox* list : cboDrive) {
+            // Sorted by text, as the list keeps itself.
+            int at = 0;
+            while (at < list->count() && QString::compare(list->itemText(at), text, Qt::CaseInsensitive) <= 0)
+                ++at;
+            list->insertItem(at, text, static_cast<int>(static_cast<unsigned char>(letter)));
+        }
+    }
+
+    // Each device list is read in one look at the devices (each look scans every sound card).
+    const std::vector<std::string> inputs = MultimediaAPI::WaveInDeviceNames();
+    const std::vector<std::string> outputs = MultimediaAPI::WaveOutDeviceNames();
+    for (QComboBox* list : CboAudioIn) {
+        list->clear();
+        for (const std::string& name : inputs)
+            list->addItem(QString::fromStdString(name));
+    }
+    for (QComboBox* list : cboAudioOut) {
+        list->clear();
+        for (const std::string& name : outputs)
+            list->addItem(QString::fromStdString(name));
+    }
+    // A filled list starts without a selection, as the window's lists do.
+    for (int i = 0; i < 2; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        for (QComboBox* list : {cboDrive[n], CboAudioIn[n], cboAudioOut[n]})
+            list->setCurrentIndex(-1);
+    }
+
+    setChecked(chkEnableAlternate, Settings->UseAlternateSequence());
+
+    for (int i = 0; i < 2; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        const bool primary = i == 0;
+        setChecked(chkPing[n], Settings->TestEnabled(primary, Ping));
+        setChecked(chkTime[n], Settings->TestEnabled(primary, Time));
+        setChecked(chkSQLServer[n], Settings->TestEnabled(primary, SqlServer));
+        setChecked(chkUNC[n], Settings->TestEnabled(primary, Share));
+        setChecked(chkDrive[n], Settings->TestEnabled(primary, Drive));
+        setChecked(ChkAudioIn[n], Settings->TestEnabled(primary, WaveIn));
+        setChecked(chkAudioOut[n], Settings->TestEnabled(primary, WaveOut));
+
+        txtPingServer[n]->setText(QString::fromStdString(Settings->TestData(primary, Ping)));
+        txtTime[n]->setText(QString::fromStdString(Settings->TestData(primary, Time)));
+        txtUNC[n]->setText(QString::fromStdString(Settings->TestData(primary, Share)));
+
+        const std::string drive = Settings->TestData(primary, Drive);
+        if (Settings->TestEnabled(primary, Drive) && !drive.empty()) {
+            const int code = static_cast<unsigned char>(drive.front());
+            cboDrive[n]->setCurrentIndex(cboDrive[n]->findData(code));
+        } else if (cboDrive[n]->currentIndex() < 0 && cboDrive[n]->count() > 0) {
+            cboDrive[n]->setCurrentIndex(cboDrive[n]->count() - 1);
+        }
+
+        // The search ignores letter case and takes the first match.
+        CboAudioIn[n]->setCurrentIndex(
+            CboAudioIn[n]->findText(QString::fromStdString(Settings->TestData(primary, WaveIn)), Qt::MatchFixedString));
+        cboAudioOut[n]->setCurrentIndex(cboAudioOut[n]->findText(
+            QString::fromStdString(Settings->TestData(primary, WaveOut)), Qt::MatchFixedString));
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        SqlServerConnection& connection = sqlConnection(i);
+        connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
+                                std::string(kSqlKeyPath) + (i == 0 ? "\\Primary" : "\\Secondary"));
+        txtSQLServer[static_cast<std::size_t>(i)]->setText(
+            connection.IsConfigured() ? QString::fromStdString(connection.ServerInstance()) : QString());
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        const bool primary = i == 0;
+        std::vector<ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
+        const std::int32_t count = std::max<std::int32_t>(0, Settings->ActionCount(primary));
+        actions.assign(static_cast<std::size_t>(count) + 1, ActionEntry{});
+        QListWidget* list = lstActions[static_cast<std::size_t>(i)];
+        list->clear();
+        for (std::int32_t k = 1; k <= count; ++k) {
+            ActionEntry& entry = actions[static_cast<std::size_t>(k)];
+            entry.Name = Settings->ActionName(primary, k);
+            entry.Data = Settings->ActionData(primary, k);
+            entry.CommandLine = Settings->ActionCommandLine(primary, k);
+            entry.WaitFor = Settings->ActionWaitFor(primary, k);
+            list->addItem(QString::fromStdString(entry.Name));
+        }
+        lstActions_Click(i);
+    }
+
+    UpdateSequenceControls(0);
+    UpdateSequenceControls(1);
+    Timer1.start();
+    QApplication::restoreOverrideCursor();
+}
+
+bool frmTestsAndActions::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(event);
+}
+
+void frmTestsAndActions::Form_Activate()
+{
+    // A trip of the focus through OK makes the default button look as the focus says.
+    if (!cmdOk)
+        return;
+    QPointer<QWidget> focused = focusWidget();
+    cmdOk->setFocus(Qt::OtherFocusReason);
+    HoverCommandHost::refresh(cmdOk);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
+void frmTestsAndActions::Timer1_Timer()
+{
+    HoverCommandHost::refresh(cmdOk);
+}
+
+void frmTestsAndActions::Form_Unload()
+{
+    Timer1.stop();
+    Settings.reset();
+    m_loaded = false;
+}
+
+void frmTestsAndActions::done(int result)
+{
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void frmTestsAndActions::closeEvent(QCloseEvent* event)
+{
+    // The close box is Cancel.
+    event->ignore();
+    cmdCancel_Click();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The test rows
+
+void frmTestsAndActions::UpdateSequenceControls(std::int16_t Index)
+{
+    if (Index != 0 && Index != 1)
+        return;
+    const auto n = static_cast<std::size_t>(Index);
+    const bool enabled = Index == 0 || chkEnableAlternate->isChecked();
+    struct Row {
+        QCheckBox* box;
+        QWidget* data;
+        QWidget* button;
+    };
+    const Row rows[] = {
+        {chkPing[n], txtPingServer[n], nullptr},
+        {chkUNC[n], txtUNC[n], cmdUNCBrowse[n]},
+        {chkSQLServer[n], txtSQLServer[n], cmdSQLConnection[n]},
+        {chkDrive[n], cboDrive[n], nullptr},
+        {chkTime[n], txtTime[n], nullptr},
+        {ChkAudioIn[n], CboAudioIn[n], nullptr},
+        {chkAudioOut[n], cboAudioOut[n], nullptr},
+    };
+    for (const Row& row : rows) {
+        row.box->setEnabled(enabled);
+        const bool active = row.box->isChecked() && row.box->isEnabled() && enabled;
+        row.data->setEnabled(active);
+        if (row.button)
+            HoverCommandHost::setEnabled(row.button, active);
+    }
+    QPalette palette = fraActions[n]->palette();
+    palette.setColor(QPalette::WindowText, platform::ui::SystemColors::toQColor(enabled ? 0x80000008 : 0x80000010));
+    fraActions[n]->setPalette(palette);
+    lstActions[n]->setEnabled(enabled);
+    HoverCommandHost::setEnabled(cmdAddAction[n], enabled);
+    lstActions_Click(Index);
+}
+
+void frmTestsAndActions::chkTest_Click(int Index)
+{
+    UpdateSequenceControls(static_cast<std::int16_t>(Index));
+}
+
+void frmTestsAndActions::chkSQLServer_Click(int Index)
+{
+    SqlServerConnection& connection = Index == 0 ? *PrimarySqlConnection : *AlternateSqlConnection;
+    connection.SetConnectionEnabled(chkSQLServer[Index == 0 ? 0 : 1]->isChecked());
+    UpdateSequenceControls(static_cast<std::int16_t>(Index));
+}
+
+void frmTestsAndActions::chkEnableAlternate_Click()
+{
+    UpdateSequenceControls(1);
+}
+
+void frmTestsAndActions::cmdSQLConnection_Click(int Index)
+{
+    SqlServerConnection& connection = Index == 0 ? *PrimarySqlConnection : *AlternateSqlConnection;
+    if (!connection.ConnectionEnabled()) {
+        connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
+                                std::string(kSqlKeyPath) + (Index == 0 ? "\\Primary" : "\\Secondary"));
+        if (!connection.IsConfigured())
+            connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, kOrvantaProfileKey);
+    }
+    if (connection.EditSettings(0))
+        txtSQLServer[static_cast<std::size_t>(Index)]->setText(
+            connection.IsConfigured() ? QString::fromStdString(connection.ServerInstance()) : QString());
+}
+
+void frmTestsAndActions::cmdUNCBrowse_Click(int Index)
+{
+    QLineEdit* box = txtUNC[static_cast<std::size_t>(Index)];
+    const std::string chosen =
+        bkUtilLib::dialogHelper().BrowseForFolder(this, "Select Share to test for", box->text().toStdString(), true, 0);
+    if (!chosen.empty())
+        box->setText(QString::fromStdString(chosen));
+}
+
+void frmTestsAndActions::txtSQLServer_Change(int Index)
+{
+    QLineEdit* box = txtSQLServer[static_cast<std::size_t>(Index)];
+    box->setToolTip(box->text());
+}
+
+bool frmTestsAndActions::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn) {
+        bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(box));
+    } else if (box && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127) {
+            const int keyAscii = text.at(0).unicode();
+            const bool ping = box == txtPingServer[0] || box == txtPingServer[1];
+            const bool seconds = box == txtTime[0] || box == txtTime[1];
+            if (ping && keyAscii == ' ')
+                return true;
+            if (seconds && bkUtilLib::tools().FilterKey(keyAscii, 1) == 0)
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The action lists' buttons
+
+void frmTestsAndActions::lstActions_Click(int Index)
+{
+    if (Index != 0 && Index != 1)
+        return;
+    const auto n = static_cast<std::size_t>(Index);
+    const int selected = lstActions[n]->currentRow();
+    const int count = lstActions[n]->count();
+    const bool enabled = lstActions[n]->isEnabled();
+    HoverCommandHost::setEnabled(cmdAddAction[n], enabled && count < kMaxActions);
+    HoverCommandHost::setEnabled(cmdActionEdit[n], enabled && selected >= 0);
+    HoverCommandHost::setEnabled(cmdActionDelete[n], enabled && selected >= 0);
+    HoverCommandHost::setEnabled(cmdActionUp[n], enabled && selected > 0);
+    HoverCommandHost::setEnabled(cmdActionDown[n], enabled && selected >= 0 && selected < count - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// OK and Cancel
+
+void frmTestsAndActions::failValidation(const QString& text, QWidget* focus)
+{
+    platform::ui::MessageBoxQt::show(this, text, platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmTestsAndActions::validate()
+{
+    bool anyPrimary = false;
+    for (QCheckBox* box :
+         {chkPing[0], chkTime[0], chkSQLServer[0], chkUNC[0], chkDrive[0], ChkAudioIn[0], chkAudioOut[0]})
+        anyPrimary = anyPrimary || box->isChecked();
+    if (!anyPrimary) {
+        failValidation(QStringLiteral("You must select at least 1 test to use"), nullptr);
+        return false;
+    }
+
+    const int sequences = chkEnableAlternate->isChecked() ? 2 : 1;
+    for (int i = 0; i < sequences; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        const QString P = i == 0 ? QStringLiteral("Primary") : QStringLiteral("Alternate");
+        SqlServerConnection& connection = sqlConnection(i);
+        const std::string seconds = txtTime[n]->text().trimmed().toStdString();
+        struct Check {
+            bool failed;
+            const char* text;
+            QWidget* focus;
+        };
+        const Check checks[] = {
+            {chkPing[n]->isChecked() && txtPingServer[n]->text().isEmpty(), " Test: You must enter an address to Ping!",
+             txtPingServer[n]},
+            {chkTime[n]->isChecked() && LeadingNumber::value(seconds) <= 0,
+             " Test: You must enter the number of seconds to wait for!", txtTime[n]},
+            {chkSQLServer[n]->isChecked() && !connection.IsConfigured(),
+             " Test: You must specify a valid SQL Server instance to check for!", txtSQLServer[n]},
+            {chkUNC[n]->isChecked() && txtUNC[n]->text().isEmpty(),
+             " Test: You must enter the name of the share to check for!", txtUNC[n]},
+            {chkDrive[n]->isChecked() && cboDrive[n]->currentIndex() < 0,
+             " Test: You must select the drive letter to check for!", cboDrive[n]},
+            {ChkAudioIn[n]->isChecked() && CboAudioIn[n]->currentIndex() < 0,
+             " Test: You must select a Sound Device to check for!", CboAudioIn[n]},
+            {chkAudioOut[n]->isChecked() && cboAudioOut[n]->currentIndex() < 0,
+             " Test: You must select a Sound Device to check for!", cboAudioOut[n]},
+        };
+        for (const Check& check : checks) {
+            if (check.failed) {
+                failValidation(P + QString::fromLatin1(check.text), check.focus);
+                return false;
+            }
+        }
+    }
+
+    for (int i = 0; i < sequences; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        if (lstActions[n]->count() == 0) {
+            const QString P = i == 0 ? QStringLiteral("Primary") : QStringLiteral("Alternate");
+            failValidation(P + QStringLiteral(" Test: You have not entered any actions to perform!"), cmdAddAction[n]);
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmTestsAndActions::save()
+{
+    Settings->SetUseAlternateSequence(chkEnableAlternate->isChecked());
+    for (int i = 0; i < 2; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        const bool primary = i == 0;
+        Settings->SetTestEnabled(primary, Ping, chkPing[n]->isChecked());
+        Settings->SetTestEnabled(primary, Share, chkUNC[n]->isChecked());
+        Settings->SetTestEnabled(primary, SqlServer, chkSQLServer[n]->isChecked());
+        Settings->SetTestEnabled(primary, Drive, chkDrive[n]->isChecked());
+        Settings->SetTestEnabled(primary, Time, chkTime[n]->isChecked());
+        Settings->SetTestEnabled(primary, WaveOut, chkAudioOut[n]->isChecked());
+        Settings->SetTestEnabled(primary, WaveIn, ChkAudioIn[n]->isChecked());
+
+        if (primary) {
+            for (int c = 0; c < 2; ++c) {
+                SqlServerConnection& connection = sqlConnection(c);
+                connection.SetConnectionEnabled(chkSQLServer[static_cast<std::size_t>(c)]->isChecked()
+                                                && connection.IsConfigured());
+                connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
+                                        std::string(kSqlKeyPath) + (c == 0 ? "\\Primary" : "\\Secondary"));
+            }
+        }
+
+        const auto selectedText = [](const QComboBox* list) {
+            return list->currentIndex() < 0 ? std::string() : list->currentText().toStdString();
+        };
+        std::string drive;
+        if (cboDrive[n]->currentIndex() >= 0)
+            drive = std::string(1, static_cast<char>(cboDrive[n]->currentData().toInt())) + ":\\";
+        Settings->SetTestData(primary, Ping, txtPingServer[n]->text().toStdString());
+        Settings->SetTestData(primary, Share, txtUNC[n]->text().toStdString());
+        Settings->SetTestData(primary, Drive, drive);
+        Settings->SetTestData(primary, Time, txtTime[n]->text().toStdString());
+        Settings->SetTestData(primary, WaveIn, selectedText(CboAudioIn[n]));
+        Settings->SetTestData(primary, WaveOut, selectedText(cboAudioOut[n]));
+
+        const std::vector<ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
+        const int count = lstActions[n]->count();
+        Settings->SetActionCount(primary, count);
+        for (int k = 1; k <= count && static_cast<std::size_t>(k) < actions.size(); ++k) {
+            const ActionEntry& entry = actions[static_cast<std::size_t>(k)];
+            Settings->SetActionName(primary, k, entry.Name);
+            Settings->SetActionData(primary, k, entry.Data);
+            Settings->SetActionCommandLine(primary, k, entry.CommandLine);
+            Settings->SetActionWaitFor(primary, k, entry.WaitFor);
+        }
+    }
+    modKorvale::WriteToLogFile("\r\n");
+    modKorvale::WriteToLogFile("Tests and Actions Changed");
+    modKorvale::WriteToLogFile("\r\n");
+}
+
+void frmTestsAndActions::cmdOk_Click()
+{
+    if (!m_loaded || !validate())
+        return;
+    save();
+    ChangesMade = true;
+    accept();
+}
+
+void frmTestsAndActions::cmdCancel_Click()
+{
+    reject();
+}
+
+} // namespace korvale::dialogs

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QDialog>
+#include <QTimer>
+
+#include "foundation/ActionEntry.h"
+
+class CSettings;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+
+namespace bkUtilLib {
+class SqlServerConnection;
+} // namespace bkUtilLib
+
+namespace korvale::dialogs {
+
+/// The tests-and-actions editor: both sequences' tests (ticked or not, with their data) and
+/// action lists, and whether the alternate sequence is used. Each opening loads everything from
+/// the settings store; OK validates, saves both sequences and sets ChangesMade; Cancel, Esc and
+/// the close box save nothing. Per-sequence controls are arrays: 0 primary, 1 alternate.
+class frmTestsAndActions final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmTestsAndActions)
+
+public:
+    explicit frmTestsAndActions(QWidget* owner = nullptr);
+    ~frmTestsAndActions() override;
+
+    /// True only after OK has saved; stays readable once the window has closed.
+    bool ChangesMade = false;
+
+    // The window's controls, as designed.
+    std::array<QGroupBox*, 2> fraPrimary{};
+    QCheckBox* chkEnableAlternate = nullptr;
+    std::array<QGroupBox*, 2> fraTests{};
+    std::array<QGroupBox*, 2> fraActions{};
+    std::array<QListWidget*, 2> lstActions{};
+    std::array<QWidget*, 2> cmdAddAction{};
+    std::array<QWidget*, 2> cmdActionEdit{};
+    std::array<QWidget*, 2> cmdActionDelete{};
+    std::array<QWidget*, 2> cmdActionUp{};
+    std::array<QWidget*, 2> cmdActionDown{};
+    QWidget* cmdOk = nullptr;
+    QWidget* cmdCancel = nullptr;
+    QTimer Timer1;
+
+    std::array<QCheckBox*, 2> chkPing{};
+    std::array<QLineEdit*, 2> txtPingServer{};
+    std::array<QCheckBox*, 2> chkTime{};
+    std::array<QLineEdit*, 2> txtTime{};
+    std::array<QCheckBox*, 2> chkSQLServer{};
+    std::array<QLineEdit*, 2> txtSQLServer{};
+    std::array<QWidget*, 2> cmdSQLConnection{};
+    std::array<QCheckBox*, 2> chkUNC{};
+    std::array<QLineEdit*, 2> txtUNC{};
+    std::array<QWidget*, 2> cmdUNCBrowse{};
+    std::array<QCheckBox*, 2> chkDrive{};
+    std::array<QComboBox*, 2> cboDrive{};
+    std::array<QCheckBox*, 2> ChkAudioIn{};
+    std::array<QComboBox*, 2> CboAudioIn{};
+    std::array<QCheckBox*, 2> chkAudioOut{};
+    std::array<QComboBox*, 2> cboAudioOut{};
+
+    /// The action tables (element 0 holds no action).
+    const std::vector<ActionEntry>& primaryActions() const { return PrimaryActions; }
+    const std::vector<ActionEntry>& alternateActions() const { return AlternateActions; }
+    /// The sequences' SQL Server connection objects (0 primary, 1 alternate).
+    bkUtilLib::SqlServerConnection& sqlConnection(int index);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Control;
+    void createControls();
+    QWidget* createControl(const Control& control, int index);
+    void connectHandlers();
+
+    // Events
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void Timer1_Timer();
+    void chkTest_Click(int Index);
+    void chkSQLServer_Click(int Index);
+    void chkEnableAlternate_Click();
+    void cmdSQLConnection_Click(int Index);
+    void cmdUNCBrowse_Click(int Index);
+    void txtSQLServer_Change(int Index);
+    void lstActions_Click(int Index);
+    void cmdOk_Click();
+    void cmdCancel_Click();
+
+    void UpdateSequenceControls(std::int16_t Index);
+    bool validate();
+    void save();
+    void failValidation(const QString& text, QWidget* focus);
+
+    std::unique_ptr<CSettings> Settings;
+    std::vector<ActionEntry> PrimaryActions;
+    std::vector<ActionEntry> AlternateActions;
+    std::unique_ptr<bkUtilLib::SqlServerConnection> PrimarySqlConnection;
+    std::unique_ptr<bkUtilLib::SqlServerConnection> AlternateSqlConnection;
+    bool m_loaded = false;
+};
+
+} // namespace korvale::dialogs

@@ -1,0 +1,487 @@
+// The tests-and-actions editor on a prefix of the test's own: its drives are links the test makes,
+// its audio devices an ALSA configuration of its own, its store a fresh Settings.ini.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "dialogs/frmTestsAndActions.h"
+#include "foundation/CSettings.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/SystemColors.h"
+#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/TempPrefix.h"
+
+using korvale::dialogs::frmTestsAndActions;
+using platform::ui::MessageBoxQt;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSqlKey = "SOFTWARE\\Brenmark\\Korvale v1";
+
+void click(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+bool buttonEnabled(const QWidget* button)
+{
+    return button->property("Enabled").toBool();
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder chooser that answers with a set path and remembers where it was asked to start.
+class FakeChooser final : public bkUtilLib::DialogBackend {
+public:
+    std::string answer;
+    std::string startedAt;
+    std::string title;
+    std::string browseForFolder(void*, std::string_view t, std::string_view start) override
+    {
+        title = t;
+        startedAt = start;
+        return answer;
+    }
+    std::string chooseFile(void*, std::string_view, std::string_view, std::int32_t, std::string_view) override
+    {
+        return {};
+    }
+};
+
+class Editor : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageBoxQt::reset();
+        chooser = std::make_shared<FakeChooser>();
+        bkUtilLib::DialogHelper::SetBackend(chooser);
+        bkUtilLib::SqlServerConnection::SetEditor({});
+        // Drive C: and Z: come with every prefix; D: is a folder of the test's own.
+        fs::create_directories(prefix.path() / "drive_d");
+        fs::create_symlink("../drive_d", prefix.path() / "dosdevices" / "d:");
+    }
+    void TearDown() override
+    {
+        bkUtilLib::DialogHelper::SetBackend(nullptr);
+        bkUtilLib::SqlServerConnection::SetEditor({});
+    }
+
+    fs::path iniFile() const { return prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini"); }
+    fs::path hive() const { return prefix.path() / "registry" / "HKEY_LOCAL_MACHINE.reg"; }
+
+    std::unique_ptr<frmTestsAndActions> open()
+    {
+        auto editor = std::make_unique<frmTestsAndActions>();
+        editor->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        return editor;
+    }
+
+    // One valid primary sequence: a ping test and one action.
+    void storeValidPrimary()
+    {
+        settings.SetTestEnabled(true, 0, true);
+        settings.SetTestData(true, 0, "127.0.0.1");
+        settings.SetActionCount(true, 1);
+        settings.SetActionName(true, 1, "First");
+        settings.SetActionData(true, 1, "C:\\first.sh");
+    }
+
+    testsupport::TempPrefix prefix;
+    testsupport::AlsaTestConfig alsa;
+    CSettings settings;
+    std::shared_ptr<FakeChooser> chooser;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+TEST_F(Editor, theUnusedAlternateHalfIsGreyedWithItsValuesShownAndComesAliveWhenTicked)
+{
+    storeValidPrimary();
+    settings.SetTestEnabled(false, 0, true);
+    settings.SetTestData(false, 0, "alternate.example");
+    settings.SetTestEnabled(false, 1, false);
+    settings.SetTestData(false, 1, "\\\\server\\share");
+    settings.SetActionCount(false, 1);
+    settings.SetActionName(false, 1, "Alt");
+    auto editor = open();
+
+    EXPECT_FALSE(editor->ChangesMade);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Korvale - Tests and Actions"));
+    EXPECT_FALSE(editor->chkEnableAlternate->isChecked());
+    EXPECT_TRUE(editor->chkPing[0]->isEnabled());
+    EXPECT_TRUE(editor->txtPingServer[0]->isEnabled());
+    EXPECT_FALSE(editor->txtUNC[0]->isEnabled());
+    EXPECT_FALSE(buttonEnabled(editor->cmdUNCBrowse[0]));
+    EXPECT_TRUE(buttonEnabled(editor->cmdAddAction[0]));
+    EXPECT_FALSE(buttonEnabled(editor->cmdActionEdit[0]));
+    EXPECT_EQ(editor->lstActions[0]->count(), 1);
+    EXPECT_EQ(editor->primaryActions().size(), 2u);
+    EXPECT_EQ(editor->primaryActions()[1].Data, "C:\\first.sh");
+
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{editor->chkPing[1], editor->txtPingServer[1], editor->chkUNC[1],
+                                         editor->txtUNC[1], editor->lstActions[1], editor->cboDrive[1]})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(buttonEnabled(editor->cmdAddAction[1]));
+    EXPECT_EQ(editor->txtPingServer[1]->text(), QStringLiteral("alternate.example"));
+    EXPECT_EQ(editor->txtUNC[1]->text(), QStringLiteral("\\\\server\\share"));
+    EXPECT_TRUE(editor->chkPing[1]->isChecked());
+    EXPECT_EQ(editor->fraActions[1]->palette().color(QPalette::WindowText),
+              platform::ui::SystemColors::toQColor(0x80000010));
+    EXPECT_EQ(editor->fraActions[0]->palette().color(QPalette::WindowText),
+              platform::ui::SystemColors::toQColor(0x80000008));
+
+    click(editor->chkEnableAlternate);
+    EXPECT_TRUE(editor->chkPing[1]->isEnabled());
+    EXPECT_TRUE(editor->txtPingServer[1]->isEnabled());
+    EXPECT_FALSE(editor->txtUNC[1]->isEnabled()); // its test is not ticked
+    EXPECT_TRUE(editor->lstActions[1]->isEnabled());
+    EXPECT_TRUE(buttonEnabled(editor->cmdAddAction[1]));
+
+    click(editor->chkPing[1]);
+    EXPECT_FALSE(editor->txtPingServer[1]->isEnabled());
+    EXPECT_EQ(editor->txtPingServer[1]->text(), QStringLiteral("alternate.example"));
+}
+
+struct DriveCase {
+    const char* name;
+    bool enabled;
+    const char* data;
+    bool withDriveE;
+    const char* selected; // the selected item's letter; "" for none
+};
+
+class EditorDrives : public Editor, public testing::WithParamInterface<DriveCase> {};
+
+TEST_P(EditorDrives, theStoredDriveOrTheHighestLetterIsSelected)
+{
+    const DriveCase& row = GetParam();
+    if (row.withDriveE) {
+        fs::create_directories(prefix.path() / "drive_e");
+        fs::create_symlink("../drive_e", prefix.path() / "dosdevices" / "e:");
+    }
+    settings.SetTestEnabled(true, 2, row.enabled);
+    settings.SetTestData(true, 2, row.data);
+    auto editor = open();
+    QComboBox* list = editor->cboDrive[0];
+    QStringList letters;
+    for (int i = 0; i < list->count(); ++i)
+        letters << list->itemText(i).left(5);
+    EXPECT_EQ(letters.join(QLatin1Char('|')),
+              row.withDriveE ? QStringLiteral("C:  (|D:  (|E:  (|Z:  (") : QStringLiteral("C:  (|D:  (|Z:  ("));
+    EXPECT_EQ(list->currentIndex() < 0 ? QString() : list->currentText().left(1), QString::fromLatin1(row.selected));
+    EXPECT_EQ(editor->cboDrive[1]->count(), list->count());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorDrives,
+                         testing::Values(DriveCase{"storedDrivePresent", true, "E:\\", true, "E"},
+                                         DriveCase{"storedDriveAbsentSelectsNothing", true, "E:\\", false, ""},
+                                         DriveCase{"letterCaseMatters", true, "e:\\", true, ""},
+                                         DriveCase{"notEnabledTakesTheLast", false, "D:\\", true, "Z"},
+                                         DriveCase{"emptyDataTakesTheLast", true, "", false, "Z"}),
+                         [](const testing::TestParamInfo<DriveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Editor, devicesAreMatchedIgnoringLetterCaseAndAnUnknownNameSelectsNothing)
+{
+    settings.SetTestData(true, 4, "TEST OUTPUT DEVICE");
+    settings.SetTestData(true, 5, "no such device");
+    settings.SetTestData(false, 5, "test input device");
+    auto editor = open();
+    EXPECT_EQ(editor->cboAudioOut[0]->currentText(), QStringLiteral("Test Output Device"));
+    EXPECT_EQ(editor->CboAudioIn[0]->currentIndex(), -1);
+    EXPECT_EQ(editor->CboAudioIn[1]->currentText(), QStringLiteral("Test Input Device"));
+    EXPECT_EQ(editor->cboAudioOut[0]->count(), editor->cboAudioOut[1]->count());
+}
+
+TEST_F(Editor, theInstanceBoxShowsAConfiguredInstanceAndItsTooltipFollowsTheText)
+{
+    bkUtilLib::SqlServerConnection stored;
+    stored.SetServerInstance("127.0.0.1\\KORVALE");
+    stored.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, std::string(kSqlKey) + "\\Primary");
+    auto editor = open();
+    EXPECT_EQ(editor->txtSQLServer[0]->text(), QStringLiteral("127.0.0.1\\KORVALE"));
+    EXPECT_EQ(editor->txtSQLServer[0]->toolTip(), QStringLiteral("127.0.0.1\\KORVALE"));
+    EXPECT_TRUE(editor->txtSQLServer[0]->isReadOnly());
+    EXPECT_EQ(editor->txtSQLServer[1]->text(), QString());
+    EXPECT_EQ(editor->txtSQLServer[1]->toolTip(), QStringLiteral("Enter the SQLSERVER\\InstanceName to wait for"));
+}
+
+TEST_F(Editor, theSqlButtonLoadsTheProfileKeyOnlyForAConnectionNotEnabled)
+{
+    bkUtilLib::SqlServerConnection profile;
+    profile.SetServerInstance("127.0.0.1\\PROFILE");
+    profile.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, "Orvanta v3\\Profiles\\Profile1\\File Locations");
+    std::vector<std::string> seen;
+    bkUtilLib::SqlServerConnection::SetEditor([&seen](bkUtilLib::SqlServerConnection& connection, std::int32_t) {
+        seen.push_back(connection.ServerInstance());
+        connection.SetServerInstance("127.0.0.1\\EDITED");
+        return true;
+    });
+    auto editor = open();
+    click(editor->chkSQLServer[0]);
+    editor->sqlConnection(0).SetConnectionEnabled(false);
+    click(editor->cmdSQLConnection[0]);
+    EXPECT_EQ(editor->txtSQLServer[0]->text(), QStringLiteral("127.0.0.1\\EDITED"));
+    editor->sqlConnection(0).SetConnectionEnabled(true);
+    click(editor->cmdSQLConnection[0]);
+    EXPECT_EQ(seen, (std::vector<std::string>{"127.0.0.1\\PROFILE", "127.0.0.1\\EDITED"}));
+}
+
+TEST_F(Editor, theShareChooserStartsAtTheTextAndOnlyAChosenFolderReplacesIt)
+{
+    settings.SetTestEnabled(true, 1, true);
+    settings.SetTestData(true, 1, "C:\\start");
+    auto editor = open();
+    click(editor->cmdUNCBrowse[0]);
+    EXPECT_EQ(chooser->startedAt, "C:\\start");
+    EXPECT_EQ(chooser->title, "Select Share to test for");
+    EXPECT_EQ(editor->txtUNC[0]->text(), QStringLiteral("C:\\start"));
+    chooser->answer = "D:\\chosen";
+    click(editor->cmdUNCBrowse[0]);
+    EXPECT_EQ(editor->txtUNC[0]->text(), QStringLiteral("D:\\chosen"));
+}
+
+TEST_F(Editor, typedBlanksAndNonDigitsAreDroppedWhereTheBoxesRefuseThem)
+{
+    settings.SetTestEnabled(true, 0, true);
+    settings.SetTestEnabled(true, 3, true);
+    auto editor = open();
+    editor->txtPingServer[0]->setFocus();
+    QTest::keyClicks(editor->txtPingServer[0], QStringLiteral("a b"));
+    QTest::keyClicks(editor->txtTime[0], QStringLiteral("1x2345"));
+    EXPECT_EQ(editor->txtPingServer[0]->text(), QStringLiteral("ab"));
+    EXPECT_EQ(editor->txtTime[0]->text(), QStringLiteral("1234"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation and saving
+
+enum class Focus { Unchanged, PingBox, TimeBox, SqlBox, ShareBox, DriveList, AudioInList, AudioOutList, AddButton };
+
+struct InvalidCase {
+    const char* name;
+    std::function<void(frmTestsAndActions&)> edit;
+    const char* message;
+    Focus focus;
+    int index; // the sequence of the control that gets the focus
+};
+
+class EditorValidation : public Editor, public testing::WithParamInterface<InvalidCase> {};
+
+TEST_P(EditorValidation, theFirstProblemIsShownWithItsFocusAndNothingIsWritten)
+{
+    const InvalidCase& row = GetParam();
+    storeValidPrimary();
+    settings.SetActionCount(false, 1);
+    settings.SetActionName(false, 1, "Alt");
+    // A drive link without a target gives a list with no selection once the stored letter is gone.
+    const std::string iniBefore = readFile(iniFile());
+    auto editor = open();
+    row.edit(*editor);
+    const std::string hiveBefore = readFile(hive());
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(editor->cmdOk);
+
+    const auto prompt = MessageBoxQt::lastPrompt();
+    ASSERT_TRUE(prompt.has_value());
+    EXPECT_EQ(prompt->text, QString::fromLatin1(row.message));
+    EXPECT_EQ(prompt->flags, platform::MessageBox::Exclamation);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(editor->ChangesMade);
+    EXPECT_EQ(readFile(iniFile()), iniBefore);
+    EXPECT_EQ(readFile(hive()), hiveBefore);
+
+    const std::size_t n = static_cast<std::size_t>(row.index);
+    QWidget* expected = nullptr;
+    switch (row.focus) {
+    case Focus::Unchanged:
+        break;
+    case Focus::PingBox:
+        expected = editor->txtPingServer[n];
+        break;
+    case Focus::TimeBox:
+        expected = editor->txtTime[n];
+        break;
+    case Focus::SqlBox:
+        expected = editor->txtSQLServer[n];
+        break;
+    case Focus::ShareBox:
+        expected = editor->txtUNC[n];
+        break;
+    case Focus::DriveList:
+        expected = editor->cboDrive[n];
+        break;
+    case Focus::AudioInList:
+        expected = editor->CboAudioIn[n];
+        break;
+    case Focus::AudioOutList:
+        expected = editor->cboAudioOut[n];
+        break;
+    case Focus::AddButton:
+        expected = editor->cmdAddAction[n];
+        break;
+    }
+    if (expected) {
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+    }
+}
+
+void untick(QCheckBox* box)
+{
+    box->setChecked(false);
+}
+void tick(QCheckBox* box)
+{
+    box->setChecked(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditorValidation,
+    testing::Values(InvalidCase{"noPrimaryTest",
+                                [](frmTestsAndActions& e) {
+                                    untick(e.chkPing[0]);
+                                    tick(e.chkEnableAlternate);
+                                    tick(e.chkTime[1]);
+                                    e.txtTime[1]->setText("5");
+                                },
+                                "You must select at least 1 test to use", Focus::Unchanged, 0},
+                    InvalidCase{"pingWithoutAddressBeforeAlternateWait",
+                                [](frmTestsAndActions& e) {
+                                    e.txtPingServer[0]->clear();
+                                    tick(e.chkEnableAlternate);
+                                    tick(e.chkTime[1]);
+                                    e.txtTime[1]->setText("0");
+                                },
+                                "Primary Test: You must enter an address to Ping!", Focus::PingBox, 0},
+                    InvalidCase{"waitOfNoSeconds",
+                                [](frmTestsAndActions& e) {
+                                    tick(e.chkTime[0]);
+                                    e.txtTime[0]->setText("0");
+                                },
+                                "Primary Test: You must enter the number of seconds to wait for!", Focus::TimeBox, 0},
+                    InvalidCase{"sqlServerNotConfigured", [](frmTestsAndActions& e) { tick(e.chkSQLServer[0]); },
+                                "Primary Test: You must specify a valid SQL Server instance to check for!",
+                                Focus::SqlBox, 0},
+                    InvalidCase{"shareWithoutName", [](frmTestsAndActions& e) { tick(e.chkUNC[0]); },
+                                "Primary Test: You must enter the name of the share to check for!", Focus::ShareBox, 0},
+                    InvalidCase{"driveNotSelected",
+                                [](frmTestsAndActions& e) {
+                                    tick(e.chkDrive[0]);
+                                    e.cboDrive[0]->setCurrentIndex(-1);
+                                },
+                                "Primary Test: You must select the drive letter to check for!", Focus::DriveList, 0},
+                    InvalidCase{"audioInBeforeAudioOut",
+                                [](frmTestsAndActions& e) {
+                                    tick(e.ChkAudioIn[0]);
+                                    tick(e.chkAudioOut[0]);
+                                },
+                                "Primary Test: You must select a Sound Device to check for!", Focus::AudioInList, 0},
+                    InvalidCase{"audioOut", [](frmTestsAndActions& e) { tick(e.chkAudioOut[0]); },
+                                "Primary Test: You must select a Sound Device to check for!", Focus::AudioOutList, 0},
+                    InvalidCase{"alternateTestBeforePrimaryActions",
+                                [](frmTestsAndActions& e) {
+                                    e.lstActions[0]->clear();
+                                    tick(e.chkEnableAlternate);
+                                    tick(e.chkDrive[1]);
+                                    e.cboDrive[1]->setCurrentIndex(-1);
+                                },
+                                "Alternate Test: You must select the drive letter to check for!", Focus::DriveList, 1},
+                    InvalidCase{"alternateWithoutActions",
+                                [](frmTestsAndActions& e) {
+                                    tick(e.chkEnableAlternate);
+                                    e.lstActions[1]->clear();
+                                },
+                                "Alternate Test: You have not entered any actions to perform!", Focus::AddButton, 1}),
+    [](const testing::TestParamInfo<InvalidCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Editor, okSavesExactlyTheExpectedKeysAndCancelSavesNothing)
+{
+    storeValidPrimary();
+    settings.SetActionCount(true, 3); // two more than the list will hold: they stay as stored
+    settings.SetActionName(true, 3, "Third");
+    {
+        auto editor = open();
+        editor->txtPingServer[1]->setText("typed but unticked");
+        editor->txtTime[0]->setText("30");
+        tick(editor->chkTime[0]);
+        tick(editor->chkSQLServer[1]); // alternate not in use: no message, enabled written False
+        const std::string before = readFile(iniFile());
+        click(editor->cmdCancel);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_FALSE(editor->ChangesMade);
+        EXPECT_EQ(readFile(iniFile()), before);
+        EXPECT_FALSE(fs::exists(hive()));
+    }
+    auto editor = open();
+    editor->txtPingServer[1]->setText("typed but unticked");
+    editor->txtTime[0]->setText("30");
+    tick(editor->chkTime[0]);
+    editor->cboDrive[0]->setCurrentIndex(1); // D:, written although its test is not ticked
+    editor->lstActions[0]->takeItem(2);
+    editor->lstActions[0]->takeItem(1);
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(editor->cmdOk);
+    EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value()) << MessageBoxQt::lastPrompt()->text.toStdString();
+    EXPECT_TRUE(editor->ChangesMade);
+    EXPECT_FALSE(editor->isVisible());
+
+    std::ifstream in(iniFile());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[General]", "PrimaryTest0Enabled=1", "PrimaryTest0Data=127.0.0.1", "PrimaryActionCount=1",
+                         "PrimaryAction1Name=First", "PrimaryAction1Data=C:\\first.sh", "PrimaryAction3Name=Third",
+                         "PrimaryTest3Enabled=1", "PrimaryTest2Data=D:\\", "PrimaryTest3Data=30",
+                         "AlternateTest0Data=typed but unticked",
+                         "AlternateTest2Data=Z:\\", // the last drive, selected when the test is not enabled
+                     }));
+    const std::string registry = readFile(hive());
+    EXPECT_NE(registry.find("Korvale v1\\Primary]"), std::string::npos);
+    EXPECT_NE(registry.find("Korvale v1\\Secondary]"), std::string::npos);
+}
+
+TEST_F(Editor, reopenedAfterOkTheFlagStartsFalseAgain)
+{
+    storeValidPrimary();
+    auto editor = open();
+    click(editor->cmdOk);
+    ASSERT_TRUE(editor->ChangesMade);
+    editor->show();
+    EXPECT_FALSE(editor->ChangesMade);
+}
+
+TEST_F(Editor, spaceOnTheFocusedBrowseButtonPressesIt)
+{
+    settings.SetTestEnabled(true, 1, true);
+    auto editor = open();
+    chooser->answer = "D:\\by keyboard";
+    editor->cmdUNCBrowse[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor->cmdUNCBrowse[0], Qt::Key_Space);
+    EXPECT_EQ(editor->txtUNC[0]->text(), QStringLiteral("D:\\by keyboard"));
+}
+
+} // namespace

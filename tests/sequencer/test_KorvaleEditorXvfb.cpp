@@ -1,0 +1,148 @@
+// Korvale as a user meets it: a separate process on an X display of the test's own, driven with
+// xdotool's real pointer and key events. The editor opens from the left panel, a folder test is
+// ticked and its path typed, OK saves, Run Tests starts the test's agent with that path.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "foundation/CSettings.h"
+#include "platform/Process.h"
+#include "tests/agent/XvfbDisplay.h"
+#include "tests/support/TempPrefix.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Process;
+
+namespace {
+
+constexpr int kFolderTest = 1;
+const std::string kFolder = "/nonexistent/korvale-xvfb-folder";
+
+// The place of a control in the window, in pixels: its twips within the window, plus a few pixels in.
+std::pair<int, int> pixels(int leftTwips, int topTwips, int dx = 0, int dy = 0)
+{
+    return {leftTwips / 15 + dx, topTwips / 15 + dy};
+}
+
+std::vector<std::string> argumentsOf(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');)
+        arguments.push_back(argument);
+    return arguments;
+}
+
+class KorvaleEditorXvfb : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!display.available())
+            GTEST_SKIP() << display.failure();
+        if (!agenttest::XvfbDisplay::findProgram("xdotool"))
+            GTEST_SKIP() << "xdotool is not installed";
+        folder = prefix.driveC("Program Files/Brenmark/Korvale");
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(testsupport::binDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Korvale" || name == "bkKorvaleTester" || name.starts_with("libkorvale_hosting.so")
+                || name.starts_with("libbkHoverBtn.so")
+                || (name.starts_with("libbkKorvaleTester") && name.ends_with(".so")))
+                fs::copy(entry.path(), folder / name, fs::copy_options::copy_symlinks);
+        }
+    }
+    void TearDown() override
+    {
+        if (korvale > 0 && Process::isRunning(korvale))
+            Process::terminate(korvale);
+        for (int pid : Process::findAllByExe(folder / "bkKorvaleTester"))
+            ::kill(pid, SIGKILL);
+    }
+
+    std::string xdotool(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "xdotool");
+        return display.run(arguments).value_or("");
+    }
+    // The first window whose title is exactly title, waiting for it to be mapped.
+    std::string windowNamed(const std::string& title)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string found = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+            if (!found.empty())
+                return found.substr(0, found.find('\n'));
+            std::this_thread::sleep_for(100ms);
+        }
+        return {};
+    }
+    void clickAt(const std::string& window, std::pair<int, int> at)
+    {
+        xdotool({"mousemove", "--window", window, std::to_string(at.first), std::to_string(at.second)});
+        xdotool({"click", "1"});
+        std::this_thread::sleep_for(150ms);
+    }
+
+    agenttest::XvfbDisplay display;
+    testsupport::TempPrefix prefix;
+    fs::path folder;
+    int korvale = 0;
+};
+
+TEST_F(KorvaleEditorXvfb, aFolderTestTickedAndTypedInTheEditorIsWhatRunTestsStarts)
+{
+    {
+        CSettings settings; // the editor wants a primary action before it saves
+        settings.SetActionCount(true, 1);
+        settings.SetActionName(true, 1, "Nothing");
+        settings.SetActionData(true, 1, "/bin/true");
+    }
+    platform::SpawnOptions options;
+    options.environment = {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb", "QT_ACCESSIBILITY=0"};
+    korvale = Process::spawn(folder / "Korvale", {}, options);
+    ASSERT_GT(korvale, 0);
+    const std::string main = windowNamed("Brenmark Korvale");
+    ASSERT_FALSE(main.empty());
+
+    // "Add Test/Action Sequence" in the left panel (at 180, 420 below the panel's top of 1170).
+    clickAt(main, pixels(180, 1170 + 420, 8, 6));
+    const std::string editor = windowNamed("Korvale - Tests and Actions");
+    ASSERT_FALSE(editor.empty());
+
+    // The share row of the primary tests: frame at 120, 120; tests at 120, 300 within it.
+    const int left = 120 + 120, top = 120 + 300;
+    clickAt(editor, pixels(left + 180, top + 1860, 6, 6));  // chkUNC(0)
+    clickAt(editor, pixels(left + 720, top + 2100, 40, 9)); // txtUNC(0)
+    xdotool({"type", "--delay", "5", kFolder});
+    std::this_thread::sleep_for(200ms);
+    clickAt(editor, pixels(6300, 7800, 40, 12)); // OK
+    for (int attempt = 0;
+         attempt < 50 && !xdotool({"search", "--onlyvisible", "--name", "^Korvale - Tests and Actions$"}).empty();
+         ++attempt)
+        std::this_thread::sleep_for(100ms);
+    {
+        CSettings saved;
+        EXPECT_TRUE(saved.TestEnabled(true, kFolderTest));
+        EXPECT_EQ(saved.TestData(true, kFolderTest), kFolder);
+    }
+
+    // The run button below the sequences.
+    clickAt(main, pixels(5520, 6360, 36, 38));
+    int agent = 0;
+    for (int attempt = 0; attempt < 100 && agent == 0; ++attempt) {
+        for (int pid : Process::findAllByExe(folder / "bkKorvaleTester"))
+            for (const std::string& argument : argumentsOf(pid))
+                if (argument == "Data=" + kFolder)
+                    agent = pid;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_GT(agent, 0) << "no agent runs the folder test that was saved";
+}
+
+} // namespace

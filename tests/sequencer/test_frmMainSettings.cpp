@@ -1,0 +1,152 @@
+// The settings commands behind the optional password: the masked prompt, the digest comparison,
+// and the agents, which run on while the prompt is open and end only once it has passed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "dialogs/frmGoodInputBox.h"
+#include "dialogs/frmTestsAndActions.h"
+#include "foundation/modCrypt.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "tests/sequencer/SequencerTestSupport.h"
+
+using namespace seqtest;
+using korvale::dialogs::frmGoodInputBox;
+using korvale::dialogs::frmTestsAndActions;
+using platform::ui::MessageBoxQt;
+
+namespace {
+
+constexpr int kFolderTest = 1;
+const std::string kMissingFolder = "/nonexistent/korvale-test-folder";
+
+void click(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+template <typename T>
+T* shown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<T*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+enum class Answer { None, Correct, Wrong, Cancel };
+
+struct PasswordCase {
+    const char* name;
+    bool usePassword;
+    Answer answer;
+    bool editorOpens;
+    bool wrongMessage;
+};
+
+class frmMainSettingsPassword : public testing::TestWithParam<PasswordCase> {};
+
+TEST_P(frmMainSettingsPassword, theEditorOpensOnlyAfterThePasswordAndOnlyThenAreTheAgentsEnded)
+{
+    const PasswordCase& row = GetParam();
+    MessageBoxQt::reset();
+    Installation installation;
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    installation.settings().SetUsePassword(row.usePassword);
+    installation.settings().SetPassword(modCrypt::MD5("secret"));
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    const int agent = window->tests()[kFolderTest].ProcessId;
+    ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
+
+    bool prompted = false, agentRanDuringPrompt = false, editorOpened = false, agentRanInEditor = true;
+    bool masked = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, &driver, [&] {
+        if (auto* box = shown<frmGoodInputBox>()) {
+            prompted = true;
+            agentRanDuringPrompt = platform::Process::isRunning(agent);
+            masked = box->Text1->echoMode() == QLineEdit::Password;
+            QTest::keyClicks(box->Text1,
+                             row.answer == Answer::Correct ? QStringLiteral("secret") : QStringLiteral("nope"));
+            click(row.answer == Answer::Cancel ? box->cmdCancel : box->cmdOk);
+        } else if (auto* editor = shown<frmTestsAndActions>()) {
+            editorOpened = true;
+            agentRanInEditor = platform::Process::isRunning(agent);
+            click(editor->cmdCancel);
+        }
+    });
+    driver.start();
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    window->findChild<QAction*>(QStringLiteral("mnuOptionsTestsActions"))->trigger();
+    driver.stop();
+
+    EXPECT_EQ(prompted, row.usePassword);
+    if (row.usePassword) {
+        EXPECT_TRUE(agentRanDuringPrompt);
+        EXPECT_TRUE(masked);
+    }
+    EXPECT_EQ(editorOpened, row.editorOpens);
+    if (row.editorOpens)
+        EXPECT_FALSE(agentRanInEditor);
+    else
+        EXPECT_TRUE(platform::Process::isRunning(agent));
+    const auto prompt = MessageBoxQt::lastPrompt();
+    EXPECT_EQ(prompt.has_value(), row.wrongMessage);
+    if (prompt) {
+        EXPECT_EQ(prompt->text, QStringLiteral("The password you entered was incorrect!"));
+        EXPECT_EQ(prompt->title, QStringLiteral("Brenmark Korvale"));
+        EXPECT_EQ(prompt->flags, platform::MessageBox::Critical);
+    }
+    frmMainProbe::TerminateTests(*window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, frmMainSettingsPassword,
+                         testing::Values(PasswordCase{"noPassword", false, Answer::None, true, false},
+                                         PasswordCase{"correct", true, Answer::Correct, true, false},
+                                         PasswordCase{"wrong", true, Answer::Wrong, false, true},
+                                         PasswordCase{"cancelled", true, Answer::Cancel, false, false}),
+                         [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
+
+TEST(frmMainTestsAndActions, anOkReloadsTheSavedSequenceAndRunTestsStartsItsAgents)
+{
+    Installation installation;
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    installation.addAction(true, "first");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+
+    const std::string folder = "/nonexistent/korvale-edited-folder";
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, &driver, [&] {
+        if (auto* editor = shown<frmTestsAndActions>()) {
+            editor->txtUNC[0]->setText(QString::fromStdString(folder));
+            click(editor->cmdOk);
+        }
+    });
+    driver.start();
+    window->findChild<QAction*>(QStringLiteral("mnuOptionsTestsActions"))->trigger();
+    driver.stop();
+
+    // Reloaded, but nothing runs until Run Tests.
+    EXPECT_EQ(window->tests()[kFolderTest].Data, folder);
+    EXPECT_EQ(window->tests()[kFolderTest].ProcessId, 0);
+    window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
+    const int agent = window->tests()[kFolderTest].ProcessId;
+    ASSERT_NE(agent, 0);
+    ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
+    const auto arguments = agentArgumentsOf(agent);
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "Data=" + folder), arguments.end());
+    frmMainProbe::TerminateTests(*window);
+}
+
+} // namespace
