@@ -232,16 +232,24 @@ bool showsNoPicture(const QLabel* label)
 std::vector<std::string> agentArgumentsOf(int pid)
 {
     const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+    const auto readArguments = [&] {
+        std::ifstream in(proc / "cmdline", std::ios::binary);
+        std::vector<std::string> arguments;
+        for (std::string argument; std::getline(in, argument, '\0');)
+            arguments.push_back(argument);
+        return arguments;
+    };
+    // The kernel names the new program before it lays out the arguments: wait for both.
+    std::vector<std::string> arguments;
     waitFor(
         [&] {
             std::error_code error;
-            return std::filesystem::read_symlink(proc / "exe", error).filename() == "bkKorvaleTester";
+            if (std::filesystem::read_symlink(proc / "exe", error).filename() != "bkKorvaleTester")
+                return false;
+            arguments = readArguments();
+            return !arguments.empty();
         },
         std::chrono::seconds(5));
-    std::ifstream in(proc / "cmdline", std::ios::binary);
-    std::vector<std::string> arguments;
-    for (std::string argument; std::getline(in, argument, '\0');)
-        arguments.push_back(argument);
     return arguments;
 }
 
