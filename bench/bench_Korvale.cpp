@@ -513,59 +513,29 @@ void memoryAcrossTenThousandConnections(benchmark::State& state)
     }
 }
 
+// Wall-clock runs of a benchmark, three times over, reporting the mean and the worst.
+template <int Iterations>
+void timedRuns(benchmark::internal::Benchmark* registered)
+{
+    registered->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(Iterations)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
 } // namespace
 
-BENCHMARK(startUpToFirstAgent)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
-BENCHMARK(reportToFirstAction)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
-BENCHMARK(reportToFirstActionWithIdleConnections)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
-BENCHMARK(folderAppearsToFirstAction)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(4)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(startUpToFirstAgent)->Apply(timedRuns<10>);
+BENCHMARK(reportToFirstAction)->Apply(timedRuns<10>);
+BENCHMARK(reportToFirstActionWithIdleConnections)->Apply(timedRuns<5>);
+BENCHMARK(folderAppearsToFirstAction)->Apply(timedRuns<4>);
 BENCHMARK(peakMemoryWithFourteenAgents)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(memoryAtStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(memoryAcrossTenThousandConnections)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(endSignalToProgramAndAgentsGone)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
-BENCHMARK(killToLastAgentGone)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
-BENCHMARK(secondStartHandsOver)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(endSignalToProgramAndAgentsGone)->Apply(timedRuns<5>);
+BENCHMARK(killToLastAgentGone)->Apply(timedRuns<5>);
+BENCHMARK(secondStartHandsOver)->Apply(timedRuns<5>);
 
 BENCHMARK_MAIN();
