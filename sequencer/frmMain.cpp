@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 #include <QWindowStateChangeEvent>
 
+#include "dialogs/HoverCommandHost.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmDatePicker.h"
 #include "dialogs/frmTestsAndActions.h"
@@ -35,7 +36,6 @@
 #include "platform/Process.h"
 #include "platform/WinPath.h"
 #include "platform/ui/AnimationControl.h"
-#include "platform/ui/ControlFactory.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageBoxQt.h"
@@ -115,27 +115,6 @@ QDateTime nowInWholeSeconds()
 {
     QDateTime now = QDateTime::currentDateTime();
     return now.addMSecs(-now.time().msec());
-}
-
-// A hover button created by its program identifier and loaded from its stored property set,
-// its extent taken from its place (twips); nullptr when the control library cannot be loaded.
-platform::ui::UserControl* createHoverCommand(QWidget* parent, const QString& name, platform::ui::PropertyBag bag,
-                                              const QRect& twips)
-{
-    using platform::ui::ScaleUnits;
-    platform::ui::UserControl* button =
-        platform::ui::ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), parent);
-    if (!button) {
-        DebugLog("The control library of " + name.toStdString() + " could not be loaded", 5, modDebug::KeepIndent);
-        return nullptr;
-    }
-    button->setObjectName(name);
-    const auto extent = [](int length) { return ScaleUnits::pixelsToHimetric(TwipsGeometry::toPixels(length)); };
-    bag.writeProperty(QStringLiteral("_ExtentX"), extent(twips.width()));
-    bag.writeProperty(QStringLiteral("_ExtentY"), extent(twips.height()));
-    button->load(bag);
-    TwipsGeometry::place(button, twips);
-    return button;
 }
 
 platform::ui::PropertyBag runButtonProperties()
@@ -463,8 +442,8 @@ QWidget* frmMain::createControl(const Control& control, QWidget* container, cons
         widget->hide();
         break;
     case ControlKind::HoverCommand: {
-        platform::ui::UserControl* button = createHoverCommand(container, name, control.properties(),
-                                                               QRect(control.left, top, control.width, control.height));
+        platform::ui::UserControl* button = dialogs::HoverCommandHost::create(
+            container, name, control.properties(), QRect(control.left, top, control.width, control.height));
         // Each button runs the handler of its hidden menu item.
         if (button) {
             QAction* item = this->*control.item;
