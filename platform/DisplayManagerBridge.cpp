@@ -139,6 +139,19 @@ bool replaceFile(const fs::path& file, const std::string& content)
     return AtomicFile::update(file, 0644, [&](const std::optional<std::string>&) { return content; });
 }
 
+// The main file is read after the folder and so overrides it: where it sets the key itself, the key
+// is changed there, in place. Nothing when it does not set the key.
+std::optional<bool> setInMainFile(const fs::path& file, std::string_view section, std::string_view key,
+                                  const std::string& value)
+{
+    const auto text = AtomicFile::read(file);
+    if (!text || !keyFileValue(*text, {section}, key))
+        return std::nullopt;
+    return AtomicFile::update(file, 0644, [&](const std::optional<std::string>& current) {
+        return std::optional<std::string>(withKey(current.value_or(""), section, key, value));
+    });
+}
+
 } // namespace
 
 fs::path DisplayManagerBridge::configRoot()
@@ -220,8 +233,13 @@ bool DisplayManagerBridge::write(const Logon& logon)
     case Manager::None:
         return false;
     case Manager::LightDM:
+        for (const char* section : {"Seat:*", "SeatDefaults"})
+            if (const auto edited = setInMainFile(etc() / "lightdm" / "lightdm.conf", section, "autologin-user", user))
+                return *edited;
         return replaceFile(etc() / "lightdm" / "lightdm.conf.d" / kOwnFile, "[Seat:*]\nautologin-user=" + user + "\n");
     case Manager::SDDM:
+        if (const auto edited = setInMainFile(etc() / "sddm.conf", "Autologin", "User", user))
+            return *edited;
         return replaceFile(etc() / "sddm.conf.d" / kOwnFile, "[Autologin]\nUser=" + user + "\n");
     case Manager::GDM: {
         const fs::path file = gdmFile();

@@ -160,8 +160,9 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
     driver.stop();
 
     EXPECT_EQ(prompted, row.usePassword);
-    if (row.usePassword)
+    if (row.usePassword) {
         EXPECT_TRUE(agentRanDuringPrompt);
+    }
     EXPECT_EQ(optionsOpened, row.editorOpens);
     EXPECT_FALSE(window->settingsDialogOpen());
     if (row.editorOpens) {
@@ -175,8 +176,9 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
     }
     const auto prompt = MessageBoxQt::lastPrompt();
     EXPECT_EQ(prompt.has_value(), row.wrongMessage);
-    if (prompt)
+    if (prompt) {
         EXPECT_EQ(prompt->text, QStringLiteral("The password you entered was incorrect!"));
+    }
     frmMainProbe::TerminateTests(*window);
 }
 
