@@ -51,9 +51,9 @@ frmAutoLogon::frmAutoLogon(QWidget* owner)
          "It has been detected that this PC is not setup to automatically logon to Windows(tm) when it starts. If "
          "this is because you are using a Novell logon client then you can ignore this message.  Otherwise please "
          "enter the details below.",
-         120, 120, 4605, 855},
-        {"fraAccount", Kind::Frame, nullptr, nullptr, 120, 1080, 4605, 1455},
-        {"chkAutomaticLogon", Kind::CheckBox, nullptr, "Automatically Logon", 240, 1080, 1815, 195},
+         120, 120, 4605, 915},
+        {"fraAccount", Kind::Frame, nullptr, nullptr, 120, 1110, 4605, 1455},
+        {"chkAutomaticLogon", Kind::CheckBox, nullptr, "Automatically Logon", 240, 1110, 2055, 195},
         {"Label2", Kind::Label, "fraAccount", "Username:", 120, 375, 975, 195},
         {"txtUsername", Kind::TextBox, "fraAccount", nullptr, 1200, 330, 3255, 285},
         {"Label3", Kind::Label, "fraAccount", "Password:", 120, 735, 975, 195},

@@ -62,7 +62,7 @@ frmOptions::frmOptions(QWidget* owner, LogonToolLauncher launchLogonAide)
         {"txtAltDelay", Kind::TextBox, "fraAltSequence", nullptr, 3420, 300, 615, 285},
         {"lblAltDelaySecs", Kind::Label, "fraAltSequence", "seconds ", 4110, 345, 735, 195},
         {"fraPassword", Kind::Frame, nullptr, nullptr, 120, 975, 5205, 1095},
-        {"chkPassword", Kind::CheckBox, nullptr, "Password Protect Settings ", 240, 975, 2295, 195},
+        {"chkPassword", Kind::CheckBox, nullptr, "Password Protect Settings ", 240, 975, 2535, 195},
         {"lblNoPassword", Kind::Label, "fraPassword", "You have not yet set a Password", 120, 450, 3255, 195},
         {"lblPasswordSet", Kind::Label, "fraPassword", "You have set a password ", 120, 450, 3255, 195},
         {"cmdPassword", Kind::Button, "fraPassword", "Change Password", 3570, 360, 1455, 375},
