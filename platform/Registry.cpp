@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/CaseFold.h"
+#include "platform/DisplayManagerBridge.h"
 #include "platform/Environment.h"
 #include "platform/RegistryHive.h"
 
@@ -72,10 +74,66 @@ bool writeValue(RootKey root, std::string_view keyPath, RegistryHive::Value valu
     return changeHive(root, [&](RegistryHive& hive) { return hive.setValue(parts, std::move(value)); });
 }
 
+// Automatic logon: the display manager, when there is one, holds the truth of AutoAdminLogon and of
+// the user it logs on; the hive keeps the account (and the domain) for a later switch back on.
+
+// A text read as a number: blanks skipped, digits up to the first other character.
+std::uint32_t leadingNumber(std::string_view text)
+{
+    std::uint32_t number = 0;
+    std::size_t i = text.find_first_not_of(' ');
+    for (; i != std::string_view::npos && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        number = number * 10 + static_cast<std::uint32_t>(text[i] - '0');
+    return number;
+}
+
+const RegistryHive::Value* hiveValue(const std::optional<RegistryHive>& hive, std::string_view keyPath,
+                                     std::string_view valueName)
+{
+    return hive ? hive->findValue(RegistryHive::splitPath(keyPath), valueName) : nullptr;
+}
+
+// Carries a changed AutoAdminLogon or user name to the display manager; nothing (removed) when
+// newValue is empty. True when there is no manager or it took the change.
+bool bridgeLogon(std::string_view keyPath, std::string_view valueName, const std::optional<std::string>& newValue)
+{
+    const bool onOff = CaseFold::equal(valueName, "AutoAdminLogon");
+    if (!onOff && !CaseFold::equal(valueName, "DefaultUserName"))
+        return true;
+    const std::optional<DisplayManagerBridge::Logon> current = DisplayManagerBridge::read();
+    if (!current)
+        return true;
+    const std::optional<RegistryHive> hive = loadHive(RootKey::LocalMachine);
+    DisplayManagerBridge::Logon wanted = *current;
+    if (const RegistryHive::Value* stored = hiveValue(hive, keyPath, "AutoAdminLogon"))
+        wanted.enabled =
+            stored->type == RegistryHive::Type::Dword ? stored->dword != 0 : leadingNumber(stored->data) != 0;
+    if (!current->enabled)
+        if (const RegistryHive::Value* stored = hiveValue(hive, keyPath, "DefaultUserName");
+            stored && stored->type == RegistryHive::Type::Text)
+            wanted.user = stored->data;
+    if (onOff)
+        wanted.enabled = newValue && leadingNumber(*newValue) != 0;
+    else
+        wanted.user = newValue.value_or(std::string());
+    return DisplayManagerBridge::write(wanted);
+}
+
 } // namespace
 
 std::optional<std::string> Registry::readString(RootKey root, std::string_view keyPath, std::string_view valueName)
 {
+    if (DisplayManagerBridge::isLogonValue(root, keyPath, valueName)) {
+        // Never kept, so never read back.
+        if (CaseFold::equal(valueName, "DefaultPassword"))
+            return std::nullopt;
+        if (const auto logon = DisplayManagerBridge::read()) {
+            if (CaseFold::equal(valueName, "AutoAdminLogon"))
+                return std::string(logon->enabled ? "1" : "0");
+            if (CaseFold::equal(valueName, "DefaultUserName") && logon->enabled)
+                return logon->user;
+        }
+    }
     const std::optional<RegistryHive> hive = loadHive(root);
     const RegistryHive::Value* value = hive ? hive->findValue(RegistryHive::splitPath(keyPath), valueName) : nullptr;
     if (!value || value->type != RegistryHive::Type::Text)
@@ -85,8 +143,16 @@ std::optional<std::string> Registry::readString(RootKey root, std::string_view k
 
 std::optional<std::uint32_t> Registry::readDword(RootKey root, std::string_view keyPath, std::string_view valueName)
 {
+    const bool logonSwitch =
+        DisplayManagerBridge::isLogonValue(root, keyPath, valueName) && CaseFold::equal(valueName, "AutoAdminLogon");
+    if (logonSwitch)
+        if (const auto logon = DisplayManagerBridge::read())
+            return logon->enabled ? 1u : 0u;
     const std::optional<RegistryHive> hive = loadHive(root);
     const RegistryHive::Value* value = hive ? hive->findValue(RegistryHive::splitPath(keyPath), valueName) : nullptr;
+    // Windows keeps this switch as the text "1" or "0"; it is read as the number it starts with.
+    if (logonSwitch && value && value->type == RegistryHive::Type::Text)
+        return leadingNumber(value->data);
     if (!value || value->type != RegistryHive::Type::Dword)
         return std::nullopt;
     return value->dword;
@@ -94,6 +160,13 @@ std::optional<std::uint32_t> Registry::readDword(RootKey root, std::string_view 
 
 bool Registry::writeString(RootKey root, std::string_view keyPath, std::string_view valueName, std::string_view value)
 {
+    if (DisplayManagerBridge::isLogonValue(root, keyPath, valueName)) {
+        // Display managers need no password: it is dropped, and any kept from before goes too.
+        if (CaseFold::equal(valueName, "DefaultPassword"))
+            return deleteValue(root, keyPath, valueName);
+        if (!bridgeLogon(keyPath, valueName, std::string(value)))
+            return false;
+    }
     RegistryHive::Value entry;
     entry.name = valueName;
     entry.type = RegistryHive::Type::Text;
@@ -103,6 +176,12 @@ bool Registry::writeString(RootKey root, std::string_view keyPath, std::string_v
 
 bool Registry::writeDword(RootKey root, std::string_view keyPath, std::string_view valueName, std::uint32_t value)
 {
+    if (DisplayManagerBridge::isLogonValue(root, keyPath, valueName)) {
+        if (CaseFold::equal(valueName, "DefaultPassword"))
+            return deleteValue(root, keyPath, valueName);
+        if (!bridgeLogon(keyPath, valueName, std::to_string(value)))
+            return false;
+    }
     RegistryHive::Value entry;
     entry.name = valueName;
     entry.type = RegistryHive::Type::Dword;
@@ -112,6 +191,8 @@ bool Registry::writeDword(RootKey root, std::string_view keyPath, std::string_vi
 
 bool Registry::deleteValue(RootKey root, std::string_view keyPath, std::string_view valueName)
 {
+    if (DisplayManagerBridge::isLogonValue(root, keyPath, valueName) && !bridgeLogon(keyPath, valueName, std::nullopt))
+        return false;
     const std::filesystem::path file = hiveFile(root);
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec))

@@ -21,6 +21,7 @@
 #include "dialogs/HoverCommandHost.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmDatePicker.h"
+#include "dialogs/frmOptions.h"
 #include "dialogs/frmTestsAndActions.h"
 #include "dialogs/modGoodInputBox.h"
 #include "foundation/AgentCommandLine.h"
@@ -483,8 +484,6 @@ void frmMain::createMenus()
     connect(mnuRunTests, &QAction::triggered, this, &frmMain::mnuRunTests_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
 
-    // Program Settings opens a window that this version does not have yet: its item is in place and
-    // does nothing.
     mnulog = new QMenu(QStringLiteral("&Log"), this);
     mnulog->setObjectName(QStringLiteral("mnulog"));
     mnuLogToday = addItem(mnulog, "mnuLogToday", QStringLiteral("Open Today's Log"));
@@ -497,6 +496,7 @@ void frmMain::createMenus()
     mnuOptionsTestsActions = addItem(mnuOptions, "mnuOptionsTestsActions", QStringLiteral("Tests and Actions"));
     mnuProgramSettings = addItem(mnuOptions, "mnuProgramSettings", QStringLiteral("Program Settings"));
     connect(mnuOptionsTestsActions, &QAction::triggered, this, &frmMain::mnuOptionsTestsActions_Click);
+    connect(mnuProgramSettings, &QAction::triggered, this, &frmMain::mnuProgramSettings_Click);
 
     mnuBrenmark = new QMenu(QStringLiteral("Brenmark On the Web"), this);
     mnuBrenmark->setObjectName(QStringLiteral("mnuBrenmark"));
@@ -779,6 +779,21 @@ void frmMain::mnuOptionsTestsActions_Click()
         LoadConfiguration();
         RefreshStatus();
     }
+}
+
+void frmMain::mnuProgramSettings_Click()
+{
+    if (!CheckSettingsPassword())
+        return;
+    TerminateTests();
+    // No run may start while the settings it reads are being changed.
+    SettingsDialogOpen = true;
+    {
+        korvale::dialogs::frmOptions options(this);
+        options.setWindowModality(Qt::WindowModal);
+        options.exec();
+    }
+    SettingsDialogOpen = false;
 }
 
 bool frmMain::CheckSettingsPassword()

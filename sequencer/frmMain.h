@@ -83,6 +83,8 @@ public:
 
     /// Set while the program-settings dialog is open; no test run starts then.
     void setSettingsDialogOpen(bool open) { SettingsDialogOpen = open; }
+    /// Whether the program-settings dialog is open.
+    bool settingsDialogOpen() const { return SettingsDialogOpen; }
 
     // Read-only views of the run state.
 
@@ -151,6 +153,7 @@ private:
     void mnuLogOther_Click();
     void mnuHelpAbout_Click();
     void mnuOptionsTestsActions_Click();
+    void mnuProgramSettings_Click();
     bool CheckSettingsPassword();
     void mnuUpdateInfo_Click();
     void mnuHelpContents_Click();

@@ -51,6 +51,10 @@ bool FolderHelper::CreateFolder(std::string_view path, std::int32_t /*reserved*/
         return false;
     const auto host = platform::WinPath::hostPath(path);
     std::error_code ec;
+    // A drive that is not there cannot be created by making its folders.
+    if (path.size() >= 2 && path[1] == ':'
+        && !std::filesystem::is_directory(platform::WinPath::hostPath(std::string(path.substr(0, 2)) + "\\"), ec))
+        return false;
     std::filesystem::create_directories(host, ec);
     return std::filesystem::is_directory(host, ec);
 }

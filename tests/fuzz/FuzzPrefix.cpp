@@ -20,6 +20,7 @@ public:
             throw std::runtime_error("cannot create a temporary prefix");
         m_path = pattern;
         setenv("KORVALE_PREFIX", m_path.c_str(), 1);
+        setenv("KORVALE_DISPLAY_MANAGER_ROOT", (m_path / "host-root").c_str(), 1);
         platform::Environment::reset();
     }
     ~PrefixFolder()

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "dialogs/frmGoodInputBox.h"
+#include "dialogs/frmOptions.h"
 #include "dialogs/frmTestsAndActions.h"
 #include "foundation/modCrypt.h"
 #include "platform/MessageBox.h"
@@ -18,6 +19,7 @@
 
 using namespace seqtest;
 using korvale::dialogs::frmGoodInputBox;
+using korvale::dialogs::frmOptions;
 using korvale::dialogs::frmTestsAndActions;
 using platform::ui::MessageBoxQt;
 
@@ -110,6 +112,77 @@ TEST_P(frmMainSettingsPassword, theEditorOpensOnlyAfterThePasswordAndOnlyThenAre
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, frmMainSettingsPassword,
+                         testing::Values(PasswordCase{"noPassword", false, Answer::None, true, false},
+                                         PasswordCase{"correct", true, Answer::Correct, true, false},
+                                         PasswordCase{"wrong", true, Answer::Wrong, false, true},
+                                         PasswordCase{"cancelled", true, Answer::Cancel, false, false}),
+                         [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
+
+class frmMainProgramSettingsPassword : public testing::TestWithParam<PasswordCase> {};
+
+TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNoRunStartingWhileOpen)
+{
+    const PasswordCase& row = GetParam();
+    MessageBoxQt::reset();
+    Installation installation;
+    installation.addTest(true, kFolderTest, kMissingFolder);
+    installation.settings().SetUsePassword(row.usePassword);
+    installation.settings().SetPassword(modCrypt::MD5("secret"));
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    const int agent = window->tests()[kFolderTest].ProcessId;
+    ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
+
+    bool prompted = false, agentRanDuringPrompt = false, optionsOpened = false, agentRanInOptions = true;
+    bool flagWhileOpen = false, runStartedWhileOpen = true;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, &driver, [&] {
+        if (auto* box = shown<frmGoodInputBox>()) {
+            prompted = true;
+            agentRanDuringPrompt = platform::Process::isRunning(agent);
+            QTest::keyClicks(box->Text1,
+                             row.answer == Answer::Correct ? QStringLiteral("secret") : QStringLiteral("nope"));
+            click(row.answer == Answer::Cancel ? box->cmdCancel : box->cmdOk);
+        } else if (auto* options = shown<frmOptions>()) {
+            optionsOpened = true;
+            agentRanInOptions = platform::Process::isRunning(agent);
+            flagWhileOpen = window->settingsDialogOpen();
+            // A run asked for meanwhile starts no agent.
+            window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
+            runStartedWhileOpen = window->tests()[kFolderTest].ProcessId != 0;
+            click(options->cmdCancel);
+        }
+    });
+    driver.start();
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    window->findChild<QAction*>(QStringLiteral("mnuProgramSettings"))->trigger();
+    driver.stop();
+
+    EXPECT_EQ(prompted, row.usePassword);
+    if (row.usePassword) {
+        EXPECT_TRUE(agentRanDuringPrompt);
+    }
+    EXPECT_EQ(optionsOpened, row.editorOpens);
+    EXPECT_FALSE(window->settingsDialogOpen());
+    if (row.editorOpens) {
+        EXPECT_FALSE(agentRanInOptions);
+        EXPECT_TRUE(flagWhileOpen);
+        EXPECT_FALSE(runStartedWhileOpen);
+        // Nothing restarts afterwards either.
+        EXPECT_EQ(window->tests()[kFolderTest].ProcessId, 0);
+    } else {
+        EXPECT_TRUE(platform::Process::isRunning(agent));
+    }
+    const auto prompt = MessageBoxQt::lastPrompt();
+    EXPECT_EQ(prompt.has_value(), row.wrongMessage);
+    if (prompt) {
+        EXPECT_EQ(prompt->text, QStringLiteral("The password you entered was incorrect!"));
+    }
+    frmMainProbe::TerminateTests(*window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, frmMainProgramSettingsPassword,
                          testing::Values(PasswordCase{"noPassword", false, Answer::None, true, false},
                                          PasswordCase{"correct", true, Answer::Correct, true, false},
                                          PasswordCase{"wrong", true, Answer::Wrong, false, true},

@@ -15,6 +15,8 @@ TempPrefix::TempPrefix()
         throw std::runtime_error("cannot create a temporary prefix");
     m_path = pattern;
     setenv("KORVALE_PREFIX", m_path.c_str(), 1);
+    // The display manager's configuration is the test's own too: an empty root has none.
+    setenv("KORVALE_DISPLAY_MANAGER_ROOT", (m_path / "host-root").c_str(), 1);
     platform::Environment::reset();
     // Lay out the environment now, as the programs' first call would, so tests can add to it.
     platform::Environment::prefix();
@@ -25,6 +27,7 @@ TempPrefix::~TempPrefix()
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
     unsetenv("KORVALE_PREFIX");
+    unsetenv("KORVALE_DISPLAY_MANAGER_ROOT");
     platform::Environment::reset();
 }
 

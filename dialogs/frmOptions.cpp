@@ -1,0 +1,292 @@
+#include "dialogs/frmOptions.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "dialogs/ControlTable.h"
+#include "dialogs/HoverCommandHost.h"
+#include "dialogs/frmAutoLogon.h"
+#include "dialogs/frmChangePassword.h"
+#include "foundation/CSettings.h"
+#include "foundation/LeadingNumber.h"
+#include "foundation/bkGeneral.h"
+#include "foundation/modCrypt.h"
+#include "foundation/modKorvale.h"
+#include "foundation/modReg2Ini.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
+
+namespace korvale::dialogs {
+
+using platform::ui::TwipsGeometry;
+using Kind = ControlTable::Kind;
+
+namespace {
+
+constexpr const char* kWinlogonKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+
+// The number a text starts with, blanks before it skipped.
+std::string_view afterBlanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+} // namespace
+
+frmOptions::frmOptions(QWidget* owner, LogonToolLauncher launchLogonAide)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint),
+      m_launchLogonAide(launchLogonAide ? std::move(launchLogonAide) : LogonToolLauncher(&bkGeneral::LaunchLogonAide2))
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Korvale Options"));
+    if (owner)
+        setWindowIcon(owner->windowIcon());
+    setFont(ControlTable::tahoma());
+    ControlTable::makeWhite(this);
+    setFixedSize(TwipsGeometry::toPixels(5445), TwipsGeometry::toPixels(5370));
+
+    static constexpr ControlTable::Control controls[] = {
+        {"fraAltSequence", Kind::Frame, nullptr, "Alternate Sequence ", 120, 120, 5205, 735},
+        {"lblAltDelay", Kind::Label, "fraAltSequence", "Delay before using the Alternate Sequence :", 120, 345, 3255,
+         195},
+        {"txtAltDelay", Kind::TextBox, "fraAltSequence", nullptr, 3420, 300, 615, 285},
+        {"lblAltDelaySecs", Kind::Label, "fraAltSequence", "seconds ", 4110, 345, 735, 195},
+        {"fraPassword", Kind::Frame, nullptr, nullptr, 120, 975, 5205, 1095},
+        {"chkPassword", Kind::CheckBox, nullptr, "Password Protect Settings ", 240, 975, 2535, 195},
+        {"lblNoPassword", Kind::Label, "fraPassword", "You have not yet set a Password", 120, 450, 3255, 195},
+        {"lblPasswordSet", Kind::Label, "fraPassword", "You have set a password ", 120, 450, 3255, 195},
+        {"cmdPassword", Kind::Button, "fraPassword", "Change Password", 3570, 360, 1455, 375},
+        {"fraLogging", Kind::Frame, nullptr, "Logging", 120, 2190, 5205, 1095},
+        {"lblLogPath", Kind::Label, "fraLogging", "Store Log files in this folder:", 120, 300, 3255, 195},
+        {"txtLogPath", Kind::TextBox, "fraLogging", nullptr, 120, 600, 4455, 285},
+        {"cmdBrowseLogs", Kind::PictureButton, "fraLogging", nullptr, 4650, 555, 375, 375},
+        {"fraAutoLogon", Kind::Frame, nullptr, "Automatic Logon Settings:", 120, 3405, 5205, 1335},
+        {"lblAutoLogon", Kind::Label, "fraAutoLogon",
+         "This computer is not configured to automatically Logon to Windows", 120, 330, 3735, 855},
+        {"cmdAutoLogon", Kind::Button, "fraAutoLogon", "Change ", 3960, 570, 1095, 375},
+        {"cmdOk", Kind::Button, nullptr, "OK", 2820, 4860, 1215, 375},
+        {"cmdCancel", Kind::Button, nullptr, "Cancel", 4110, 4860, 1215, 375},
+    };
+    ControlTable::create(this, controls);
+    const auto find = [this]<typename T>(T*& field, const char* name) {
+        field = findChild<T*>(QString::fromLatin1(name));
+    };
+    find(fraAltSequence, "fraAltSequence");
+    find(lblAltDelay, "lblAltDelay");
+    find(txtAltDelay, "txtAltDelay");
+    find(lblAltDelaySecs, "lblAltDelaySecs");
+    find(chkPassword, "chkPassword");
+    find(fraPassword, "fraPassword");
+    find(lblNoPassword, "lblNoPassword");
+    find(lblPasswordSet, "lblPasswordSet");
+    find(cmdPassword, "cmdPassword");
+    find(fraLogging, "fraLogging");
+    find(lblLogPath, "lblLogPath");
+    find(txtLogPath, "txtLogPath");
+    find(cmdBrowseLogs, "cmdBrowseLogs");
+    find(fraAutoLogon, "fraAutoLogon");
+    find(lblAutoLogon, "lblAutoLogon");
+    find(cmdAutoLogon, "cmdAutoLogon");
+    find(cmdOk, "cmdOk");
+    find(cmdCancel, "cmdCancel");
+
+    // As designed: the password group starts greyed, with its "set" label hidden.
+    chkPassword->raise();
+    fraPassword->setEnabled(false);
+    fraPassword->setAccessibleName(QStringLiteral("Password"));
+    lblNoPassword->setEnabled(false);
+    lblPasswordSet->setEnabled(false);
+    lblPasswordSet->hide();
+    HoverCommandHost::setEnabled(cmdPassword, false);
+    txtAltDelay->setMaxLength(4);
+    txtAltDelay->setAccessibleName(QStringLiteral("Delay before using the Alternate Sequence, in seconds"));
+    txtLogPath->setAccessibleName(QStringLiteral("Store Log files in this folder"));
+    if (cmdBrowseLogs) {
+        cmdBrowseLogs->setAccessibleName(QStringLiteral("Browse for the log folder"));
+        cmdBrowseLogs->setToolTip(QStringLiteral("Browse for the log folder"));
+    }
+    lblAutoLogon->setAccessibleName(QStringLiteral("Automatic logon status"));
+    if (cmdAutoLogon)
+        cmdAutoLogon->setAccessibleName(QStringLiteral("Change automatic logon"));
+    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
+        ok->setDefault(true);
+    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
+        cancel->setCancel(true);
+
+    txtAltDelay->installEventFilter(this);
+    txtLogPath->installEventFilter(this);
+    connect(chkPassword, &QCheckBox::stateChanged, this, &frmOptions::chkPassword_Click);
+    HoverCommandHost::onClick(cmdPassword, this, [this] { cmdPassword_Click(); });
+    HoverCommandHost::onClick(cmdBrowseLogs, this, [this] { cmdBrowseLogs_Click(); });
+    HoverCommandHost::onClick(cmdAutoLogon, this, [this] { cmdAutoLogon_Click(); });
+    HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
+    HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });
+
+    Form_Load();
+}
+
+frmOptions::~frmOptions() = default;
+
+void frmOptions::Form_Load()
+{
+    Loading = true;
+    Settings = std::make_unique<CSettings>();
+    txtAltDelay->setText(QString::number(Settings->AlternateSequenceDelay()));
+    PendingPassword = Settings->Password();
+    const bool wasTicked = chkPassword->isChecked();
+    chkPassword->setChecked(Settings->UsePassword());
+    // An unchanged tick runs no handler of its own.
+    if (wasTicked == chkPassword->isChecked())
+        chkPassword_Click();
+    txtLogPath->setText(QString::fromStdString(Settings->LogLocation()));
+    ShowAutoLogonStatus();
+    Loading = false;
+}
+
+bool frmOptions::PasswordIsSet() const
+{
+    return !PendingPassword.empty() && PendingPassword != modCrypt::MD5("");
+}
+
+void frmOptions::chkPassword_Click()
+{
+    const bool ticked = chkPassword->isChecked();
+    fraPassword->setEnabled(ticked);
+    lblPasswordSet->setEnabled(ticked);
+    lblNoPassword->setEnabled(ticked);
+    const bool set = PasswordIsSet();
+    lblPasswordSet->setVisible(set);
+    lblNoPassword->setVisible(!set);
+    (set ? lblPasswordSet : lblNoPassword)->raise();
+    HoverCommandHost::setEnabled(cmdPassword, ticked);
+    if (!set && !Loading && ticked)
+        cmdPassword_Click();
+}
+
+void frmOptions::cmdPassword_Click()
+{
+    QString newPassword;
+    {
+        frmChangePassword window(this);
+        window.Tag.clear();
+        window.setWindowModality(Qt::WindowModal);
+        window.exec();
+        newPassword = window.Tag;
+    }
+    if (!newPassword.isEmpty()) {
+        PendingPassword = modCrypt::MD5(newPassword.toStdString());
+        newPassword.fill(QLatin1Char(' '));
+        chkPassword_Click();
+    }
+}
+
+void frmOptions::cmdBrowseLogs_Click()
+{
+    const std::string chosen = bkUtilLib::dialogHelper().BrowseForFolder(this, "Select Logs Folder",
+                                                                         txtLogPath->text().toStdString(), true, 0);
+    if (!chosen.empty())
+        txtLogPath->setText(QString::fromStdString(chosen));
+}
+
+void frmOptions::cmdAutoLogon_Click()
+{
+    if (!m_launchLogonAide()) {
+        frmAutoLogon window(this);
+        window.chkShowAgain->hide();
+        window.setWindowModality(Qt::WindowModal);
+        window.exec();
+    }
+    ShowAutoLogonStatus();
+}
+
+void frmOptions::ShowAutoLogonStatus()
+{
+    if (bkGeneral::IsWow64()) {
+        lblAutoLogon->setText(
+            QStringLiteral(" AutoLogon cannot be checked on computers running 64 bit versions of Windows."));
+        return;
+    }
+    if (modReg2Ini::GetLong(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, "AutoAdminLogon", 0) == 0) {
+        lblAutoLogon->setText(QStringLiteral("This computer is not configured to automatically Logon to Windows"));
+        return;
+    }
+    std::string account = modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, "DefaultUserName", "");
+    const std::string domain =
+        modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, "DefaultDomainName", "");
+    if (!domain.empty())
+        account = domain + "\\" + account;
+    lblAutoLogon->setText(QStringLiteral("This computer will automatically Logon to Windows as '")
+                          + QString::fromStdString(account) + QStringLiteral("'"));
+}
+
+bool frmOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtAltDelay || watched == txtLogPath) {
+        if (event->type() == QEvent::FocusIn) {
+            bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(watched));
+        } else if (watched == txtAltDelay && event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127
+                && bkUtilLib::tools().FilterKey(text.at(0).unicode(), 1) == 0)
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOptions::cmdOk_Click()
+{
+    const auto refuse = [this](const char* text) {
+        platform::ui::MessageBoxQt::show(this, QString::fromLatin1(text),
+                                         platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
+    };
+    const std::string delayText = txtAltDelay->text().toStdString();
+    const double delay = LeadingNumber::value(afterBlanks(delayText));
+    if (delay < 0 || delay > 3600) {
+        refuse("The Delay on the alternate sequence must be between 0 and 3600 seconds!");
+        return;
+    }
+    if (chkPassword->isChecked() && !PasswordIsSet()) {
+        refuse("You must enter a password to protect your settings!");
+        return;
+    }
+    const std::string logPath = txtLogPath->text().toStdString();
+    auto& folders = bkUtilLib::folderHelper();
+    if (!folders.FolderExists(logPath) && !folders.CreateFolder(logPath, 0)) {
+        refuse("The Log path does not exist and could not be created.  Please choose another!");
+        return;
+    }
+    // Still the old folder's log: the new folder is stored only below.
+    modKorvale::WriteToLogFile("\r\n");
+    modKorvale::WriteToLogFile("Program Settings Changed");
+    modKorvale::WriteToLogFile("\r\n");
+    Settings->SetAlternateSequenceDelay(LeadingNumber::wholeNumber(afterBlanks(delayText)));
+    Settings->SetUsePassword(chkPassword->isChecked());
+    Settings->SetPassword(PendingPassword);
+    Settings->SetLogLocation(logPath);
+    accept();
+}
+
+void frmOptions::cmdCancel_Click()
+{
+    reject();
+}
+
+void frmOptions::closeEvent(QCloseEvent* event)
+{
+    // The close box is Cancel.
+    event->ignore();
+    cmdCancel_Click();
+}
+
+} // namespace korvale::dialogs

@@ -1,0 +1,143 @@
+// The password-change window on its own: the comparison of the two entries, the Tag it hands
+// back, and OK's enabling.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "dialogs/frmChangePassword.h"
+#include "foundation/modCrypt.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "tests/support/TempPrefix.h"
+
+using korvale::dialogs::frmChangePassword;
+using platform::ui::MessageBoxQt;
+
+namespace {
+
+void click(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+bool enabled(const QWidget* button)
+{
+    return button->property("Enabled").toBool();
+}
+
+class ChangePassword : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageBoxQt::reset();
+        window = std::make_unique<frmChangePassword>();
+        window->Tag.clear();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    testsupport::TempPrefix prefix;
+    std::unique_ptr<frmChangePassword> window;
+};
+
+struct EntryCase {
+    const char* name;
+    const char* typed;
+    const char* confirmed;
+    bool accepted;
+    const char* tag;
+};
+
+class ChangePasswordEntries : public ChangePassword, public testing::WithParamInterface<EntryCase> {};
+
+TEST_P(ChangePasswordEntries, comparesTheTrimmedEntriesExactlyAndHandsBackTheTypedText)
+{
+    const EntryCase& row = GetParam();
+    QTest::keyClicks(window->txtNewPassword, QString::fromLatin1(row.typed));
+    QTest::keyClicks(window->txtReNewPassword, QString::fromLatin1(row.confirmed));
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(window->cmdOk);
+    const auto prompt = MessageBoxQt::lastPrompt();
+    ASSERT_TRUE(prompt.has_value());
+    EXPECT_EQ(prompt->flags, platform::MessageBox::Information);
+    EXPECT_EQ(prompt->title, QString::fromStdString(platform::MessageBox::defaultTitle()));
+    if (row.accepted) {
+        EXPECT_EQ(prompt->text, QStringLiteral("Your password has been saved"));
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->Tag, QString::fromLatin1(row.tag));
+    } else {
+        EXPECT_EQ(prompt->text, QStringLiteral("The new and confirmed passwords do not match - You must re-enter "
+                                               "these before you can continue."));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->txtNewPassword->text().isEmpty());
+        EXPECT_TRUE(window->txtReNewPassword->text().isEmpty());
+        EXPECT_TRUE(window->txtNewPassword->hasFocus());
+        EXPECT_TRUE(window->Tag.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangePasswordEntries,
+                         testing::Values(EntryCase{"same", "secret", "secret", true, "secret"},
+                                         EntryCase{"trailingBlankInNewKept", "secret ", "secret", true, "secret "},
+                                         EntryCase{"trailingBlankInConfirmation", "secret", "secret ", true, "secret"},
+                                         EntryCase{"letterCaseCounts", "Secret", "secret", false, ""},
+                                         EntryCase{"different", "secret", "secrets", false, ""}),
+                         [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ChangePassword, okIsEnabledByTypingAndStaysSoWhenTheEntryIsErased)
+{
+    EXPECT_FALSE(enabled(window->cmdOk));
+    QTest::keyClicks(window->txtReNewPassword, QStringLiteral("x"));
+    EXPECT_TRUE(enabled(window->cmdOk));
+    QTest::keyClick(window->txtReNewPassword, Qt::Key_Backspace);
+    EXPECT_TRUE(enabled(window->cmdOk));
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(window->cmdOk);
+    EXPECT_EQ(MessageBoxQt::lastPrompt()->text, QStringLiteral("Your password has been saved"));
+    EXPECT_TRUE(window->Tag.isEmpty());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ChangePassword, entriesAreMaskedAndHoldTwelveCharactersAtMost)
+{
+    QTest::keyClicks(window->txtNewPassword, QStringLiteral("abcdefghijklmnop"));
+    EXPECT_EQ(window->txtNewPassword->text(), QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(window->txtNewPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(window->txtReNewPassword->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(window->txtNewPassword->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST_F(ChangePassword, cancelEscAndTheCloseBoxReturnAnEmptyTagAndKeepTheWindow)
+{
+    for (int way = 0; way < 3; ++way) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->txtNewPassword->setText(QStringLiteral("secret"));
+        window->txtReNewPassword->setText(QStringLiteral("secret"));
+        window->Tag = QStringLiteral("stale");
+        if (way == 0)
+            click(window->cmdCancel);
+        else if (way == 1)
+            QTest::keyClick(window->txtNewPassword, Qt::Key_Escape);
+        else
+            window->close();
+        EXPECT_FALSE(window->isVisible()) << way;
+        EXPECT_TRUE(window->Tag.isEmpty()) << way;
+    }
+    EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
+}
+
+TEST_F(ChangePassword, theAccessKeysReachTheirBoxes)
+{
+    window->txtReNewPassword->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(window->txtNewPassword->hasFocus());
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(window->txtReNewPassword->hasFocus());
+}
+
+} // namespace

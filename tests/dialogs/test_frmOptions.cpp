@@ -1,0 +1,385 @@
+// The program settings on a prefix of the test's own: the checks of OK in their order, what OK
+// stores (only the password's digest), the password check box, and the automatic-logon status line.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "dialogs/ChooserBackendQt.h"
+#include "dialogs/frmAutoLogon.h"
+#include "dialogs/frmChangePassword.h"
+#include "dialogs/frmOptions.h"
+#include "foundation/CSettings.h"
+#include "foundation/modCrypt.h"
+#include "foundation/modKorvale.h"
+#include "foundation/modReg2Ini.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/MessageBox.h"
+#include "platform/WinPath.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "tests/support/TempPrefix.h"
+
+using korvale::dialogs::frmAutoLogon;
+using korvale::dialogs::frmChangePassword;
+using korvale::dialogs::frmOptions;
+using platform::ui::MessageBoxQt;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWinlogon = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+// MD5 of "secret" and of the empty text, as any MD5 tool gives them.
+constexpr const char* kSecretDigest = "5ebe2294ecd0e0f08eab7690d2a6ee69";
+constexpr const char* kEmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
+
+void click(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class FakeChooser final : public bkUtilLib::DialogBackend {
+public:
+    std::string answer;
+    std::string startedAt;
+    std::string title;
+    std::string browseForFolder(void*, std::string_view t, std::string_view start) override
+    {
+        title = t;
+        startedAt = start;
+        return answer;
+    }
+    std::string chooseFile(void*, std::string_view, std::string_view, std::int32_t, std::string_view) override
+    {
+        return {};
+    }
+};
+
+// Runs act on the first modal window of type T once it is up, while the code under test waits for it.
+template <typename T>
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(T&)> act)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, act = std::move(act)] {
+            if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget()); window && window->isVisible()) {
+                ++opened;
+                act(*window);
+            }
+        });
+        m_timer.start(20);
+    }
+    int opened = 0;
+
+private:
+    QTimer m_timer;
+};
+
+class Options : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageBoxQt::reset();
+        korvale::dialogs::ChooserBackendQt::install();
+        chooser = std::make_shared<FakeChooser>();
+        bkUtilLib::DialogHelper::SetBackend(chooser);
+    }
+    void TearDown() override { bkUtilLib::DialogHelper::SetBackend(nullptr); }
+
+    std::unique_ptr<frmOptions> open()
+    {
+        auto window = std::make_unique<frmOptions>(nullptr, [this] {
+            ++launches;
+            return toolStarts;
+        });
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    testsupport::TempPrefix prefix;
+    CSettings settings;
+    std::shared_ptr<FakeChooser> chooser;
+    int launches = 0;
+    bool toolStarts = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// OK: the checks in their order, then the three log lines and the four settings
+
+struct OkCase {
+    const char* name;
+    const char* delay;
+    bool tickPassword;
+    const char* logFolder; // relative to drive C:, or a Windows path when it starts with a letter and colon
+    const char* message;   // nullptr: OK saves
+    std::int32_t savedDelay;
+};
+
+class OptionsOk : public Options, public testing::WithParamInterface<OkCase> {};
+
+TEST_P(OptionsOk, checksInOrderAndSavesOnlyWhenAllPass)
+{
+    const OkCase& row = GetParam();
+    const std::string oldFolder = settings.LogLocation();
+    const fs::path oldLogs = platform::WinPath::hostPath(oldFolder);
+    fs::create_directories(oldLogs);
+    settings.SetAlternateSequenceDelay(30);
+    auto window = open();
+    window->txtAltDelay->setText(QString::fromLatin1(row.delay));
+    if (row.tickPassword) {
+        // No password yet: ticking asks for one; cancelling leaves the box ticked without one.
+        WhenModal<frmChangePassword> cancel([](frmChangePassword& dialog) { click(dialog.cmdCancel); });
+        window->chkPassword->setChecked(true);
+        EXPECT_EQ(cancel.opened, 1);
+    }
+    const std::string folder =
+        row.logFolder[1] == ':' ? std::string(row.logFolder) : "C:\\" + std::string(row.logFolder);
+    window->txtLogPath->setText(QString::fromStdString(folder));
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(window->cmdOk);
+
+    const auto prompt = MessageBoxQt::lastPrompt();
+    if (row.message) {
+        ASSERT_TRUE(prompt.has_value());
+        EXPECT_EQ(prompt->text, QString::fromLatin1(row.message));
+        EXPECT_EQ(prompt->flags, platform::MessageBox::Exclamation);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(settings.AlternateSequenceDelay(), 30);
+        EXPECT_EQ(settings.LogLocation(), oldFolder);
+        EXPECT_TRUE(fs::is_empty(oldLogs));
+        return;
+    }
+    EXPECT_FALSE(prompt.has_value()) << prompt->text.toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(settings.AlternateSequenceDelay(), row.savedDelay);
+    EXPECT_EQ(settings.LogLocation(), folder);
+    EXPECT_FALSE(settings.UsePassword());
+    EXPECT_TRUE(fs::is_directory(platform::WinPath::hostPath(folder)));
+    // The change is logged in the folder that was in use until now.
+    fs::path oldLog;
+    for (const auto& entry : fs::directory_iterator(oldLogs))
+        oldLog = entry.path();
+    const std::string log = readFile(oldLog);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), '\n');
+    EXPECT_NE(log.find("\tProgram Settings Changed\n\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsOk,
+    testing::Values(OkCase{"lowestDelay", "0", false, "Logs", nullptr, 0},
+                    OkCase{"highestDelay", "3600", false, "Logs", nullptr, 3600},
+                    OkCase{"emptyDelayIsZero", "", false, "Logs", nullptr, 0},
+                    OkCase{"delayWithLeadingBlanksAndTail", "  12x", false, "Logs", nullptr, 12},
+                    OkCase{"delayAboveRange", "3601", false, "Logs",
+                           "The Delay on the alternate sequence must be between 0 and 3600 seconds!", 0},
+                    OkCase{"negativeDelay", "-1", false, "Logs",
+                           "The Delay on the alternate sequence must be between 0 and 3600 seconds!", 0},
+                    OkCase{"delayCheckedBeforePassword", "9999", true, "Q:\\Nowhere",
+                           "The Delay on the alternate sequence must be between 0 and 3600 seconds!", 0},
+                    OkCase{"passwordRequired", "10", true, "Q:\\Nowhere",
+                           "You must enter a password to protect your settings!", 0},
+                    OkCase{"missingFolderCreated", "10", false, "New\\Deep\\Logs", nullptr, 10},
+                    OkCase{"folderOnMissingDrive", "10", false, "Q:\\Logs",
+                           "The Log path does not exist and could not be created.  Please choose another!", 0}),
+    [](const testing::TestParamInfo<OkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Options, cancelEscAndTheCloseBoxWriteNothingEvenAfterANewPassword)
+{
+    for (int way = 0; way < 3; ++way) {
+        auto window = open();
+        window->txtAltDelay->setText(QStringLiteral("99"));
+        WhenModal<frmChangePassword> type([](frmChangePassword& dialog) {
+            dialog.txtNewPassword->setText(QStringLiteral("secret"));
+            dialog.txtReNewPassword->setText(QStringLiteral("secret"));
+            MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+            click(dialog.cmdOk);
+        });
+        window->chkPassword->setChecked(true);
+        EXPECT_TRUE(window->lblPasswordSet->isVisible());
+        if (way == 0)
+            click(window->cmdCancel);
+        else if (way == 1)
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        else
+            window->close();
+        EXPECT_FALSE(window->isVisible()) << way;
+        EXPECT_EQ(settings.AlternateSequenceDelay(), CSettings().AlternateSequenceDelay());
+        EXPECT_EQ(settings.Password(), kEmptyDigest);
+        EXPECT_FALSE(settings.UsePassword());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The password check box
+
+TEST_F(Options, defaultSettingsTickingAsksForAPasswordAndOkStoresOnlyItsDigest)
+{
+    ASSERT_EQ(settings.Password(), kEmptyDigest);
+    auto window = open();
+    EXPECT_FALSE(window->chkPassword->isChecked());
+    EXPECT_TRUE(window->lblNoPassword->isVisible());
+    EXPECT_FALSE(window->lblNoPassword->isEnabled());
+    EXPECT_FALSE(window->lblPasswordSet->isVisible());
+
+    WhenModal<frmChangePassword> type([](frmChangePassword& dialog) {
+        QTest::keyClicks(dialog.txtNewPassword, QStringLiteral("secret"));
+        QTest::keyClicks(dialog.txtReNewPassword, QStringLiteral("secret"));
+        MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+        click(dialog.cmdOk);
+    });
+    window->chkPassword->setChecked(true);
+    EXPECT_EQ(type.opened, 1);
+    EXPECT_TRUE(window->lblPasswordSet->isVisible());
+    EXPECT_TRUE(window->lblPasswordSet->isEnabled());
+    EXPECT_FALSE(window->lblNoPassword->isVisible());
+    EXPECT_EQ(MessageBoxQt::lastPrompt()->text, QStringLiteral("Your password has been saved"));
+    // Nothing is stored before OK.
+    EXPECT_EQ(settings.Password(), kEmptyDigest);
+
+    MessageBoxQt::reset();
+    click(window->cmdOk);
+    EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
+    EXPECT_TRUE(settings.UsePassword());
+    EXPECT_EQ(settings.Password(), kSecretDigest);
+    const std::string ini = readFile(prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini"));
+    EXPECT_EQ(ini.find("secret"), std::string::npos);
+}
+
+TEST_F(Options, anExistingPasswordIsChangedOnlyByItsButtonAndKeptWhenProtectionIsSwitchedOff)
+{
+    settings.SetUsePassword(true);
+    settings.SetPassword(modCrypt::MD5("old"));
+    auto window = open();
+    EXPECT_TRUE(window->chkPassword->isChecked());
+    EXPECT_TRUE(window->lblPasswordSet->isVisible());
+    EXPECT_TRUE(window->cmdPassword->property("Enabled").toBool());
+
+    WhenModal<frmChangePassword> cancel([](frmChangePassword& dialog) { dialog.close(); });
+    window->chkPassword->setChecked(false);
+    window->chkPassword->setChecked(true);
+    window->chkPassword->setChecked(false);
+    EXPECT_EQ(cancel.opened, 0);
+    EXPECT_FALSE(window->cmdPassword->property("Enabled").toBool());
+    EXPECT_FALSE(window->lblPasswordSet->isEnabled());
+
+    window->chkPassword->setChecked(true);
+    click(window->cmdPassword);
+    EXPECT_EQ(cancel.opened, 1);
+    // The close box of the password window changes nothing.
+    EXPECT_TRUE(window->lblPasswordSet->isVisible());
+
+    window->chkPassword->setChecked(false);
+    click(window->cmdOk);
+    EXPECT_FALSE(settings.UsePassword());
+    EXPECT_EQ(settings.Password(), modCrypt::MD5("old"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Log folder chooser, delay box and the automatic-logon status line
+
+TEST_F(Options, theLogFolderChooserStartsAtTheBoxAndOnlyAnAnswerReplacesIt)
+{
+    auto window = open();
+    window->txtLogPath->setText(QStringLiteral("C:\\Start"));
+    click(window->cmdBrowseLogs);
+    EXPECT_EQ(chooser->title, "Select Logs Folder");
+    EXPECT_EQ(chooser->startedAt, "C:\\Start");
+    EXPECT_EQ(window->txtLogPath->text(), QStringLiteral("C:\\Start"));
+    chooser->answer = "Z:\\tmp";
+    click(window->cmdBrowseLogs);
+    EXPECT_EQ(window->txtLogPath->text(), QStringLiteral("Z:\\tmp"));
+}
+
+TEST_F(Options, theDelayBoxTakesFourDigitsOnlyAndSelectsItsTextOnFocus)
+{
+    settings.SetAlternateSequenceDelay(45);
+    auto window = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->txtLogPath->setFocus();
+    window->txtAltDelay->setFocus();
+    for (int wait = 0; wait < 50 && window->txtAltDelay->selectedText().isEmpty(); ++wait)
+        QTest::qWait(10);
+    EXPECT_EQ(window->txtAltDelay->selectedText(), QStringLiteral("45"));
+    window->txtAltDelay->clear();
+    QTest::keyClicks(window->txtAltDelay, QStringLiteral("1a2b-345"));
+    EXPECT_EQ(window->txtAltDelay->text(), QStringLiteral("1234"));
+}
+
+struct StatusCase {
+    const char* name;
+    const char* autoAdminLogon; // nullptr: the value is missing
+    const char* user;
+    const char* domain;
+    const char* status;
+};
+
+class OptionsStatus : public Options, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(OptionsStatus, theStatusLineNamesTheAccountWithItsDomain)
+{
+    const StatusCase& row = GetParam();
+    if (row.autoAdminLogon)
+        modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", row.autoAdminLogon, "");
+    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultUserName", row.user, "");
+    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultDomainName", row.domain, "");
+    auto window = open();
+    EXPECT_EQ(window->lblAutoLogon->text(), QString::fromLatin1(row.status));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsStatus,
+    testing::Values(
+        StatusCase{"missing", nullptr, "kim", "", "This computer is not configured to automatically Logon to Windows"},
+        StatusCase{"off", "0", "kim", "HQ", "This computer is not configured to automatically Logon to Windows"},
+        StatusCase{"noDomain", "1", "kim", "", "This computer will automatically Logon to Windows as 'kim'"},
+        StatusCase{"withDomain", "1", "kim", "HQ", "This computer will automatically Logon to Windows as 'HQ\\kim'"}),
+    [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Options, changeRunsTheToolAndElseTheLogonWindowWithoutItsReminderThenRereadsTheStatus)
+{
+    auto window = open();
+    toolStarts = true;
+    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", "1", "");
+    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultUserName", "kim", "");
+    WhenModal<frmAutoLogon> logon([](frmAutoLogon& dialog) {
+        EXPECT_FALSE(dialog.chkShowAgain->isVisible());
+        dialog.chkAutomaticLogon->setChecked(false);
+        click(dialog.cmdOk);
+    });
+    click(window->cmdAutoLogon);
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(logon.opened, 0);
+    EXPECT_EQ(window->lblAutoLogon->text(),
+              QStringLiteral("This computer will automatically Logon to Windows as 'kim'"));
+
+    toolStarts = false;
+    click(window->cmdAutoLogon);
+    EXPECT_EQ(launches, 2);
+    EXPECT_EQ(logon.opened, 1);
+    EXPECT_EQ(window->lblAutoLogon->text(),
+              QStringLiteral("This computer is not configured to automatically Logon to Windows"));
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// Shows the program settings, password change and automatic-logon windows side by side, to look
+// at them against their designed places. Run with a KORVALE_PREFIX of its own.
+#include <QApplication>
+#include <QCheckBox>
+
+#include "dialogs/frmAutoLogon.h"
+#include "dialogs/frmChangePassword.h"
+#include "dialogs/frmOptions.h"
+#include "platform/ui/FontSetup.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    platform::ui::FontSetup::addWineFonts(platform::ui::FontSetup::wineFontFolder());
+    korvale::dialogs::frmOptions options(nullptr, [] { return false; });
+    options.move(0, 0);
+    options.show();
+    korvale::dialogs::frmChangePassword password;
+    password.move(400, 0);
+    password.show();
+    korvale::dialogs::frmAutoLogon logon;
+    logon.move(400, 160);
+    logon.chkAutomaticLogon->setChecked(true);
+    logon.show();
+    return app.exec();
+}
