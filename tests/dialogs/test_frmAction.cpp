@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
+#include "dialogs/ChooserBackendQt.h"
 #include "dialogs/ProductLocations.h"
 #include "dialogs/frmAction.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -305,6 +307,38 @@ TEST_F(ActionEditor, theOptionButtonsSwitchPanelsKeepingWhatEachHolds)
     click(editor.optBRKProduct);
     EXPECT_FALSE(editor.txtOtherName->isEnabled());
     EXPECT_EQ(editor.txtOtherName->text(), QStringLiteral("kept"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file chooser's list
+
+TEST_F(Products, theProgramFilterAlsoListsFilesWithTheRunBitButNoOtherFilter)
+{
+    const fs::path folder = prefix.path() / "chooser";
+    const QStringList programs = {"*.exe", "*.bat", "*.com", "*.scp", "*.vbs"};
+    struct Row {
+        const char* file;
+        bool runBit;
+        bool listedAsProgram;
+        bool listedAsText;
+    };
+    const Row rows[] = {
+        {"setup.EXE", false, true, false}, {"start.bat", false, true, false}, {"tool", true, true, false},
+        {"run.sh", true, true, false},     {"notes.txt", false, false, true}, {"data", false, false, false},
+        {"exec.txt", true, true, true},
+    };
+    for (const Row& row : rows) {
+        write(folder / row.file, "x");
+        fs::permissions(folder / row.file,
+                        row.runBit ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    }
+    for (const Row& row : rows) {
+        const QFileInfo info(QString::fromStdString((folder / row.file).string()));
+        EXPECT_EQ(korvale::dialogs::ChooserBackendQt::listsFile(info, programs), row.listedAsProgram) << row.file;
+        EXPECT_EQ(korvale::dialogs::ChooserBackendQt::listsFile(info, {"*.txt"}), row.listedAsText) << row.file;
+    }
+    EXPECT_TRUE(
+        korvale::dialogs::ChooserBackendQt::listsFile(QFileInfo(QString::fromStdString(folder.string())), {"*.txt"}));
 }
 
 } // namespace
