@@ -179,8 +179,13 @@ void frmAction::createControls()
                                   {1080, 3780, 4000, 195});
     txtCommandLine[1] = textBox(QStringLiteral("txtCommandLine(1)"), {1080, 4020, 6090, 285}, lblCommandLineDesc[1]);
     chkWaitForEnd[1] = checkBox(QStringLiteral("chkWaitForEnd(1)"), {1080, 4380, 6090, 255});
+    // The two panels share captions; their names say which panel they belong to.
     txtCommandLine[0]->setAccessibleName(QStringLiteral("Brenmark Application Command Line Options"));
     txtCommandLine[1]->setAccessibleName(QStringLiteral("External Program Command Line Options"));
+    chkWaitForEnd[0]->setAccessibleName(QStringLiteral("Brenmark Application: ") + QString::fromLatin1(kWaitCaption));
+    chkWaitForEnd[1]->setAccessibleName(QStringLiteral("External Program: ") + QString::fromLatin1(kWaitCaption));
+    picBrenmark->setAccessibleName(QStringLiteral("Brenmark Application"));
+    picApplication->setAccessibleName(QStringLiteral("External Program"));
 
     const auto button = [this](const char* name, const char* caption, QRect place) {
         platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();

@@ -154,11 +154,18 @@ frmTestsAndActions::frmTestsAndActions(QWidget* owner, const std::filesystem::pa
     connectHandlers();
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, &frmTestsAndActions::Timer1_Timer);
-    ActionEditor =
-        std::make_unique<frmAction>(this, productFile.empty() ? frmAction::defaultProductFile() : productFile);
+    m_productFile = productFile.empty() ? frmAction::defaultProductFile() : productFile;
 }
 
 frmTestsAndActions::~frmTestsAndActions() = default;
+
+frmAction& frmTestsAndActions::actionEditor()
+{
+    // Made on demand, so that the editor opens as fast as before.
+    if (!ActionEditor)
+        ActionEditor = std::make_unique<frmAction>(this, m_productFile);
+    return *ActionEditor;
+}
 
 SqlServerConnection& frmTestsAndActions::sqlConnection(int index)
 {
@@ -724,7 +731,7 @@ void frmTestsAndActions::cmdAddAction_Click(int Index)
                                          platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
         return;
     }
-    frmAction& editor = *ActionEditor;
+    frmAction& editor = actionEditor();
     editor.ActionName.clear();
     editor.ActionPath.clear();
     editor.ActionCommandLine.clear();
@@ -753,7 +760,7 @@ void frmTestsAndActions::cmdActionEdit_Click(int Index)
     const auto entry = static_cast<std::size_t>(selected) + 1;
     if (entry >= actions.size())
         return;
-    frmAction& editor = *ActionEditor;
+    frmAction& editor = actionEditor();
     editor.ActionName = actions[entry].Name;
     editor.ActionPath = actions[entry].Data;
     editor.ActionCommandLine = actions[entry].CommandLine;

@@ -79,8 +79,8 @@ public:
     const std::vector<ActionEntry>& alternateActions() const { return AlternateActions; }
     /// The sequences' SQL Server connection objects (0 primary, 1 alternate).
     bkUtilLib::SqlServerConnection& sqlConnection(int index);
-    /// The action editor every Add and Edit shows.
-    frmAction& actionEditor() { return *ActionEditor; }
+    /// The action editor every Add and Edit shows, made at its first use.
+    frmAction& actionEditor();
 
     void done(int result) override;
 
@@ -129,6 +129,7 @@ private:
     std::unique_ptr<bkUtilLib::SqlServerConnection> PrimarySqlConnection;
     std::unique_ptr<bkUtilLib::SqlServerConnection> AlternateSqlConnection;
     std::unique_ptr<frmAction> ActionEditor;
+    std::filesystem::path m_productFile;
     bool m_loaded = false;
 };
 

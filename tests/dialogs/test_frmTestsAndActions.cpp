@@ -525,13 +525,17 @@ void PrintTo(const ListCase& row, std::ostream* out)
 
 class EditorActionList : public Editor, public testing::WithParamInterface<ListCase> {
 protected:
-    // Runs answer on the action editor once it is up, inside its modal loop.
-    void whenEditorShows(std::function<void(frmAction&)> answer)
+    // Runs answer on the action editor once it is up, inside its modal loop (waiting at most 5 s).
+    static void whenEditorShows(std::function<void(frmAction&)> answer, int attempts = 500)
     {
-        QTimer::singleShot(0, [answer = std::move(answer)] {
+        QTimer::singleShot(10, [answer = std::move(answer), attempts] {
             auto* editor = qobject_cast<frmAction*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            answer(*editor);
+            if (editor && editor->isVisible())
+                answer(*editor);
+            else if (attempts > 0)
+                whenEditorShows(answer, attempts - 1);
+            else
+                ADD_FAILURE() << "the action editor did not open";
         });
     }
     void typeAction(frmAction& editor, char letter, bool ok)
