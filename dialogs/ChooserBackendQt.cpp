@@ -1,9 +1,14 @@
 #include "dialogs/ChooserBackendQt.h"
 
 #include <filesystem>
+#include <vector>
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 
 #include "dialogs/SqlConnectionDialog.h"
@@ -37,16 +42,31 @@ QString startFolder(std::string_view windowsPath)
     return QString::fromStdString(host.string());
 }
 
-// "Text files\0*.txt\0All\0*.*\0" as Qt's "Text files (*.txt);;All (*.*)".
-QString qtFilter(std::string_view filter)
+// "Text files\0*.txt;*.log\0All\0*.*\0" as description and pattern pairs.
+std::vector<std::pair<QString, QStringList>> filterPairs(std::string_view filter)
 {
-    QStringList parts = fromView(filter).split(QChar(u'\0'), Qt::SkipEmptyParts);
-    QStringList filters;
+    const QStringList parts = fromView(filter).split(QChar(u'\0'), Qt::SkipEmptyParts);
+    std::vector<std::pair<QString, QStringList>> pairs;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QStringLiteral("%1 (%2)").arg(parts[i],
-                                                 QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
-    return filters.join(QStringLiteral(";;"));
+        pairs.emplace_back(parts[i], parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts));
+    return pairs;
 }
+
+// Lists what ChooserBackendQt::listsFile lets through under the filter the user has chosen; the
+// dialog's own name filter lets everything reach it.
+class ListedFilesModel final : public QSortFilterProxyModel {
+public:
+    QStringList patterns;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        return ChooserBackendQt::listsFile(files->fileInfo(files->index(row, 0, parent)), patterns);
+    }
+};
 
 } // namespace
 
@@ -60,9 +80,48 @@ std::string ChooserBackendQt::browseForFolder(void* owner, std::string_view titl
 std::string ChooserBackendQt::chooseFile(void* owner, std::string_view filter, std::string_view initialFile,
                                          std::int32_t /*flags*/, std::string_view title)
 {
-    const QString chosen = QFileDialog::getOpenFileName(static_cast<QWidget*>(owner), fromView(title),
-                                                        startFolder(initialFile), qtFilter(filter));
+    // Qt's own dialog, so that the list can follow our rule for host programs without a suffix.
+    QFileDialog dialog(static_cast<QWidget*>(owner), fromView(title), startFolder(initialFile));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    const auto pairs = filterPairs(filter);
+    auto* listed = new ListedFilesModel;
+    dialog.setProxyModel(listed);
+    QStringList names;
+    for (const auto& pair : pairs)
+        names << pair.first + QStringLiteral(" (*)");
+    if (!names.isEmpty()) {
+        dialog.setNameFilters(names);
+        listed->patterns = pairs.front().second;
+    }
+    QObject::connect(&dialog, &QFileDialog::filterSelected, listed, [listed, names, pairs](const QString& name) {
+        const auto at = names.indexOf(name);
+        if (at >= 0) {
+            listed->patterns = pairs[static_cast<std::size_t>(at)].second;
+            listed->invalidate();
+        }
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().constFirst();
     return chosen.isEmpty() ? std::string() : platform::WinPath::windowsPath(chosen.toStdString());
+}
+
+bool ChooserBackendQt::listsFile(const QFileInfo& file, const QStringList& patterns)
+{
+    if (file.isDir())
+        return true;
+    for (const QString& pattern : patterns) {
+        // As on Windows, "*.*" names every file, with or without a dot.
+        if (pattern == QLatin1String("*.*"))
+            return true;
+        const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
+                                       QRegularExpression::CaseInsensitiveOption);
+        if (match.match(file.fileName()).hasMatch())
+            return true;
+    }
+    const bool programs = patterns.contains(QStringLiteral("*.exe"), Qt::CaseInsensitive);
+    return programs && file.isFile() && file.isExecutable();
 }
 
 void ChooserBackendQt::install()

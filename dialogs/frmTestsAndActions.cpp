@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/frmAction.h"
 #include "foundation/CSettings.h"
 #include "foundation/LeadingNumber.h"
 #include "foundation/MultimediaAPI.h"
@@ -138,7 +139,7 @@ struct frmTestsAndActions::Control {
     Glyph glyph = Glyph::None;
 };
 
-frmTestsAndActions::frmTestsAndActions(QWidget* owner)
+frmTestsAndActions::frmTestsAndActions(QWidget* owner, const std::filesystem::path& productFile)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -153,9 +154,18 @@ frmTestsAndActions::frmTestsAndActions(QWidget* owner)
     connectHandlers();
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, &frmTestsAndActions::Timer1_Timer);
+    m_productFile = productFile.empty() ? frmAction::defaultProductFile() : productFile;
 }
 
 frmTestsAndActions::~frmTestsAndActions() = default;
+
+frmAction& frmTestsAndActions::actionEditor()
+{
+    // Made on demand, so that the editor opens as fast as before.
+    if (!ActionEditor)
+        ActionEditor = std::make_unique<frmAction>(this, m_productFile);
+    return *ActionEditor;
+}
 
 SqlServerConnection& frmTestsAndActions::sqlConnection(int index)
 {
@@ -381,6 +391,12 @@ void frmTestsAndActions::connectHandlers()
         connect(txtSQLServer[n], &QLineEdit::textChanged, this, [this, i] { txtSQLServer_Change(i); });
         connect(lstActions[n], &QListWidget::currentRowChanged, this, [this, i] { lstActions_Click(i); });
         connect(lstActions[n], &QListWidget::itemClicked, this, [this, i] { lstActions_Click(i); });
+        connect(lstActions[n], &QListWidget::itemDoubleClicked, this, [this, i] { lstActions_DblClick(i); });
+        HoverCommandHost::onClick(cmdAddAction[n], this, [this, i] { cmdAddAction_Click(i); });
+        HoverCommandHost::onClick(cmdActionEdit[n], this, [this, i] { cmdActionEdit_Click(i); });
+        HoverCommandHost::onClick(cmdActionDelete[n], this, [this, i] { cmdActionDelete_Click(i); });
+        HoverCommandHost::onClick(cmdActionUp[n], this, [this, i] { cmdActionUp_Click(i); });
+        HoverCommandHost::onClick(cmdActionDown[n], this, [this, i] { cmdActionDown_Click(i); });
         HoverCommandHost::onClick(cmdSQLConnection[n], this, [this, i] { cmdSQLConnection_Click(i); });
         HoverCommandHost::onClick(cmdUNCBrowse[n], this, [this, i] { cmdUNCBrowse_Click(i); });
         for (QLineEdit* box : {txtPingServer[n], txtTime[n], txtUNC[n], txtSQLServer[n]})
@@ -694,6 +710,112 @@ void frmTestsAndActions::lstActions_Click(int Index)
     HoverCommandHost::setEnabled(cmdActionDelete[n], enabled && selected >= 0);
     HoverCommandHost::setEnabled(cmdActionUp[n], enabled && selected > 0);
     HoverCommandHost::setEnabled(cmdActionDown[n], enabled && selected >= 0 && selected < count - 1);
+}
+
+std::vector<ActionEntry>& frmTestsAndActions::actionsOf(int Index)
+{
+    return Index == 0 ? PrimaryActions : AlternateActions;
+}
+
+void frmTestsAndActions::lstActions_DblClick(int Index)
+{
+    if (lstActions[static_cast<std::size_t>(Index)]->currentRow() >= 0)
+        cmdActionEdit_Click(Index);
+}
+
+void frmTestsAndActions::cmdAddAction_Click(int Index)
+{
+    QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
+    if (list->count() >= kMaxActions) {
+        platform::ui::MessageBoxQt::show(this, QStringLiteral("You can not have more than 5 actions!"),
+                                         platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
+        return;
+    }
+    frmAction& editor = actionEditor();
+    editor.ActionName.clear();
+    editor.ActionPath.clear();
+    editor.ActionCommandLine.clear();
+    editor.ActionWaitFor = false;
+    editor.exec();
+    if (editor.DataChanged) {
+        std::vector<ActionEntry>& actions = actionsOf(Index);
+        actions.emplace_back();
+        editor.GetAction(actions.back());
+        // Appending keeps the selection where it was.
+        const QSignalBlocker quiet(list);
+        const int selected = list->currentRow();
+        list->addItem(QString::fromStdString(editor.ActionName));
+        list->setCurrentRow(selected);
+    }
+    lstActions_Click(Index);
+}
+
+void frmTestsAndActions::cmdActionEdit_Click(int Index)
+{
+    QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
+    const int selected = list->currentRow();
+    if (selected < 0)
+        return;
+    std::vector<ActionEntry>& actions = actionsOf(Index);
+    const auto entry = static_cast<std::size_t>(selected) + 1;
+    if (entry >= actions.size())
+        return;
+    frmAction& editor = actionEditor();
+    editor.ActionName = actions[entry].Name;
+    editor.ActionPath = actions[entry].Data;
+    editor.ActionCommandLine = actions[entry].CommandLine;
+    editor.ActionWaitFor = actions[entry].WaitFor;
+    editor.exec();
+    if (editor.DataChanged) {
+        editor.GetAction(actions[entry]);
+        list->item(selected)->setText(QString::fromStdString(editor.ActionName));
+    }
+}
+
+void frmTestsAndActions::cmdActionDelete_Click(int Index)
+{
+    QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
+    const int selected = list->currentRow();
+    std::vector<ActionEntry>& actions = actionsOf(Index);
+    const auto entry = static_cast<std::size_t>(selected) + 1;
+    if (selected < 0 || entry >= actions.size())
+        return;
+    actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(entry));
+    {
+        const QSignalBlocker quiet(list);
+        delete list->takeItem(selected);
+        list->setCurrentRow(-1);
+    }
+    lstActions_Click(Index);
+}
+
+void frmTestsAndActions::cmdActionUp_Click(int Index)
+{
+    QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
+    const int selected = list->currentRow();
+    std::vector<ActionEntry>& actions = actionsOf(Index);
+    if (selected < 1 || static_cast<std::size_t>(selected) + 1 >= actions.size())
+        return;
+    const QString text = list->item(selected)->text();
+    list->item(selected)->setText(list->item(selected - 1)->text());
+    list->item(selected - 1)->setText(text);
+    std::swap(actions[static_cast<std::size_t>(selected) + 1], actions[static_cast<std::size_t>(selected)]);
+    list->setCurrentRow(bkUtilLib::tools().Clamp(selected - 1, 0, list->count() - 1));
+}
+
+void frmTestsAndActions::cmdActionDown_Click(int Index)
+{
+    QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
+    const int selected = list->currentRow();
+    const int count = list->count();
+    std::vector<ActionEntry>& actions = actionsOf(Index);
+    if (selected < 0 || selected >= count - 1 || static_cast<std::size_t>(selected) + 2 >= actions.size())
+        return;
+    const QString text = list->item(selected)->text();
+    list->item(selected)->setText(list->item(selected + 1)->text());
+    list->item(selected + 1)->setText(text);
+    std::swap(actions[static_cast<std::size_t>(selected) + 1], actions[static_cast<std::size_t>(selected) + 2]);
+    list->setCurrentRow(bkUtilLib::tools().Clamp(selected + 1, 0, count - 1));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,8 @@ class SqlServerConnection;
 
 namespace korvale::dialogs {
 
+class frmAction;
+
 /// The tests-and-actions editor: both sequences' tests (ticked or not, with their data) and
 /// action lists, and whether the alternate sequence is used. Each opening loads everything from
 /// the settings store; OK validates, saves both sequences and sets ChangesMade; Cancel, Esc and
@@ -32,7 +35,8 @@ class frmTestsAndActions final : public QDialog {
     Q_DISABLE_COPY_MOVE(frmTestsAndActions)
 
 public:
-    explicit frmTestsAndActions(QWidget* owner = nullptr);
+    /// productFile: the action editor's product-location file (empty: the program folder's).
+    explicit frmTestsAndActions(QWidget* owner = nullptr, const std::filesystem::path& productFile = {});
     ~frmTestsAndActions() override;
 
     /// True only after OK has saved; stays readable once the window has closed.
@@ -75,6 +79,8 @@ public:
     const std::vector<ActionEntry>& alternateActions() const { return AlternateActions; }
     /// The sequences' SQL Server connection objects (0 primary, 1 alternate).
     bkUtilLib::SqlServerConnection& sqlConnection(int index);
+    /// The action editor every Add and Edit shows, made at its first use.
+    frmAction& actionEditor();
 
     void done(int result) override;
 
@@ -102,6 +108,13 @@ private:
     void cmdUNCBrowse_Click(int Index);
     void txtSQLServer_Change(int Index);
     void lstActions_Click(int Index);
+    void lstActions_DblClick(int Index);
+    void cmdAddAction_Click(int Index);
+    void cmdActionEdit_Click(int Index);
+    void cmdActionDelete_Click(int Index);
+    void cmdActionUp_Click(int Index);
+    void cmdActionDown_Click(int Index);
+    std::vector<ActionEntry>& actionsOf(int Index);
     void cmdOk_Click();
     void cmdCancel_Click();
 
@@ -115,6 +128,8 @@ private:
     std::vector<ActionEntry> AlternateActions;
     std::unique_ptr<bkUtilLib::SqlServerConnection> PrimarySqlConnection;
     std::unique_ptr<bkUtilLib::SqlServerConnection> AlternateSqlConnection;
+    std::unique_ptr<frmAction> ActionEditor;
+    std::filesystem::path m_productFile;
     bool m_loaded = false;
 };
 

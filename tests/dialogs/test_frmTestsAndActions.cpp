@@ -12,8 +12,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
+#include "dialogs/frmAction.h"
 #include "dialogs/frmTestsAndActions.h"
 #include "foundation/CSettings.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -23,6 +26,7 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
 
+using korvale::dialogs::frmAction;
 using korvale::dialogs::frmTestsAndActions;
 using platform::ui::MessageBoxQt;
 
@@ -482,6 +486,220 @@ TEST_F(Editor, spaceOnTheFocusedBrowseButtonPressesIt)
     editor->cmdUNCBrowse[0]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(editor->cmdUNCBrowse[0], Qt::Key_Space);
     EXPECT_EQ(editor->txtUNC[0]->text(), QStringLiteral("D:\\by keyboard"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The action lists
+
+// Each stored or added action is a letter; its fields follow from it, so a moved or deleted
+// action shows whether its fields travelled together.
+std::string actionPath(char letter)
+{
+    return std::string("C:\\actions\\") + char(std::tolower(letter)) + ".sh";
+}
+std::string actionOptions(char letter)
+{
+    return std::string("-") + char(std::tolower(letter));
+}
+bool actionWaits(char letter)
+{
+    return letter == 'B' || letter == 'N';
+}
+
+enum class Op { Select, Add, AddCancelled, Edit, Delete, Up, Down, DoubleClick };
+
+struct ListCase {
+    const char* name;
+    const char* stored; // the primary sequence's actions, one letter each
+    std::vector<std::pair<Op, int>> steps;
+    const char* titles;  // expected list, one letter each
+    int selected;        // expected selected row
+    const char* buttons; // expected Add, Edit, Delete, Up, Down: 1 enabled
+    const char* message; // the message shown, if any
+};
+
+void PrintTo(const ListCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class EditorActionList : public Editor, public testing::WithParamInterface<ListCase> {
+protected:
+    // Runs answer on the action editor once it is up, inside its modal loop (waiting at most 5 s).
+    static void whenEditorShows(std::function<void(frmAction&)> answer, int attempts = 500)
+    {
+        QTimer::singleShot(10, [answer = std::move(answer), attempts] {
+            auto* editor = qobject_cast<frmAction*>(QApplication::activeModalWidget());
+            if (editor && editor->isVisible())
+                answer(*editor);
+            else if (attempts > 0)
+                whenEditorShows(answer, attempts - 1);
+            else
+                ADD_FAILURE() << "the action editor did not open";
+        });
+    }
+    void typeAction(frmAction& editor, char letter, bool ok)
+    {
+        EXPECT_TRUE(editor.optOther->isChecked());
+        editor.txtOtherName->setText(QString(QChar(letter)));
+        editor.txtOtherPath->setText(QString::fromStdString(actionPath(letter)));
+        editor.txtCommandLine[1]->setText(QString::fromStdString(" " + actionOptions(letter) + " "));
+        editor.chkWaitForEnd[1]->setChecked(actionWaits(letter));
+        click(ok ? editor.cmdOk : editor.cmdCancel);
+    }
+};
+
+TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInStep)
+{
+    const ListCase& row = GetParam();
+    storeValidPrimary();
+    const std::string stored = row.stored;
+    settings.SetActionCount(true, static_cast<std::int32_t>(stored.size()));
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        const auto n = static_cast<std::int32_t>(k + 1);
+        settings.SetActionName(true, n, std::string(1, stored[k]));
+        settings.SetActionData(true, n, actionPath(stored[k]));
+        settings.SetActionCommandLine(true, n, actionOptions(stored[k]));
+        settings.SetActionWaitFor(true, n, actionWaits(stored[k]));
+    }
+    for (char letter : std::string("NE")) {
+        fs::create_directories(prefix.driveC("actions"));
+        std::ofstream(prefix.driveC("actions") / (std::string(1, char(std::tolower(letter))) + ".sh")) << "#!/bin/sh\n";
+    }
+    auto editor = open();
+    QListWidget* list = editor->lstActions[0];
+    for (const auto& [op, at] : row.steps) {
+        switch (op) {
+        case Op::Select:
+            list->setCurrentRow(at);
+            break;
+        case Op::Add:
+        case Op::AddCancelled:
+            whenEditorShows([this, op](frmAction& e) { typeAction(e, 'N', op == Op::Add); });
+            click(editor->cmdAddAction[0]);
+            break;
+        case Op::Edit:
+        case Op::DoubleClick:
+            whenEditorShows([this](frmAction& e) {
+                EXPECT_EQ(e.txtOtherName->text().toStdString(), e.ActionName);
+                typeAction(e, 'E', true);
+            });
+            if (op == Op::Edit)
+                click(editor->cmdActionEdit[0]);
+            else {
+                const QPoint at = list->visualItemRect(list->item(list->currentRow())).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            }
+            break;
+        case Op::Delete:
+            click(editor->cmdActionDelete[0]);
+            break;
+        case Op::Up:
+            click(editor->cmdActionUp[0]);
+            break;
+        case Op::Down:
+            click(editor->cmdActionDown[0]);
+            break;
+        }
+        QApplication::processEvents();
+    }
+
+    const std::string titles = row.titles;
+    ASSERT_EQ(list->count(), static_cast<int>(titles.size()));
+    ASSERT_EQ(editor->primaryActions().size(), titles.size() + 1);
+    for (std::size_t k = 0; k < titles.size(); ++k) {
+        EXPECT_EQ(list->item(static_cast<int>(k))->text().toStdString(), std::string(1, titles[k]));
+        const ActionEntry& entry = editor->primaryActions()[k + 1];
+        EXPECT_EQ(entry.Name, std::string(1, titles[k]));
+        EXPECT_EQ(entry.Data, actionPath(titles[k]));
+        EXPECT_EQ(entry.CommandLine, actionOptions(titles[k]));
+        EXPECT_EQ(entry.WaitFor, actionWaits(titles[k]));
+    }
+    EXPECT_EQ(list->currentRow(), row.selected);
+    std::string buttons;
+    for (QWidget* button : {editor->cmdAddAction[0], editor->cmdActionEdit[0], editor->cmdActionDelete[0],
+                            editor->cmdActionUp[0], editor->cmdActionDown[0]})
+        buttons += buttonEnabled(button) ? '1' : '0';
+    EXPECT_EQ(buttons, row.buttons);
+    if (row.message) {
+        ASSERT_TRUE(MessageBoxQt::lastPrompt().has_value());
+        EXPECT_EQ(MessageBoxQt::lastPrompt()->text.toStdString(), row.message);
+        EXPECT_EQ(MessageBoxQt::lastPrompt()->flags, platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
+    } else {
+        EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
+    }
+
+    click(editor->cmdOk);
+    ASSERT_TRUE(editor->ChangesMade);
+    CSettings saved;
+    ASSERT_EQ(saved.ActionCount(true), static_cast<std::int32_t>(titles.size()));
+    for (std::size_t k = 0; k < titles.size(); ++k) {
+        const auto n = static_cast<std::int32_t>(k + 1);
+        EXPECT_EQ(saved.ActionName(true, n), std::string(1, titles[k]));
+        EXPECT_EQ(saved.ActionData(true, n), actionPath(titles[k]));
+        EXPECT_EQ(saved.ActionCommandLine(true, n), actionOptions(titles[k]));
+        EXPECT_EQ(saved.ActionWaitFor(true, n), actionWaits(titles[k]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditorActionList,
+    testing::Values(
+        ListCase{"loaded", "ABC", {}, "ABC", -1, "10000", nullptr},
+        ListCase{"addAppendsAndKeepsTheSelection", "ABC", {{Op::Select, 1}, {Op::Add, 0}}, "ABCN", 1, "11111", nullptr},
+        ListCase{"addCancelledChangesNothing", "ABC", {{Op::AddCancelled, 0}}, "ABC", -1, "10000", nullptr},
+        ListCase{"theFifthAddDisablesAdd", "ABCD", {{Op::Add, 0}}, "ABCDN", -1, "00000", nullptr},
+        ListCase{
+            "deletingOneOfFiveEnablesAdd", "ABCDE", {{Op::Select, 4}, {Op::Delete, 0}}, "ABCD", -1, "10000", nullptr},
+        ListCase{"editReplacesTheItemInPlace", "ABC", {{Op::Select, 1}, {Op::Edit, 0}}, "AEC", 1, "11111", nullptr},
+        ListCase{"doubleClickEdits", "ABC", {{Op::Select, 2}, {Op::DoubleClick, 0}}, "ABE", 2, "11110", nullptr},
+        ListCase{"upAtTheTopDoesNothing", "ABC", {{Op::Select, 0}, {Op::Up, 0}}, "ABC", 0, "11101", nullptr},
+        ListCase{"downAtTheBottomDoesNothing", "ABC", {{Op::Select, 2}, {Op::Down, 0}}, "ABC", 2, "11110", nullptr},
+        ListCase{"upMovesTheSecondFirst", "ABC", {{Op::Select, 1}, {Op::Up, 0}}, "BAC", 0, "11101", nullptr},
+        ListCase{"downMovesTheFirstSecond", "ABC", {{Op::Select, 0}, {Op::Down, 0}}, "BAC", 1, "11111", nullptr},
+        ListCase{"deleteTheFirst", "ABC", {{Op::Select, 0}, {Op::Delete, 0}}, "BC", -1, "10000", nullptr},
+        ListCase{"deleteTheLast", "ABC", {{Op::Select, 2}, {Op::Delete, 0}}, "AB", -1, "10000", nullptr},
+        ListCase{"deleteTheOnlyOneThenAdd",
+                 "A",
+                 {{Op::Select, 0}, {Op::Delete, 0}, {Op::Add, 0}},
+                 "N",
+                 -1,
+                 "10000",
+                 nullptr}),
+    [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Editor, moreThanFiveStoredActionsStayAndAddWarnsWithoutAddingWhileItIsPressedAnyway)
+{
+    storeValidPrimary();
+    settings.SetActionCount(true, 6);
+    for (std::int32_t n = 1; n <= 6; ++n)
+        settings.SetActionName(true, n, "Action " + std::to_string(n));
+    auto editor = open();
+    EXPECT_EQ(editor->lstActions[0]->count(), 6);
+    EXPECT_FALSE(buttonEnabled(editor->cmdAddAction[0]));
+    // The guard behind the disabled button: the button's own Click still reaches the window.
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    QMetaObject::invokeMethod(editor->cmdAddAction[0], "Click");
+    QApplication::processEvents();
+    EXPECT_EQ(editor->lstActions[0]->count(), 6);
+}
+
+TEST_F(Editor, theAlternateButtonsFollowTheAlternateCheckBox)
+{
+    storeValidPrimary();
+    settings.SetActionCount(false, 2);
+    settings.SetActionName(false, 1, "One");
+    settings.SetActionName(false, 2, "Two");
+    auto editor = open();
+    editor->lstActions[1]->setCurrentRow(0);
+    for (QWidget* button : {editor->cmdAddAction[1], editor->cmdActionEdit[1], editor->cmdActionDelete[1],
+                            editor->cmdActionUp[1], editor->cmdActionDown[1]})
+        EXPECT_FALSE(buttonEnabled(button));
+    editor->chkEnableAlternate->setChecked(true);
+    EXPECT_TRUE(buttonEnabled(editor->cmdAddAction[1]));
+    EXPECT_TRUE(buttonEnabled(editor->cmdActionDown[1]));
+    EXPECT_FALSE(buttonEnabled(editor->cmdActionUp[1]));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Korvale as a user meets it: a separate process on an X display of the test's own, driven with
 // xdotool's real pointer and key events. The editor opens from the left panel, a folder test is
-// ticked and its path typed, OK saves, Run Tests starts the test's agent with that path.
+// ticked and its path typed, OK saves, Run Tests starts the test's agent with that path; an action
+// added through the action editor starts, with its arguments, once a test has passed.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "foundation/CSettings.h"
 #include "platform/Process.h"
@@ -143,6 +145,70 @@ TEST_F(KorvaleEditorXvfb, aFolderTestTickedAndTypedInTheEditorIsWhatRunTestsStar
         std::this_thread::sleep_for(100ms);
     }
     EXPECT_GT(agent, 0) << "no agent runs the folder test that was saved";
+}
+
+TEST_F(KorvaleEditorXvfb, anActionAddedThroughTheActionEditorStartsWithItsArgumentsOnceATestPasses)
+{
+    // A script that records its arguments, started through its interpreter line.
+    const fs::path recorded = prefix.path() / "recorded.txt";
+    const fs::path script = prefix.driveC("actions/record.sh");
+    fs::create_directories(script.parent_path());
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << recorded.string() << ".part'\nmv '"
+                          << recorded.string() << ".part' '" << recorded.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    {
+        CSettings settings; // a folder test that passes: the prefix itself
+        settings.SetTestEnabled(true, kFolderTest, true);
+        settings.SetTestData(true, kFolderTest, prefix.path().string());
+    }
+    platform::SpawnOptions options;
+    options.environment = {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb", "QT_ACCESSIBILITY=0"};
+    korvale = Process::spawn(folder / "Korvale", {}, options);
+    ASSERT_GT(korvale, 0);
+    const std::string main = windowNamed("Brenmark Korvale");
+    ASSERT_FALSE(main.empty());
+    clickAt(main, pixels(180, 1170 + 420, 8, 6));
+    const std::string editor = windowNamed("Korvale - Tests and Actions");
+    ASSERT_FALSE(editor.empty());
+
+    // The primary Add button: frame at 120, 120; actions frame at 120, 5160; button at 3660, 300.
+    clickAt(editor, pixels(120 + 120 + 3660, 120 + 5160 + 300, 11, 11));
+    const std::string action = windowNamed("Action Configuration");
+    ASSERT_FALSE(action.empty());
+    // No product-location file beside the program: the external program's panel is the one in use.
+    clickAt(action, pixels(2520, 3000, 40, 9)); // txtOtherName
+    xdotool({"type", "--delay", "5", "Recorder"});
+    clickAt(action, pixels(2520, 3360, 40, 9)); // txtOtherPath
+    xdotool({"type", "--delay", "5", "C:\\actions\\record.sh"});
+    clickAt(action, pixels(1080, 4020, 40, 9)); // txtCommandLine(1)
+    xdotool({"type", "--delay", "5", "--", "--first \"two words\""});
+    std::this_thread::sleep_for(200ms);
+    clickAt(action, pixels(4560, 5280, 40, 12)); // OK
+    for (int attempt = 0;
+         attempt < 50 && !xdotool({"search", "--onlyvisible", "--name", "^Action Configuration$"}).empty(); ++attempt)
+        std::this_thread::sleep_for(100ms);
+
+    clickAt(editor, pixels(6300, 7800, 40, 12)); // the editor's OK
+    for (int attempt = 0;
+         attempt < 50 && !xdotool({"search", "--onlyvisible", "--name", "^Korvale - Tests and Actions$"}).empty();
+         ++attempt)
+        std::this_thread::sleep_for(100ms);
+    {
+        CSettings saved;
+        ASSERT_EQ(saved.ActionCount(true), 1);
+        EXPECT_EQ(saved.ActionName(true, 1), "Recorder");
+        EXPECT_EQ(saved.ActionData(true, 1), "C:\\actions\\record.sh");
+        EXPECT_EQ(saved.ActionCommandLine(true, 1), "--first \"two words\"");
+    }
+
+    clickAt(main, pixels(5520, 6360, 36, 38)); // Run Tests
+    for (int attempt = 0; attempt < 200 && !fs::exists(recorded); ++attempt)
+        std::this_thread::sleep_for(100ms);
+    std::ifstream in(recorded);
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(in, line);)
+        arguments.push_back(line);
+    EXPECT_EQ(arguments, (std::vector<std::string>{"--first", "two words"}));
 }
 
 } // namespace

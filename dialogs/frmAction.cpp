@@ -1,0 +1,374 @@
+#include "dialogs/frmAction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QShowEvent>
+
+#include "dialogs/HoverCommandHost.h"
+#include "foundation/modDebug.h"
+#include "foundation/utillib/bkUtilLib.h"
+#include "platform/Environment.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
+
+namespace korvale::dialogs {
+
+using platform::ui::TwipsGeometry;
+
+namespace {
+
+constexpr const char* kNoProducts = "<No Brenmark Products found in default installation locations>";
+constexpr const char* kWaitCaption = "Wait for this program to end before executing the next action ";
+constexpr const char* kCommandLineCaption = "Additional Command Line Options:";
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QFont tahoma()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+// The two decorative pictures: a product badge and a program window, 32 x 32 pixels.
+QPixmap picture(bool product)
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (product) {
+        painter.setPen(QPen(QColor(0x20, 0x40, 0x90), 2));
+        painter.setBrush(QColor(0xC0, 0xD0, 0xF0));
+        painter.drawEllipse(3, 3, 26, 26);
+        painter.setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+        painter.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, QStringLiteral("B"));
+    } else {
+        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+        painter.setBrush(Qt::white);
+        painter.drawRect(3, 5, 26, 22);
+        painter.fillRect(4, 6, 25, 5, QColor(0x20, 0x40, 0x90));
+    }
+    return QPixmap::fromImage(image);
+}
+
+QImage folderGlyph()
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(0x80, 0x60, 0x10), 1));
+    painter.setBrush(QColor(0xF0, 0xC8, 0x50));
+    painter.drawRect(2, 5, 12, 8);
+    painter.drawRect(2, 3, 5, 2);
+    return image;
+}
+
+QString trimmed(const QString& text)
+{
+    return text.trimmed();
+}
+
+} // namespace
+
+frmAction::frmAction(QWidget* owner, std::filesystem::path productFile)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint),
+      m_productFile(std::move(productFile))
+{
+    setObjectName(QStringLiteral("frmAction"));
+    setWindowTitle(QStringLiteral("Action Configuration"));
+    setModal(true);
+    setFont(tahoma());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFixedSize(TwipsGeometry::toPixels(7410), TwipsGeometry::toPixels(5820));
+    createControls();
+}
+
+frmAction::~frmAction() = default;
+
+std::filesystem::path frmAction::defaultProductFile()
+{
+    return platform::Environment::programFolder() / "brkprod.cfg";
+}
+
+void frmAction::createControls()
+{
+    // Created in tab order: the product panel, the external program's panel, then OK and Cancel.
+    const auto label = [this](const QString& name, const QString& text, QRect place) {
+        auto* widget = new QLabel(text, this);
+        widget->setObjectName(name);
+        TwipsGeometry::place(widget, place);
+        return widget;
+    };
+    const auto textBox = [this](const QString& name, QRect place, QLabel* buddy) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        TwipsGeometry::place(box, place);
+        buddy->setBuddy(box);
+        box->setAccessibleName(buddy->text().remove(QLatin1Char(':')));
+        box->installEventFilter(this);
+        return box;
+    };
+    const auto checkBox = [this](const QString& name, QRect place) {
+        auto* box = new QCheckBox(QString::fromLatin1(kWaitCaption), this);
+        box->setObjectName(name);
+        TwipsGeometry::place(box, place);
+        return box;
+    };
+
+    lblCaption = label(QStringLiteral("lblCaption"),
+                       QStringLiteral("After the Tests have successfully completed, Korvale will automatically run "
+                                      "the Application or Program specified below. You can also specify additional "
+                                      "Command Line Options if nescecssary."),
+                       {240, 120, 6930, 615});
+    lblCaption->setWordWrap(true);
+    lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    picBrenmark = label(QStringLiteral("picBrenmark"), {}, {240, 900, 480, 480});
+    picBrenmark->setPixmap(picture(true));
+    optBRKProduct = new QRadioButton(QStringLiteral("Brenmark Application "), this);
+    optBRKProduct->setObjectName(QStringLiteral("optBRKProduct"));
+    TwipsGeometry::place(optBRKProduct, 840, 870, 4000, 255);
+    cboBRKProduct = new QComboBox(this);
+    cboBRKProduct->setObjectName(QStringLiteral("cboBRKProduct"));
+    cboBRKProduct->setAccessibleName(QStringLiteral("Brenmark Application"));
+    TwipsGeometry::place(cboBRKProduct, 1080, 1170, 6090, 315);
+    lblCommandLineDesc[0] = label(QStringLiteral("lblCommandLineDesc(0)"), QString::fromLatin1(kCommandLineCaption),
+                                  {1080, 1590, 4000, 195});
+    txtCommandLine[0] = textBox(QStringLiteral("txtCommandLine(0)"), {1080, 1830, 6090, 285}, lblCommandLineDesc[0]);
+    chkWaitForEnd[0] = checkBox(QStringLiteral("chkWaitForEnd(0)"), {1080, 2190, 6090, 255});
+
+    picApplication = label(QStringLiteral("picApplication"), {}, {240, 2730, 480, 480});
+    picApplication->setPixmap(picture(false));
+    optOther = new QRadioButton(QStringLiteral("External Program or Batch script"), this);
+    optOther->setObjectName(QStringLiteral("optOther"));
+    TwipsGeometry::place(optOther, 840, 2700, 4000, 255);
+    lblActionName = label(QStringLiteral("lblActionName"), QStringLiteral("Program Title:"), {1080, 3045, 1395, 195});
+    txtOtherName = textBox(QStringLiteral("txtOtherName"), {2520, 3000, 4650, 285}, lblActionName);
+    lblActionPath =
+        label(QStringLiteral("lblActionPath"), QStringLiteral("Program Location:"), {1080, 3405, 1395, 195});
+    txtOtherPath = textBox(QStringLiteral("txtOtherPath"), {2520, 3360, 4230, 285}, lblActionPath);
+    platform::ui::PropertyBag browse = HoverCommandHost::commonProperties();
+    browse.writeProperty(QStringLiteral("Font"), tahoma());
+    browse.writeProperty(QStringLiteral("Caption"), QString());
+    browse.writeProperty(QStringLiteral("Picture"),
+                         QVariant::fromValue(platform::ui::Picture::fromIcon(folderGlyph())));
+    browse.writeProperty(QStringLiteral("Margin"), 2);
+    browse.writeProperty(QStringLiteral("AlignPictureH"), 3);
+    cmdOtherBrowse = HoverCommandHost::create(this, QStringLiteral("cmdOtherBrowse"), browse, {6795, 3330, 375, 345});
+    if (cmdOtherBrowse) {
+        cmdOtherBrowse->setAccessibleName(QStringLiteral("Browse for the program"));
+        cmdOtherBrowse->setToolTip(QStringLiteral("Browse for the program"));
+    }
+    lblCommandLineDesc[1] = label(QStringLiteral("lblCommandLineDesc(1)"), QString::fromLatin1(kCommandLineCaption),
+                                  {1080, 3780, 4000, 195});
+    txtCommandLine[1] = textBox(QStringLiteral("txtCommandLine(1)"), {1080, 4020, 6090, 285}, lblCommandLineDesc[1]);
+    chkWaitForEnd[1] = checkBox(QStringLiteral("chkWaitForEnd(1)"), {1080, 4380, 6090, 255});
+    // The two panels share captions; their names say which panel they belong to.
+    txtCommandLine[0]->setAccessibleName(QStringLiteral("Brenmark Application Command Line Options"));
+    txtCommandLine[1]->setAccessibleName(QStringLiteral("External Program Command Line Options"));
+    chkWaitForEnd[0]->setAccessibleName(QStringLiteral("Brenmark Application: ") + QString::fromLatin1(kWaitCaption));
+    chkWaitForEnd[1]->setAccessibleName(QStringLiteral("External Program: ") + QString::fromLatin1(kWaitCaption));
+    picBrenmark->setAccessibleName(QStringLiteral("Brenmark Application"));
+    picApplication->setAccessibleName(QStringLiteral("External Program"));
+
+    const auto button = [this](const char* name, const char* caption, QRect place) {
+        platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
+        bag.writeProperty(QStringLiteral("Font"), tahoma());
+        bag.writeProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
+        bag.writeProperty(QStringLiteral("TextSpacing"), 0);
+        QWidget* widget = HoverCommandHost::create(this, QString::fromLatin1(name), bag, place);
+        if (widget)
+            widget->setAccessibleName(QString::fromLatin1(caption));
+        return widget;
+    };
+    cmdOk = button("cmdOk", "OK", {4560, 5280, 1215, 375});
+    cmdCancel = button("cmdCancel", "Cancel", {5955, 5280, 1215, 375});
+    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
+        ok->setDefault(true);
+    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
+        cancel->setCancel(true);
+
+    connect(optBRKProduct, &QRadioButton::toggled, this, [this] { optionClick(); });
+    connect(optOther, &QRadioButton::toggled, this, [this] { optionClick(); });
+    HoverCommandHost::onClick(cmdOtherBrowse, this, [this] { cmdOtherBrowse_Click(); });
+    HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
+    HoverCommandHost::onClick(cmdCancel, this, [this] { reject(); });
+}
+
+void frmAction::GetAction(ActionEntry& entry) const
+{
+    entry.Name = ActionName;
+    entry.Data = ActionPath;
+    entry.CommandLine = ActionCommandLine;
+    entry.WaitFor = ActionWaitFor;
+}
+
+void frmAction::showEvent(QShowEvent* event)
+{
+    // Each showing loads afresh, as a window unloaded at every close would.
+    if (!event->spontaneous())
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmAction::Form_Load()
+{
+    const bkUtilLib::FolderHelper& folders = bkUtilLib::folderHelper();
+    const auto resolve = [&folders](std::int32_t csidl, const char* trace) {
+        std::string folder = folders.GetSpecialFolder(csidl);
+        modDebug::DebugLog(std::string(trace) + "=" + folder, 10, modDebug::KeepIndent);
+        return folder;
+    };
+    ProgramFolders programFolders;
+    programFolders.programFiles86 = resolve(42, "ProgramFiles86");
+    if (programFolders.programFiles86.empty())
+        programFolders.programFiles86 = resolve(38, "ProgramFiles");
+    programFolders.common86 = resolve(43, "ProgramFilesCommon86");
+    if (programFolders.common86.empty())
+        programFolders.common86 = resolve(44, "ProgramFilesCommon");
+    programFolders.programFiles64 = resolve(38, "ProgramFiles64");
+    programFolders.common64 = resolve(43, "ProgramFilesCommon64");
+
+    // What a fresh window holds.
+    DataChanged = false;
+    ProductPaths.assign(1, std::string());
+    cboBRKProduct->clear();
+    optBRKProduct->setEnabled(true);
+    txtOtherName->clear();
+    txtOtherPath->clear();
+    for (std::size_t k = 0; k < 2; ++k) {
+        txtCommandLine[k]->clear();
+        chkWaitForEnd[k]->setChecked(false);
+    }
+
+    for (const ProductLocation& product : listedProducts(m_productFile, programFolders)) {
+        ProductPaths.push_back(product.path);
+        cboBRKProduct->addItem(fromStd(product.name));
+    }
+    cboBRKProduct->setCurrentIndex(-1);
+    selectOption(optBRKProduct);
+
+    if (!ActionPath.empty()) {
+        const QString path = fromStd(ActionPath);
+        bool found = false;
+        for (std::size_t k = 1; k < ProductPaths.size(); ++k) {
+            if (fromStd(ProductPaths[k]).compare(path, Qt::CaseInsensitive) == 0) {
+                cboBRKProduct->setCurrentIndex(static_cast<int>(k) - 1);
+                selectOption(optBRKProduct);
+                found = true;
+            }
+        }
+        if (!found) {
+            selectOption(optOther);
+            txtOtherName->setText(fromStd(ActionName));
+            txtOtherPath->setText(path);
+        }
+    }
+    if (cboBRKProduct->count() == 0) {
+        selectOption(optOther);
+        optBRKProduct->setEnabled(false);
+        cboBRKProduct->addItem(QString::fromLatin1(kNoProducts));
+        cboBRKProduct->setCurrentIndex(0);
+    }
+    const auto k = static_cast<std::size_t>(panel());
+    txtCommandLine[k]->setText(fromStd(ActionCommandLine));
+    chkWaitForEnd[k]->setChecked(ActionWaitFor);
+}
+
+int frmAction::panel() const
+{
+    return optBRKProduct->isChecked() ? 0 : 1;
+}
+
+void frmAction::selectOption(QRadioButton* option)
+{
+    option->setChecked(true);
+    optionClick();
+}
+
+void frmAction::optionClick()
+{
+    const bool product = optBRKProduct->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(cboBRKProduct), static_cast<QWidget*>(lblCommandLineDesc[0]),
+                             static_cast<QWidget*>(txtCommandLine[0]), static_cast<QWidget*>(chkWaitForEnd[0])})
+        control->setEnabled(product);
+    for (QWidget* control : {static_cast<QWidget*>(lblCommandLineDesc[1]), static_cast<QWidget*>(txtCommandLine[1]),
+                             static_cast<QWidget*>(chkWaitForEnd[1]), static_cast<QWidget*>(lblActionName),
+                             static_cast<QWidget*>(lblActionPath), static_cast<QWidget*>(txtOtherName),
+                             static_cast<QWidget*>(txtOtherPath)})
+        control->setEnabled(!product);
+    HoverCommandHost::setEnabled(cmdOtherBrowse, !product);
+}
+
+void frmAction::cmdOtherBrowse_Click()
+{
+    using namespace std::string_literals;
+    const std::string filter = "All Executables\0*.exe;*.bat;*.com;*.scp;*.vbs\0"s;
+    const std::string chosen = bkUtilLib::dialogHelper().ChooseFile(
+        this, "", 0, filter, txtOtherPath->text().toStdString(), "", 0x81000, "Select an executable for the Action", 0);
+    if (!chosen.empty())
+        txtOtherPath->setText(fromStd(chosen));
+}
+
+void frmAction::fail(const QString& text, QWidget* focus)
+{
+    platform::ui::MessageBoxQt::show(this, text, platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
+void frmAction::cmdOk_Click()
+{
+    const auto k = static_cast<std::size_t>(panel());
+    if (k == 0) {
+        const int selected = cboBRKProduct->currentIndex();
+        if (selected < 0 || static_cast<std::size_t>(selected) + 1 >= ProductPaths.size()) {
+            fail(QStringLiteral("You must choose a Brenmark Application from the list!"), cboBRKProduct);
+            return;
+        }
+        ActionName = cboBRKProduct->itemText(selected).toStdString();
+        ActionPath = ProductPaths[static_cast<std::size_t>(selected) + 1];
+    } else {
+        if (trimmed(txtOtherPath->text()).isEmpty()) {
+            fail(QStringLiteral("You must choose a Program to run!"), txtOtherPath);
+            return;
+        }
+        if (bkUtilLib::folderHelper().FileLength(txtOtherPath->text().toStdString()) <= 0) {
+            fail(QStringLiteral("The Program you have entered cannot be found!"), txtOtherPath);
+            return;
+        }
+        if (trimmed(txtOtherName->text()).isEmpty())
+            txtOtherName->setText(fromStd(bkUtilLib::folderHelper().GetFileTitle(txtOtherPath->text().toStdString())));
+        ActionName = trimmed(txtOtherName->text()).toStdString();
+        ActionPath = trimmed(txtOtherPath->text()).toStdString();
+    }
+    ActionCommandLine = trimmed(txtCommandLine[k]->text()).toStdString();
+    ActionWaitFor = chkWaitForEnd[k]->isChecked();
+    DataChanged = true;
+    accept();
+}
+
+bool frmAction::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(box));
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace korvale::dialogs
