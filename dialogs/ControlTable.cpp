@@ -19,19 +19,6 @@ using platform::ui::TwipsGeometry;
 
 namespace {
 
-// The folder picture of the browse buttons, 16 x 16 pixels.
-QImage folderImage()
-{
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(QPen(QColor(0x80, 0x60, 0x10), 1));
-    painter.setBrush(QColor(0xF0, 0xC8, 0x50));
-    painter.drawRect(2, 5, 12, 8);
-    painter.drawRect(2, 3, 5, 2);
-    return image;
-}
-
 // Access keys are not part of the name a screen reader speaks.
 QString spoken(const QString& caption)
 {
@@ -49,6 +36,18 @@ QFont ControlTable::tahoma()
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     return font;
+}
+
+QImage ControlTable::folderPicture()
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(0x80, 0x60, 0x10), 1));
+    painter.setBrush(QColor(0xF0, 0xC8, 0x50));
+    painter.drawRect(2, 5, 12, 8);
+    painter.drawRect(2, 3, 5, 2);
+    return image;
 }
 
 void ControlTable::makeWhite(QWidget* widget)
@@ -111,7 +110,7 @@ void ControlTable::create(QWidget* window, std::span<const Control> controls)
             bag.writeProperty(QStringLiteral("TextSpacing"), 0);
             if (control.kind == Kind::PictureButton) {
                 bag.writeProperty(QStringLiteral("Picture"),
-                                  QVariant::fromValue(platform::ui::Picture::fromIcon(folderImage())));
+                                  QVariant::fromValue(platform::ui::Picture::fromIcon(folderPicture())));
                 bag.writeProperty(QStringLiteral("Margin"), 2);
                 bag.writeProperty(QStringLiteral("AlignPictureH"), 3);
             }

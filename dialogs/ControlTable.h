@@ -3,6 +3,7 @@
 #include <span>
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 class QWidget;
@@ -35,6 +36,8 @@ public:
     static void makeWhite(QWidget* widget);
     /// The windows' Tahoma 8.25.
     static QFont tahoma();
+    /// The folder picture of the browse buttons, 16 x 16 pixels.
+    static QImage folderPicture();
 };
 
 } // namespace korvale::dialogs

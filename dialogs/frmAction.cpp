@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
 #include "foundation/modDebug.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -34,13 +35,6 @@ QString fromStd(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QFont tahoma()
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 // The two decorative pictures: a product badge and a program window, 32 x 32 pixels.
 QPixmap picture(bool product)
 {
@@ -63,18 +57,6 @@ QPixmap picture(bool product)
     return QPixmap::fromImage(image);
 }
 
-QImage folderGlyph()
-{
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(QPen(QColor(0x80, 0x60, 0x10), 1));
-    painter.setBrush(QColor(0xF0, 0xC8, 0x50));
-    painter.drawRect(2, 5, 12, 8);
-    painter.drawRect(2, 3, 5, 2);
-    return image;
-}
-
 QString trimmed(const QString& text)
 {
     return text.trimmed();
@@ -90,11 +72,8 @@ frmAction::frmAction(QWidget* owner, std::filesystem::path productFile)
     setObjectName(QStringLiteral("frmAction"));
     setWindowTitle(QStringLiteral("Action Configuration"));
     setModal(true);
-    setFont(tahoma());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    setFont(ControlTable::tahoma());
+    ControlTable::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(7410), TwipsGeometry::toPixels(5820));
     createControls();
 }
@@ -164,10 +143,10 @@ void frmAction::createControls()
         label(QStringLiteral("lblActionPath"), QStringLiteral("Program Location:"), {1080, 3405, 1395, 195});
     txtOtherPath = textBox(QStringLiteral("txtOtherPath"), {2520, 3360, 4230, 285}, lblActionPath);
     platform::ui::PropertyBag browse = HoverCommandHost::commonProperties();
-    browse.writeProperty(QStringLiteral("Font"), tahoma());
+    browse.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
     browse.writeProperty(QStringLiteral("Caption"), QString());
     browse.writeProperty(QStringLiteral("Picture"),
-                         QVariant::fromValue(platform::ui::Picture::fromIcon(folderGlyph())));
+                         QVariant::fromValue(platform::ui::Picture::fromIcon(ControlTable::folderPicture())));
     browse.writeProperty(QStringLiteral("Margin"), 2);
     browse.writeProperty(QStringLiteral("AlignPictureH"), 3);
     cmdOtherBrowse = HoverCommandHost::create(this, QStringLiteral("cmdOtherBrowse"), browse, {6795, 3330, 375, 345});
@@ -189,7 +168,7 @@ void frmAction::createControls()
 
     const auto button = [this](const char* name, const char* caption, QRect place) {
         platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
-        bag.writeProperty(QStringLiteral("Font"), tahoma());
+        bag.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
         bag.writeProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
         bag.writeProperty(QStringLiteral("TextSpacing"), 0);
         QWidget* widget = HoverCommandHost::create(this, QString::fromLatin1(name), bag, place);

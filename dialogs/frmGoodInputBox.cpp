@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
@@ -24,19 +25,12 @@ namespace {
 constexpr int kClientWidth = 3450;
 constexpr int kGap = 120;
 
-QFont tahoma()
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 platform::ui::PropertyBag buttonProperties(const QString& caption)
 {
     platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
     bag.writeProperty(QStringLiteral("Caption"), caption);
     bag.writeProperty(QStringLiteral("TextSpacing"), 0);
-    bag.writeProperty(QStringLiteral("Font"), tahoma());
+    bag.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
     return bag;
 }
 
@@ -47,7 +41,7 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner)
                          | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmGoodInputBox"));
-    setFont(tahoma());
+    setFont(ControlTable::tahoma());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);

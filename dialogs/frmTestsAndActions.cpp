@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
 #include "dialogs/frmAction.h"
 #include "foundation/CSettings.h"
@@ -48,13 +49,6 @@ enum class Glyph { None, Add, Edit, Delete, Up, Down, Browse, Database };
 QString indexed(const char* name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-QFont tahoma()
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    return font;
 }
 
 void makeWhite(QWidget* widget)
@@ -147,7 +141,7 @@ frmTestsAndActions::frmTestsAndActions(QWidget* owner, const std::filesystem::pa
     setWindowTitle(QStringLiteral("Korvale - Tests and Actions"));
     if (owner)
         setWindowIcon(owner->windowIcon());
-    setFont(tahoma());
+    setFont(ControlTable::tahoma());
     makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(9015), TwipsGeometry::toPixels(8280));
     createControls();
@@ -338,7 +332,7 @@ QWidget* frmTestsAndActions::createControl(const Control& control, int index)
     case Kind::PictureButton:
     case Kind::Button: {
         platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
-        bag.writeProperty(QStringLiteral("Font"), tahoma());
+        bag.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
         if (control.kind == Kind::Button) {
             bag.writeProperty(QStringLiteral("Caption"), caption);
             bag.writeProperty(QStringLiteral("TextSpacing"), 0);
