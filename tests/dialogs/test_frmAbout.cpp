@@ -27,6 +27,7 @@
 #include "platform/WinPath.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/UserControl.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/platform/RecordingProgram.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
@@ -58,11 +59,7 @@ private:
     std::string m_old;
 };
 
-void click(QWidget* target)
-{
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
+using dialogtest::click;
 
 // A mono 16-bit wave file of the given samples.
 std::vector<char> waveFile(const std::vector<std::int16_t>& samples, std::uint32_t rate = 8000)

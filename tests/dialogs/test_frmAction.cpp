@@ -19,6 +19,7 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
 using korvale::dialogs::frmAction;
@@ -33,27 +34,18 @@ namespace fs = std::filesystem;
 const ProgramFolders kFolders{"C:\\Program Files (x86)", "C:\\Program Files", "C:\\Program Files (x86)\\Common Files",
                               "C:\\Program Files\\Common Files"};
 
-void click(QWidget* target)
-{
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
-
-void write(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using dialogtest::click;
+using dialogtest::writeFile;
 
 // Program files under the prefix: one, two and three hold bytes, empty holds none.
 class Products : public testing::Test {
 protected:
     void SetUp() override
     {
-        write(prefix.driveC("Program Files (x86)/Brenmark/One/one.exe"), "MZ");
-        write(prefix.driveC("Program Files/Brenmark/Two/two.exe"), "MZ");
-        write(prefix.driveC("Program Files/Common Files/Brenmark/three.exe"), "MZ");
-        write(prefix.driveC("Program Files (x86)/Brenmark/empty.exe"), "");
+        writeFile(prefix.driveC("Program Files (x86)/Brenmark/One/one.exe"), "MZ");
+        writeFile(prefix.driveC("Program Files/Brenmark/Two/two.exe"), "MZ");
+        writeFile(prefix.driveC("Program Files/Common Files/Brenmark/three.exe"), "MZ");
+        writeFile(prefix.driveC("Program Files (x86)/Brenmark/empty.exe"), "");
     }
     fs::path cfg() const { return prefix.path() / "brkprod.cfg"; }
 
@@ -82,7 +74,7 @@ class ProductFile : public Products, public testing::WithParamInterface<CfgCase>
 
 TEST_P(ProductFile, listsTheEntriesWhoseProgramFileHoldsBytesInFileOrder)
 {
-    write(cfg(), GetParam().text);
+    writeFile(cfg(), GetParam().text);
     std::vector<std::pair<std::string, std::string>> listed;
     for (const ProductLocation& product : korvale::dialogs::listedProducts(cfg(), kFolders))
         listed.emplace_back(product.name, product.path);
@@ -147,7 +139,7 @@ protected:
         MessageBoxQt::reset();
         chooser = std::make_shared<FakeChooser>();
         bkUtilLib::DialogHelper::SetBackend(chooser);
-        write(prefix.driveC("tools/run me.sh"), "#!/bin/sh\n");
+        writeFile(prefix.driveC("tools/run me.sh"), "#!/bin/sh\n");
     }
     void TearDown() override { bkUtilLib::DialogHelper::SetBackend(nullptr); }
 
@@ -178,7 +170,7 @@ protected:
 
 TEST_F(ActionEditor, aNewActionWithProductsListedMustPickOneAndTakesItsNameAndPath)
 {
-    write(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\nTwo#<PROGRAMFILES64>\\Brenmark\\Two\\two.exe\n");
+    writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\nTwo#<PROGRAMFILES64>\\Brenmark\\Two\\two.exe\n");
     open("", "", "", false);
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Action Configuration"));
     EXPECT_TRUE(editor.optBRKProduct->isChecked());
@@ -209,8 +201,8 @@ TEST_F(ActionEditor, aNewActionWithProductsListedMustPickOneAndTakesItsNameAndPa
 
 TEST_F(ActionEditor, aListedPathInAnotherCaseOpensTheLaterEntryAndOkTakesItsName)
 {
-    write(cfg(), "First#<PROGRAMFILES>\\Brenmark\\One\\one.exe\nTwo#<PROGRAMFILES64>\\Brenmark\\Two\\two.exe\n"
-                 "Second#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
+    writeFile(cfg(), "First#<PROGRAMFILES>\\Brenmark\\One\\one.exe\nTwo#<PROGRAMFILES64>\\Brenmark\\Two\\two.exe\n"
+                     "Second#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
     std::string upper = kOne;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -227,7 +219,7 @@ TEST_F(ActionEditor, aListedPathInAnotherCaseOpensTheLaterEntryAndOkTakesItsName
 
 TEST_F(ActionEditor, anUnlistedProgramOpensTheExternalPanelAndItsChecksLoseNothing)
 {
-    write(cfg(), "Empty#<PROGRAMFILES>\\Brenmark\\empty.exe\n");
+    writeFile(cfg(), "Empty#<PROGRAMFILES>\\Brenmark\\empty.exe\n");
     open("Old", "C:\\tools\\old.sh", "-v", true);
     EXPECT_TRUE(editor.optOther->isChecked());
     EXPECT_FALSE(editor.optBRKProduct->isEnabled());
@@ -297,7 +289,7 @@ TEST_F(ActionEditor, cancelAndEscKeepTheCallersFieldsAndReopeningStartsAfresh)
 
 TEST_F(ActionEditor, theOptionButtonsSwitchPanelsKeepingWhatEachHolds)
 {
-    write(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
+    writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
     open("", "", "-p", false);
     editor.txtOtherName->setText("kept");
     click(editor.optOther);
@@ -328,7 +320,7 @@ TEST_F(Products, theProgramFilterAlsoListsFilesWithTheRunBitButNoOtherFilter)
         {"exec.txt", true, true, true},
     };
     for (const Row& row : rows) {
-        write(folder / row.file, "x");
+        writeFile(folder / row.file, "x");
         fs::permissions(folder / row.file,
                         row.runBit ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
     }

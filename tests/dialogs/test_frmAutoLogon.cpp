@@ -17,6 +17,7 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/DisplayManagerBridge.h"
 #include "platform/Registry.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
 using korvale::dialogs::frmAutoLogon;
@@ -28,25 +29,9 @@ namespace fs = std::filesystem;
 constexpr const char* kWinlogon = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 constexpr const char* kLogonAide = "SOFTWARE\\Brenmark\\Utils\\LogonAide";
 
-void click(QWidget* target)
-{
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using dialogtest::click;
+using dialogtest::readFile;
+using dialogtest::writeFile;
 
 std::string winlogon(const char* name)
 {

@@ -11,6 +11,7 @@
 #include "foundation/modCrypt.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
 using korvale::dialogs::frmChangePassword;
@@ -18,11 +19,7 @@ using platform::ui::MessageBoxQt;
 
 namespace {
 
-void click(QWidget* target)
-{
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
+using dialogtest::click;
 
 bool enabled(const QWidget* button)
 {

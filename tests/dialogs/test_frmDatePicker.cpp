@@ -17,6 +17,7 @@
 
 #include "dialogs/frmDatePicker.h"
 #include "platform/ui/UserControl.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
 using korvale::dialogs::frmDatePicker;
@@ -32,11 +33,7 @@ std::int32_t today()
     return static_cast<std::int32_t>(kDayZero.daysTo(QDate::currentDate()));
 }
 
-void click(QWidget* target)
-{
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
+using dialogtest::click;
 
 // Double-clicks the calendar's cell that shows the day of the month (15 appears once on any page).
 void doubleClickDay(QCalendarWidget* calendar, int dayOfMonth)

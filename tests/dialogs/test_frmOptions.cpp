@@ -27,6 +27,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WinPath.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
 using korvale::dialogs::frmAutoLogon;
@@ -43,36 +44,9 @@ constexpr const char* kWinlogon = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersi
 constexpr const char* kSecretDigest = "5ebe2294ecd0e0f08eab7690d2a6ee69";
 constexpr const char* kEmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
 
-void click(QWidget* target)
-{
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class FakeChooser final : public bkUtilLib::DialogBackend {
-public:
-    std::string answer;
-    std::string startedAt;
-    std::string title;
-    std::string browseForFolder(void*, std::string_view t, std::string_view start) override
-    {
-        title = t;
-        startedAt = start;
-        return answer;
-    }
-    std::string chooseFile(void*, std::string_view, std::string_view, std::int32_t, std::string_view) override
-    {
-        return {};
-    }
-};
+using dialogtest::click;
+using dialogtest::FakeChooser;
+using dialogtest::readFile;
 
 // Runs act on the first modal window of type T once it is up, while the code under test waits for it.
 template <typename T>

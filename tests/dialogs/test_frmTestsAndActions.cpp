@@ -23,6 +23,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/SystemColors.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
 
@@ -36,42 +37,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSqlKey = "SOFTWARE\\Brenmark\\Korvale v1";
 
-void click(QWidget* target)
-{
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
+using dialogtest::click;
+using dialogtest::FakeChooser;
+using dialogtest::readFile;
 
 bool buttonEnabled(const QWidget* button)
 {
     return button->property("Enabled").toBool();
 }
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A folder chooser that answers with a set path and remembers where it was asked to start.
-class FakeChooser final : public bkUtilLib::DialogBackend {
-public:
-    std::string answer;
-    std::string startedAt;
-    std::string title;
-    std::string browseForFolder(void*, std::string_view t, std::string_view start) override
-    {
-        title = t;
-        startedAt = start;
-        return answer;
-    }
-    std::string chooseFile(void*, std::string_view, std::string_view, std::int32_t, std::string_view) override
-    {
-        return {};
-    }
-};
 
 class Editor : public testing::Test {
 protected:

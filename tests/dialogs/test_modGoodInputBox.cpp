@@ -12,17 +12,14 @@
 #include "dialogs/frmGoodInputBox.h"
 #include "dialogs/modGoodInputBox.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "tests/dialogs/DialogTestSupport.h"
 
 using korvale::dialogs::frmGoodInputBox;
 using modGoodInputBox::GoodInputBox;
 
 namespace {
 
-void click(QWidget* target)
-{
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
+using dialogtest::click;
 
 frmGoodInputBox* shownBox()
 {

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 
 using namespace seqtest;
@@ -28,11 +29,7 @@ namespace {
 constexpr int kFolderTest = 1;
 const std::string kMissingFolder = "/nonexistent/korvale-test-folder";
 
-void click(QWidget* target)
-{
-    QWidget* window = target->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
-}
+using dialogtest::click;
 
 template <typename T>
 T* shown()

@@ -1,0 +1,44 @@
+#include "tests/dialogs/DialogTestSupport.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace dialogtest {
+
+void click(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string FakeChooser::browseForFolder(void*, std::string_view t, std::string_view start)
+{
+    title = t;
+    startedAt = start;
+    return answer;
+}
+
+std::string FakeChooser::chooseFile(void*, std::string_view, std::string_view, std::int32_t, std::string_view)
+{
+    return {};
+}
+
+} // namespace dialogtest

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "foundation/utillib/bkUtilLib.h"
+
+class QWidget;
+
+namespace dialogtest {
+
+/// A left click in the middle of target, delivered through its window as a user's would be.
+void click(QWidget* target);
+/// The whole of a file's bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+/// Writes text as a file's whole contents, creating its folders.
+void writeFile(const std::filesystem::path& path, const std::string& text);
+
+/// A folder chooser that answers with a set path and remembers where it was asked to start.
+class FakeChooser final : public bkUtilLib::DialogBackend {
+public:
+    std::string answer;
+    std::string startedAt;
+    std::string title;
+    std::string browseForFolder(void*, std::string_view t, std::string_view start) override;
+    std::string chooseFile(void*, std::string_view, std::string_view, std::int32_t, std::string_view) override;
+};
+
+} // namespace dialogtest
