@@ -1,5 +1,8 @@
 // The settings commands behind the optional password: the masked prompt, the digest comparison,
 // and the agents, which run on while the prompt is open and end only once it has passed.
+#include <memory>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -50,21 +53,51 @@ struct PasswordCase {
     bool wrongMessage;
 };
 
-class frmMainSettingsPassword : public testing::TestWithParam<PasswordCase> {};
+const PasswordCase kPasswordCases[] = {
+    {"noPassword", false, Answer::None, true, false},
+    {"correct", true, Answer::Correct, true, false},
+    {"wrong", true, Answer::Wrong, false, true},
+    {"cancelled", true, Answer::Cancel, false, false},
+};
+
+// A loaded window whose folder test's agent is running, with the password the row asks for.
+class SettingsPassword : public testing::TestWithParam<PasswordCase> {
+protected:
+    void SetUp() override
+    {
+        MessageBoxQt::reset();
+        installation.emplace();
+        installation->addTest(true, kFolderTest, kMissingFolder);
+        installation->settings().SetUsePassword(GetParam().usePassword);
+        installation->settings().SetPassword(modCrypt::MD5("secret"));
+        window = installation->makeWindow();
+        ASSERT_TRUE(window->Load());
+        agent = window->tests()[kFolderTest].ProcessId;
+        ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
+    }
+    void TearDown() override
+    {
+        if (window)
+            frmMainProbe::TerminateTests(*window);
+    }
+    // Types the row's answer into the prompt and closes it the row's way.
+    void answer(frmGoodInputBox* box) const
+    {
+        const Answer given = GetParam().answer;
+        QTest::keyClicks(box->Text1, given == Answer::Correct ? QStringLiteral("secret") : QStringLiteral("nope"));
+        click(given == Answer::Cancel ? box->cmdCancel : box->cmdOk);
+    }
+
+    std::optional<Installation> installation;
+    std::unique_ptr<frmMain> window;
+    int agent = 0;
+};
+
+class frmMainSettingsPassword : public SettingsPassword {};
 
 TEST_P(frmMainSettingsPassword, theEditorOpensOnlyAfterThePasswordAndOnlyThenAreTheAgentsEnded)
 {
     const PasswordCase& row = GetParam();
-    MessageBoxQt::reset();
-    Installation installation;
-    installation.addTest(true, kFolderTest, kMissingFolder);
-    installation.settings().SetUsePassword(row.usePassword);
-    installation.settings().SetPassword(modCrypt::MD5("secret"));
-    auto window = installation.makeWindow();
-    ASSERT_TRUE(window->Load());
-    const int agent = window->tests()[kFolderTest].ProcessId;
-    ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
-
     bool prompted = false, agentRanDuringPrompt = false, editorOpened = false, agentRanInEditor = true;
     bool masked = false;
     QTimer driver;
@@ -74,9 +107,7 @@ TEST_P(frmMainSettingsPassword, theEditorOpensOnlyAfterThePasswordAndOnlyThenAre
             prompted = true;
             agentRanDuringPrompt = platform::Process::isRunning(agent);
             masked = box->Text1->echoMode() == QLineEdit::Password;
-            QTest::keyClicks(box->Text1,
-                             row.answer == Answer::Correct ? QStringLiteral("secret") : QStringLiteral("nope"));
-            click(row.answer == Answer::Cancel ? box->cmdCancel : box->cmdOk);
+            answer(box);
         } else if (auto* editor = shown<frmTestsAndActions>()) {
             editorOpened = true;
             agentRanInEditor = platform::Process::isRunning(agent);
@@ -105,31 +136,16 @@ TEST_P(frmMainSettingsPassword, theEditorOpensOnlyAfterThePasswordAndOnlyThenAre
         EXPECT_EQ(prompt->title, QStringLiteral("Brenmark Korvale"));
         EXPECT_EQ(prompt->flags, platform::MessageBox::Critical);
     }
-    frmMainProbe::TerminateTests(*window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, frmMainSettingsPassword,
-                         testing::Values(PasswordCase{"noPassword", false, Answer::None, true, false},
-                                         PasswordCase{"correct", true, Answer::Correct, true, false},
-                                         PasswordCase{"wrong", true, Answer::Wrong, false, true},
-                                         PasswordCase{"cancelled", true, Answer::Cancel, false, false}),
+INSTANTIATE_TEST_SUITE_P(Table, frmMainSettingsPassword, testing::ValuesIn(kPasswordCases),
                          [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
 
-class frmMainProgramSettingsPassword : public testing::TestWithParam<PasswordCase> {};
+class frmMainProgramSettingsPassword : public SettingsPassword {};
 
 TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNoRunStartingWhileOpen)
 {
     const PasswordCase& row = GetParam();
-    MessageBoxQt::reset();
-    Installation installation;
-    installation.addTest(true, kFolderTest, kMissingFolder);
-    installation.settings().SetUsePassword(row.usePassword);
-    installation.settings().SetPassword(modCrypt::MD5("secret"));
-    auto window = installation.makeWindow();
-    ASSERT_TRUE(window->Load());
-    const int agent = window->tests()[kFolderTest].ProcessId;
-    ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
-
     bool prompted = false, agentRanDuringPrompt = false, optionsOpened = false, agentRanInOptions = true;
     bool flagWhileOpen = false, runStartedWhileOpen = true;
     QTimer driver;
@@ -138,9 +154,7 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
         if (auto* box = shown<frmGoodInputBox>()) {
             prompted = true;
             agentRanDuringPrompt = platform::Process::isRunning(agent);
-            QTest::keyClicks(box->Text1,
-                             row.answer == Answer::Correct ? QStringLiteral("secret") : QStringLiteral("nope"));
-            click(row.answer == Answer::Cancel ? box->cmdCancel : box->cmdOk);
+            answer(box);
         } else if (auto* options = shown<frmOptions>()) {
             optionsOpened = true;
             agentRanInOptions = platform::Process::isRunning(agent);
@@ -176,14 +190,9 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
     if (prompt) {
         EXPECT_EQ(prompt->text, QStringLiteral("The password you entered was incorrect!"));
     }
-    frmMainProbe::TerminateTests(*window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, frmMainProgramSettingsPassword,
-                         testing::Values(PasswordCase{"noPassword", false, Answer::None, true, false},
-                                         PasswordCase{"correct", true, Answer::Correct, true, false},
-                                         PasswordCase{"wrong", true, Answer::Wrong, false, true},
-                                         PasswordCase{"cancelled", true, Answer::Cancel, false, false}),
+INSTANTIATE_TEST_SUITE_P(Table, frmMainProgramSettingsPassword, testing::ValuesIn(kPasswordCases),
                          [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
 
 TEST(frmMainTestsAndActions, anOkReloadsTheSavedSequenceAndRunTestsStartsItsAgents)
