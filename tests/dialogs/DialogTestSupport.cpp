@@ -15,6 +15,11 @@ void click(QWidget* target)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
 }
 
+bool buttonEnabled(const QWidget* button)
+{
+    return button->property("Enabled").toBool();
+}
+
 std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

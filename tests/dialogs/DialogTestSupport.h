@@ -13,6 +13,8 @@ namespace dialogtest {
 
 /// A left click in the middle of target, delivered through its window as a user's would be.
 void click(QWidget* target);
+/// A hover button's own Enabled property, which its window sets.
+bool buttonEnabled(const QWidget* button);
 /// The whole of a file's bytes; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 /// Writes text as a file's whole contents, creating its folders.

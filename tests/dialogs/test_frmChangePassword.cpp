@@ -19,12 +19,8 @@ using platform::ui::MessageBoxQt;
 
 namespace {
 
+using dialogtest::buttonEnabled;
 using dialogtest::click;
-
-bool enabled(const QWidget* button)
-{
-    return button->property("Enabled").toBool();
-}
 
 class ChangePassword : public testing::Test {
 protected:
@@ -87,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangePasswordEntries,
 
 TEST_F(ChangePassword, okIsEnabledByTypingAndStaysSoWhenTheEntryIsErased)
 {
-    EXPECT_FALSE(enabled(window->cmdOk));
+    EXPECT_FALSE(buttonEnabled(window->cmdOk));
     QTest::keyClicks(window->txtReNewPassword, QStringLiteral("x"));
-    EXPECT_TRUE(enabled(window->cmdOk));
+    EXPECT_TRUE(buttonEnabled(window->cmdOk));
     QTest::keyClick(window->txtReNewPassword, Qt::Key_Backspace);
-    EXPECT_TRUE(enabled(window->cmdOk));
+    EXPECT_TRUE(buttonEnabled(window->cmdOk));
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
     click(window->cmdOk);
     EXPECT_EQ(MessageBoxQt::lastPrompt()->text, QStringLiteral("Your password has been saved"));

@@ -37,14 +37,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSqlKey = "SOFTWARE\\Brenmark\\Korvale v1";
 
+using dialogtest::buttonEnabled;
 using dialogtest::click;
 using dialogtest::FakeChooser;
 using dialogtest::readFile;
-
-bool buttonEnabled(const QWidget* button)
-{
-    return button->property("Enabled").toBool();
-}
 
 class Editor : public testing::Test {
 protected:
