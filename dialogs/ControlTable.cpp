@@ -50,6 +50,22 @@ QImage ControlTable::folderPicture()
     return image;
 }
 
+platform::ui::PropertyBag ControlTable::buttonProperties(const QString& caption)
+{
+    platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
+    bag.writeProperty(QStringLiteral("Font"), tahoma());
+    bag.writeProperty(QStringLiteral("Caption"), caption);
+    bag.writeProperty(QStringLiteral("TextSpacing"), 0);
+    return bag;
+}
+
+void ControlTable::addFolderPicture(platform::ui::PropertyBag& bag)
+{
+    bag.writeProperty(QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromIcon(folderPicture())));
+    bag.writeProperty(QStringLiteral("Margin"), 2);
+    bag.writeProperty(QStringLiteral("AlignPictureH"), 3);
+}
+
 void ControlTable::makeWhite(QWidget* widget)
 {
     QPalette palette = widget->palette();
@@ -104,16 +120,9 @@ void ControlTable::create(QWidget* window, std::span<const Control> controls)
         }
         case Kind::Button:
         case Kind::PictureButton: {
-            platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
-            bag.writeProperty(QStringLiteral("Font"), tahoma());
-            bag.writeProperty(QStringLiteral("Caption"), caption);
-            bag.writeProperty(QStringLiteral("TextSpacing"), 0);
-            if (control.kind == Kind::PictureButton) {
-                bag.writeProperty(QStringLiteral("Picture"),
-                                  QVariant::fromValue(platform::ui::Picture::fromIcon(folderPicture())));
-                bag.writeProperty(QStringLiteral("Margin"), 2);
-                bag.writeProperty(QStringLiteral("AlignPictureH"), 3);
-            }
+            platform::ui::PropertyBag bag = buttonProperties(caption);
+            if (control.kind == Kind::PictureButton)
+                addFolderPicture(bag);
             auto* button = HoverCommandHost::create(container, name, bag, place);
             if (button && !caption.isEmpty())
                 button->setAccessibleName(spoken(caption));

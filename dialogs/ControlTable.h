@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/ui/PropertyBag.h"
+
 class QWidget;
 
 namespace korvale::dialogs {
@@ -38,6 +40,10 @@ public:
     static QFont tahoma();
     /// The folder picture of the browse buttons, 16 x 16 pixels.
     static QImage folderPicture();
+    /// A captioned hover button's properties: the common ones in Tahoma, the text unspaced.
+    static platform::ui::PropertyBag buttonProperties(const QString& caption);
+    /// Puts the folder picture on a button, left of its caption.
+    static void addFolderPicture(platform::ui::PropertyBag& bag);
 };
 
 } // namespace korvale::dialogs

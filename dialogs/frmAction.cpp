@@ -16,7 +16,6 @@
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxQt.h"
-#include "platform/ui/Picture.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -145,10 +144,7 @@ void frmAction::createControls()
     platform::ui::PropertyBag browse = HoverCommandHost::commonProperties();
     browse.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
     browse.writeProperty(QStringLiteral("Caption"), QString());
-    browse.writeProperty(QStringLiteral("Picture"),
-                         QVariant::fromValue(platform::ui::Picture::fromIcon(ControlTable::folderPicture())));
-    browse.writeProperty(QStringLiteral("Margin"), 2);
-    browse.writeProperty(QStringLiteral("AlignPictureH"), 3);
+    ControlTable::addFolderPicture(browse);
     cmdOtherBrowse = HoverCommandHost::create(this, QStringLiteral("cmdOtherBrowse"), browse, {6795, 3330, 375, 345});
     if (cmdOtherBrowse) {
         cmdOtherBrowse->setAccessibleName(QStringLiteral("Browse for the program"));
@@ -167,11 +163,8 @@ void frmAction::createControls()
     picApplication->setAccessibleName(QStringLiteral("External Program"));
 
     const auto button = [this](const char* name, const char* caption, QRect place) {
-        platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
-        bag.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
-        bag.writeProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
-        bag.writeProperty(QStringLiteral("TextSpacing"), 0);
-        QWidget* widget = HoverCommandHost::create(this, QString::fromLatin1(name), bag, place);
+        QWidget* widget = HoverCommandHost::create(this, QString::fromLatin1(name),
+                                                   ControlTable::buttonProperties(QString::fromLatin1(caption)), place);
         if (widget)
             widget->setAccessibleName(QString::fromLatin1(caption));
         return widget;

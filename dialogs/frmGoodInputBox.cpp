@@ -25,15 +25,6 @@ namespace {
 constexpr int kClientWidth = 3450;
 constexpr int kGap = 120;
 
-platform::ui::PropertyBag buttonProperties(const QString& caption)
-{
-    platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
-    bag.writeProperty(QStringLiteral("Caption"), caption);
-    bag.writeProperty(QStringLiteral("TextSpacing"), 0);
-    bag.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
-    return bag;
-}
-
 } // namespace
 
 frmGoodInputBox::frmGoodInputBox(QWidget* owner)
@@ -83,10 +74,12 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner)
     TLength->setObjectName(QStringLiteral("TLength"));
     TLength->hide();
 
-    cmdCancel = HoverCommandHost::create(this, QStringLiteral("cmdCancel"), buttonProperties(QStringLiteral("Cancel")),
-                                         QRect(180, 1605, 1215, 375));
-    cmdOk = HoverCommandHost::create(this, QStringLiteral("cmdOk"), buttonProperties(QStringLiteral("OK")),
-                                     QRect(2040, 1605, 1215, 375));
+    cmdCancel =
+        HoverCommandHost::create(this, QStringLiteral("cmdCancel"),
+                                 ControlTable::buttonProperties(QStringLiteral("Cancel")), QRect(180, 1605, 1215, 375));
+    cmdOk =
+        HoverCommandHost::create(this, QStringLiteral("cmdOk"), ControlTable::buttonProperties(QStringLiteral("OK")),
+                                 QRect(2040, 1605, 1215, 375));
     if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
         ok->setDefault(true);
     if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))

@@ -331,12 +331,10 @@ QWidget* frmTestsAndActions::createControl(const Control& control, int index)
         break;
     case Kind::PictureButton:
     case Kind::Button: {
-        platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
-        bag.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
-        if (control.kind == Kind::Button) {
-            bag.writeProperty(QStringLiteral("Caption"), caption);
-            bag.writeProperty(QStringLiteral("TextSpacing"), 0);
-        } else {
+        platform::ui::PropertyBag bag = control.kind == Kind::Button ? ControlTable::buttonProperties(caption)
+                                                                     : HoverCommandHost::commonProperties();
+        if (control.kind == Kind::PictureButton) {
+            bag.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
             bag.writeProperty(QStringLiteral("Caption"), QString());
             bag.writeProperty(QStringLiteral("Picture"),
                               QVariant::fromValue(platform::ui::Picture::fromIcon(glyphImage(control.glyph))));
