@@ -1,9 +1,7 @@
 #include "dialogs/DialogButton.h"
 
-#include <QFont>
-
+#include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
-#include "platform/ui/PropertyBag.h"
 #include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
@@ -11,13 +9,8 @@ namespace korvale::dialogs {
 platform::ui::UserControl* createDialogButton(QWidget* parent, const QString& name, const QString& caption,
                                               const QRect& twips)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
-    bag.writeProperty(QStringLiteral("Caption"), caption);
-    bag.writeProperty(QStringLiteral("TextSpacing"), 0);
-    bag.writeProperty(QStringLiteral("Font"), font);
-    platform::ui::UserControl* button = HoverCommandHost::create(parent, name, std::move(bag), twips);
+    platform::ui::UserControl* button =
+        HoverCommandHost::create(parent, name, ControlTable::buttonProperties(caption), twips);
     if (button)
         button->setAccessibleName(caption);
     return button;

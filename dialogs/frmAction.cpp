@@ -10,6 +10,7 @@
 #include <QShowEvent>
 
 #include "dialogs/ControlTable.h"
+#include "dialogs/DialogButton.h"
 #include "dialogs/HoverCommandHost.h"
 #include "foundation/modDebug.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -162,15 +163,9 @@ void frmAction::createControls()
     picBrenmark->setAccessibleName(QStringLiteral("Brenmark Application"));
     picApplication->setAccessibleName(QStringLiteral("External Program"));
 
-    const auto button = [this](const char* name, const char* caption, QRect place) {
-        QWidget* widget = HoverCommandHost::create(this, QString::fromLatin1(name),
-                                                   ControlTable::buttonProperties(QString::fromLatin1(caption)), place);
-        if (widget)
-            widget->setAccessibleName(QString::fromLatin1(caption));
-        return widget;
-    };
-    cmdOk = button("cmdOk", "OK", {4560, 5280, 1215, 375});
-    cmdCancel = button("cmdCancel", "Cancel", {5955, 5280, 1215, 375});
+    cmdOk = createDialogButton(this, QStringLiteral("cmdOk"), QStringLiteral("OK"), {4560, 5280, 1215, 375});
+    cmdCancel =
+        createDialogButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), {5955, 5280, 1215, 375});
     if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
         ok->setDefault(true);
     if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
