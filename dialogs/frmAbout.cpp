@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "dialogs/ControlTable.h"
 #include "dialogs/DialogButton.h"
 #include "foundation/bkGeneral.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -35,8 +36,7 @@ enum class Kind { PictureBox, Image, Label, CentredLabel, Link, WrappedLabel, Li
 
 QFont tahoma(bool underline = false)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
+    QFont font = ControlTable::tahoma();
     font.setUnderline(underline);
     return font;
 }

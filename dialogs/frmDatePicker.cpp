@@ -10,6 +10,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "dialogs/ControlTable.h"
 #include "dialogs/DialogButton.h"
 #include "foundation/LeadingNumber.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -63,10 +64,7 @@ frmDatePicker::frmDatePicker(QWidget* parent)
     setObjectName(QStringLiteral("frmDatePicker"));
     setWindowTitle(QStringLiteral("Select Date"));
     setAccessibleName(windowTitle());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    ControlTable::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
     createControls();
 }

@@ -33,10 +33,7 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmGoodInputBox"));
     setFont(ControlTable::tahoma());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    ControlTable::makeWhite(this);
 
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
