@@ -5,14 +5,24 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/utillib/bkUtilLib.h"
+#include <QApplication>
+#include <QWidget>
 
-class QWidget;
+#include "foundation/utillib/bkUtilLib.h"
 
 namespace dialogtest {
 
 /// A left click in the middle of target, delivered through its window as a user's would be.
 void click(QWidget* target);
+/// The visible top-level window of type T; nullptr while none is up.
+template <typename T>
+T* shown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<T*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
 /// A hover button's own Enabled property, which its window sets.
 bool buttonEnabled(const QWidget* button);
 /// The whole of a file's bytes; empty when it cannot be read.

@@ -20,14 +20,7 @@ using modGoodInputBox::GoodInputBox;
 namespace {
 
 using dialogtest::click;
-
-frmGoodInputBox* shownBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<frmGoodInputBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
+using dialogtest::shown;
 
 // Runs answer on the box once it shows, then lets GoodInputBox return.
 void whenShown(std::function<void(frmGoodInputBox&)> answer)
@@ -35,7 +28,7 @@ void whenShown(std::function<void(frmGoodInputBox&)> answer)
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (frmGoodInputBox* box = shownBox()) {
+        if (frmGoodInputBox* box = shown<frmGoodInputBox>()) {
             timer->stop();
             timer->deleteLater();
             answer(*box);

@@ -33,15 +33,7 @@ constexpr int kFolderTest = 1;
 const std::string kMissingFolder = "/nonexistent/korvale-test-folder";
 
 using dialogtest::click;
-
-template <typename T>
-T* shown()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<T*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
+using dialogtest::shown;
 
 enum class Answer { None, Correct, Wrong, Cancel };
 
