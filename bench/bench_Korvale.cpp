@@ -404,11 +404,17 @@ void memoryAtStart(benchmark::State& state)
     }
 }
 
-// Two agents that never pass: a missing folder and a wait of a day.
-void addTwoWaitingTests(Installation& installation)
+// Starts the program with two agents that never pass (a missing folder and a wait of a day); false,
+// with the benchmark marked, when they do not start.
+bool startWithTwoWaitingAgents(Installation& installation, benchmark::State& state)
 {
     installation.addTest(true, 1, (installation.prefix() / "absent").string());
     installation.addTest(true, 3, "86400");
+    installation.start();
+    if (pollUntil([&] { return installation.agents().size() == 2; }, std::chrono::seconds(10)))
+        return true;
+    state.SkipWithError("the agents did not start");
+    return false;
 }
 
 // From SIGTERM to the program ended as its Unload does, its agents gone too.
@@ -416,12 +422,8 @@ void endSignalToProgramAndAgentsGone(benchmark::State& state)
 {
     for (auto _ : state) {
         Installation installation;
-        addTwoWaitingTests(installation);
-        installation.start();
-        if (!pollUntil([&] { return installation.agents().size() == 2; }, std::chrono::seconds(10))) {
-            state.SkipWithError("the agents did not start");
+        if (!startWithTwoWaitingAgents(installation, state))
             return;
-        }
         const auto start = Clock::now();
         ::kill(installation.korvale(), SIGTERM);
         if (!installation.waitForKorvaleEnd(std::chrono::seconds(10))
@@ -438,12 +440,8 @@ void killToLastAgentGone(benchmark::State& state)
 {
     for (auto _ : state) {
         Installation installation;
-        addTwoWaitingTests(installation);
-        installation.start();
-        if (!pollUntil([&] { return installation.agents().size() == 2; }, std::chrono::seconds(10))) {
-            state.SkipWithError("the agents did not start");
+        if (!startWithTwoWaitingAgents(installation, state))
             return;
-        }
         const auto start = Clock::now();
         ::kill(installation.korvale(), SIGKILL);
         if (!pollUntil([&] { return installation.agents().empty(); }, std::chrono::seconds(10))) {
@@ -460,12 +458,8 @@ void secondStartHandsOver(benchmark::State& state)
 {
     for (auto _ : state) {
         Installation installation;
-        addTwoWaitingTests(installation);
-        installation.start();
-        if (!pollUntil([&] { return installation.agents().size() == 2; }, std::chrono::seconds(10))) {
-            state.SkipWithError("the agents did not start");
+        if (!startWithTwoWaitingAgents(installation, state))
             return;
-        }
         const auto start = Clock::now();
         const int second = installation.startAgain();
         if (!pollUntil([&] { return !platform::Process::isRunning(second); }, std::chrono::seconds(10))) {
