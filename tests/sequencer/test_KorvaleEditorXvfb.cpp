@@ -91,10 +91,28 @@ protected:
         std::this_thread::sleep_for(150ms);
     }
 
+    // Starts Korvale on the test display and opens the editor from the left panel's "Add Test/Action
+    // Sequence" (at 180, 420 below the panel's top of 1170); sets main and editor, empty when missing.
+    void startAndOpenEditor()
+    {
+        platform::SpawnOptions options;
+        options.environment = {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb", "QT_ACCESSIBILITY=0"};
+        korvale = Process::spawn(folder / "Korvale", {}, options);
+        if (korvale <= 0)
+            return;
+        main = windowNamed("Brenmark Korvale");
+        if (main.empty())
+            return;
+        clickAt(main, pixels(180, 1170 + 420, 8, 6));
+        editor = windowNamed("Korvale - Tests and Actions");
+    }
+
     agenttest::XvfbDisplay display;
     testsupport::TempPrefix prefix;
     fs::path folder;
     int korvale = 0;
+    std::string main;
+    std::string editor;
 };
 
 TEST_F(KorvaleEditorXvfb, aFolderTestTickedAndTypedInTheEditorIsWhatRunTestsStarts)
@@ -105,16 +123,9 @@ TEST_F(KorvaleEditorXvfb, aFolderTestTickedAndTypedInTheEditorIsWhatRunTestsStar
         settings.SetActionName(true, 1, "Nothing");
         settings.SetActionData(true, 1, "/bin/true");
     }
-    platform::SpawnOptions options;
-    options.environment = {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb", "QT_ACCESSIBILITY=0"};
-    korvale = Process::spawn(folder / "Korvale", {}, options);
+    startAndOpenEditor();
     ASSERT_GT(korvale, 0);
-    const std::string main = windowNamed("Brenmark Korvale");
     ASSERT_FALSE(main.empty());
-
-    // "Add Test/Action Sequence" in the left panel (at 180, 420 below the panel's top of 1170).
-    clickAt(main, pixels(180, 1170 + 420, 8, 6));
-    const std::string editor = windowNamed("Korvale - Tests and Actions");
     ASSERT_FALSE(editor.empty());
 
     // The share row of the primary tests: frame at 120, 120; tests at 120, 300 within it.
@@ -161,14 +172,9 @@ TEST_F(KorvaleEditorXvfb, anActionAddedThroughTheActionEditorStartsWithItsArgume
         settings.SetTestEnabled(true, kFolderTest, true);
         settings.SetTestData(true, kFolderTest, prefix.path().string());
     }
-    platform::SpawnOptions options;
-    options.environment = {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb", "QT_ACCESSIBILITY=0"};
-    korvale = Process::spawn(folder / "Korvale", {}, options);
+    startAndOpenEditor();
     ASSERT_GT(korvale, 0);
-    const std::string main = windowNamed("Brenmark Korvale");
     ASSERT_FALSE(main.empty());
-    clickAt(main, pixels(180, 1170 + 420, 8, 6));
-    const std::string editor = windowNamed("Korvale - Tests and Actions");
     ASSERT_FALSE(editor.empty());
 
     // The primary Add button: frame at 120, 120; actions frame at 120, 5160; button at 3660, 300.
