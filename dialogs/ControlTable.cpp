@@ -1,15 +1,22 @@
 #include "dialogs/ControlTable.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QFont>
+#include <QFrame>
 #include <QGroupBox>
-#include <QImage>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QTimeEdit>
 
+#include "dialogs/CommandLabel.h"
 #include "dialogs/HoverCommandHost.h"
-#include "platform/ui/Picture.h"
+#include "dialogs/WindowLook.h"
+#include "platform/ui/AnimationControl.h"
+#include "platform/ui/EventSink.h"
+#include "platform/ui/ScaleUnits.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -29,110 +36,233 @@ QString spoken(const QString& caption)
     return text;
 }
 
-} // namespace
-
-QFont ControlTable::tahoma()
+QString accessibleName(const ControlTable::Control& control, const QString& caption, ControlTable::Naming naming)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
+    if (control.more.name)
+        return QString::fromLatin1(control.more.name);
+    switch (naming) {
+    case ControlTable::Naming::None:
+        return {};
+    case ControlTable::Naming::Caption:
+        return caption;
+    case ControlTable::Naming::Spoken:
+        return spoken(caption);
+    }
+    return {};
+}
+
+QColor oleColour(std::int64_t colour)
+{
+    return platform::ui::SystemColors::toQColor(static_cast<std::uint32_t>(colour));
+}
+
+QFont fontOf(const ControlTable::More& more, bool underline)
+{
+    QFont font = WindowLook::tahoma(more.points > 0 ? more.points : 8.25, more.bold);
+    font.setItalic(more.italic);
+    font.setUnderline(underline);
     return font;
 }
 
-QImage ControlTable::folderPicture()
+QLabel* newLabel(const ControlTable::Control& control, const QString& caption, QWidget* container)
 {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(QPen(QColor(0x80, 0x60, 0x10), 1));
-    painter.setBrush(QColor(0xF0, 0xC8, 0x50));
-    painter.drawRect(2, 5, 12, 8);
-    painter.drawRect(2, 3, 5, 2);
-    return image;
+    const ControlTable::More& more = control.more;
+    auto* label = new QLabel(caption, container);
+    if (control.kind != ControlTable::Kind::Label) {
+        label->setWordWrap(true);
+        label->setAlignment(control.kind == ControlTable::Kind::CentredLabel ? Qt::AlignHCenter | Qt::AlignTop
+                                                                             : Qt::AlignLeft | Qt::AlignTop);
+    }
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    if (more.points > 0 || more.bold || more.italic)
+        label->setFont(fontOf(more, false));
+    if (more.textColour >= 0)
+        WindowLook::setColour(label, QPalette::WindowText, oleColour(more.textColour));
+    return label;
 }
 
-platform::ui::PropertyBag ControlTable::buttonProperties(const QString& caption)
+QWidget* newHoverButton(QWidget* window, const ControlTable::Control& control, QWidget* container, const QString& name,
+                        const QString& caption, int top)
 {
-    platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
-    bag.writeProperty(QStringLiteral("Font"), tahoma());
-    bag.writeProperty(QStringLiteral("Caption"), caption);
-    bag.writeProperty(QStringLiteral("TextSpacing"), 0);
-    return bag;
+    platform::ui::PropertyBag bag;
+    if (control.kind == ControlTable::Kind::HoverCommand) {
+        bag = control.more.properties();
+    } else {
+        bag = WindowLook::buttonProperties(caption);
+        if (control.kind == ControlTable::Kind::PictureButton)
+            WindowLook::addFolderPicture(bag);
+    }
+    platform::ui::UserControl* button =
+        HoverCommandHost::create(container, name, bag, QRect(control.left, top, control.width, control.height));
+    if (button && control.more.runs) {
+        QAction* item = control.more.runs;
+        platform::ui::EventSink::connect(button, "Click", window, [item] { item->trigger(); });
+    }
+    return button;
 }
 
-void ControlTable::addFolderPicture(platform::ui::PropertyBag& bag)
+// Makes one control; hover buttons place themselves, so they come back placed.
+QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidget* container, const QString& name,
+                    const QString& caption, int top, bool& placed)
 {
-    bag.writeProperty(QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromIcon(folderPicture())));
-    bag.writeProperty(QStringLiteral("Margin"), 2);
-    bag.writeProperty(QStringLiteral("AlignPictureH"), 3);
+    const ControlTable::More& more = control.more;
+    placed = false;
+    switch (control.kind) {
+    case ControlTable::Kind::PictureBox: {
+        auto* box = new QLabel(container);
+        if (more.colour >= 0)
+            WindowLook::setBackground(box, oleColour(more.colour));
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return box;
+    }
+    case ControlTable::Kind::Image: {
+        auto* image = new QLabel(container);
+        image->setAttribute(Qt::WA_TranslucentBackground);
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return image;
+    }
+    case ControlTable::Kind::Frame: {
+        auto* frame = new QGroupBox(caption, container);
+        WindowLook::makeWhite(frame);
+        return frame;
+    }
+    case ControlTable::Kind::Label:
+    case ControlTable::Kind::WrappedLabel:
+    case ControlTable::Kind::CentredLabel:
+        return newLabel(control, caption, container);
+    case ControlTable::Kind::Command: {
+        auto* command = new CommandLabel(caption, container);
+        command->setFont(fontOf(more, true));
+        WindowLook::setColour(command, QPalette::WindowText,
+                              oleColour(more.textColour >= 0 ? more.textColour : 0xFF0000));
+        if (more.cursor)
+            command->setCursor(more.cursor());
+        if (more.runs)
+            QObject::connect(command, &CommandLabel::Click, more.runs, &QAction::trigger);
+        return command;
+    }
+    case ControlTable::Kind::Link: {
+        auto* link = new QLabel(caption, container);
+        link->setFont(fontOf(more, true));
+        WindowLook::setColour(link, QPalette::WindowText, Qt::blue);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setFocusPolicy(Qt::StrongFocus); // Space follows the link
+        link->installEventFilter(window);
+        return link;
+    }
+    case ControlTable::Kind::Line: {
+        auto* line = new QFrame(container);
+        line->setAutoFillBackground(true);
+        WindowLook::setColour(line, QPalette::Window, oleColour(more.colour));
+        return line;
+    }
+    case ControlTable::Kind::CheckBox: {
+        auto* box = new QCheckBox(caption, container);
+        // A box that stands in a frame's caption hides the frame's line under it.
+        WindowLook::makeWhite(box);
+        return box;
+    }
+    case ControlTable::Kind::TextBox:
+    case ControlTable::Kind::PasswordBox: {
+        auto* box = new QLineEdit(caption, container);
+        if (control.kind == ControlTable::Kind::PasswordBox) {
+            box->setEchoMode(QLineEdit::Password);
+            box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        }
+        if (more.maxLength > 0)
+            box->setMaxLength(more.maxLength);
+        if (more.readOnly) {
+            box->setReadOnly(true);
+            box->setFocusPolicy(Qt::NoFocus);
+        }
+        return box;
+    }
+    case ControlTable::Kind::MonthCalendar: {
+        auto* calendar = new QCalendarWidget(container);
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        // The designed width leaves room for one letter per day name.
+        calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+        return calendar;
+    }
+    case ControlTable::Kind::TimePicker: {
+        auto* time = new QTimeEdit(container);
+        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return time;
+    }
+    case ControlTable::Kind::Animation: {
+        auto* animation = new platform::ui::AnimationControl(container);
+        animation->hide();
+        return animation;
+    }
+    case ControlTable::Kind::Button:
+    case ControlTable::Kind::PictureButton:
+    case ControlTable::Kind::HoverCommand:
+        placed = true;
+        return newHoverButton(window, control, container, name, caption, top);
+    }
+    return nullptr;
 }
 
-void ControlTable::makeWhite(QWidget* widget)
+void place(QWidget* widget, const ControlTable::Control& control, int top)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    constexpr int twipsPerPixel = platform::ui::ScaleUnits::twipsPerPixel;
+    QRect twips(control.left, top, control.width, control.height);
+    if (control.width == 0 && control.height == 0) {
+        widget->adjustSize();
+        twips.setSize(widget->size() * twipsPerPixel);
+    } else if (control.height == 0) {
+        // Word-wrapped at its width, as tall as its lines.
+        twips.setHeight(widget->heightForWidth(TwipsGeometry::toPixels(control.width)) * twipsPerPixel);
+    }
+    TwipsGeometry::place(widget, twips);
 }
 
-void ControlTable::create(QWidget* window, std::span<const Control> controls)
+} // namespace
+
+void ControlTable::Target::fill(std::size_t index, QWidget* widget) const
 {
-    for (const Control& control : controls) {
-        QWidget* container = window;
-        if (control.container)
-            container = window->findChild<QWidget*>(QString::fromLatin1(control.container));
-        const QString name = QString::fromLatin1(control.name);
+    if (!m_fill)
+        return;
+    if (m_element >= 0)
+        index = static_cast<std::size_t>(m_element);
+    if (index < m_count)
+        m_fill(m_slots, index, widget);
+}
+
+void ControlTable::create(QWidget* window, std::span<const Control> controls, Naming naming)
+{
+    // The containers made so far, by name: a row's container stands above it.
+    QHash<QString, QWidget*> made;
+    const auto build = [&](const Control& control, QWidget* container, const QString& name, std::size_t index,
+                           int top) {
         const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
-        const QRect place(control.left, control.top, control.width, control.height);
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case Kind::Frame: {
-            auto* frame = new QGroupBox(caption, container);
-            makeWhite(frame);
-            widget = frame;
-            break;
+        bool placed = false;
+        QWidget* widget = newControl(window, control, container, name, caption, top, placed);
+        control.target.fill(index, widget);
+        if (!widget)
+            return;
+        made.insert(name, widget);
+        if (!placed) {
+            widget->setObjectName(name);
+            place(widget, control, top);
         }
-        case Kind::Label:
-        case Kind::CentredLabel: {
-            auto* label = new QLabel(caption, container);
-            label->setWordWrap(true);
-            label->setAlignment(control.kind == Kind::CentredLabel ? Qt::AlignHCenter | Qt::AlignTop
-                                                                   : Qt::AlignLeft | Qt::AlignTop);
-            label->setAttribute(Qt::WA_TranslucentBackground);
-            widget = label;
-            break;
+        if (const QString spokenName = accessibleName(control, caption, naming); !spokenName.isEmpty())
+            widget->setAccessibleName(spokenName);
+        if (control.more.hidden)
+            widget->hide();
+    };
+
+    for (const Control& control : controls) {
+        QWidget* container = control.container ? made.value(QString::fromLatin1(control.container)) : window;
+        const QString name = QString::fromLatin1(control.target.name());
+        if (control.target.element() >= 0) {
+            build(control, container, QStringLiteral("%1(%2)").arg(name).arg(control.target.element()), 0, control.top);
+        } else if (control.more.tops.empty()) {
+            build(control, container, name, 0, control.top);
+        } else {
+            for (std::size_t i = 0; i < control.more.tops.size(); ++i)
+                build(control, container, QStringLiteral("%1(%2)").arg(name).arg(i), i, control.more.tops[i]);
         }
-        case Kind::CheckBox: {
-            auto* box = new QCheckBox(caption, container);
-            // A box that stands in a frame's caption hides the frame's line under it.
-            makeWhite(box);
-            widget = box;
-            break;
-        }
-        case Kind::TextBox:
-        case Kind::PasswordBox: {
-            auto* box = new QLineEdit(container);
-            if (control.kind == Kind::PasswordBox) {
-                box->setEchoMode(QLineEdit::Password);
-                box->setAttribute(Qt::WA_InputMethodEnabled, false);
-            }
-            widget = box;
-            break;
-        }
-        case Kind::Button:
-        case Kind::PictureButton: {
-            platform::ui::PropertyBag bag = buttonProperties(caption);
-            if (control.kind == Kind::PictureButton)
-                addFolderPicture(bag);
-            auto* button = HoverCommandHost::create(container, name, bag, place);
-            if (button && !caption.isEmpty())
-                button->setAccessibleName(spoken(caption));
-            continue;
-        }
-        }
-        widget->setObjectName(name);
-        TwipsGeometry::place(widget, place);
-        if (!caption.isEmpty())
-            widget->setAccessibleName(spoken(caption));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "dialogs/DialogButton.h"
 
-#include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/WindowLook.h"
 #include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
@@ -10,7 +10,7 @@ platform::ui::UserControl* createDialogButton(QWidget* parent, const QString& na
                                               const QRect& twips)
 {
     platform::ui::UserControl* button =
-        HoverCommandHost::create(parent, name, ControlTable::buttonProperties(caption), twips);
+        HoverCommandHost::create(parent, name, WindowLook::buttonProperties(caption), twips);
     if (button)
         button->setAccessibleName(caption);
     return button;

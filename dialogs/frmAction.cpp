@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
-#include "dialogs/ControlTable.h"
 #include "dialogs/DialogButton.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/WindowLook.h"
 #include "foundation/modDebug.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/Environment.h"
@@ -72,8 +72,8 @@ frmAction::frmAction(QWidget* owner, std::filesystem::path productFile)
     setObjectName(QStringLiteral("frmAction"));
     setWindowTitle(QStringLiteral("Action Configuration"));
     setModal(true);
-    setFont(ControlTable::tahoma());
-    ControlTable::makeWhite(this);
+    setFont(WindowLook::tahoma());
+    WindowLook::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(7410), TwipsGeometry::toPixels(5820));
     createControls();
 }
@@ -143,9 +143,9 @@ void frmAction::createControls()
         label(QStringLiteral("lblActionPath"), QStringLiteral("Program Location:"), {1080, 3405, 1395, 195});
     txtOtherPath = textBox(QStringLiteral("txtOtherPath"), {2520, 3360, 4230, 285}, lblActionPath);
     platform::ui::PropertyBag browse = HoverCommandHost::commonProperties();
-    browse.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
+    browse.writeProperty(QStringLiteral("Font"), WindowLook::tahoma());
     browse.writeProperty(QStringLiteral("Caption"), QString());
-    ControlTable::addFolderPicture(browse);
+    WindowLook::addFolderPicture(browse);
     cmdOtherBrowse = HoverCommandHost::create(this, QStringLiteral("cmdOtherBrowse"), browse, {6795, 3330, 375, 345});
     if (cmdOtherBrowse) {
         cmdOtherBrowse->setAccessibleName(QStringLiteral("Browse for the program"));

@@ -11,8 +11,8 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/WindowLook.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -32,8 +32,8 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner)
                          | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmGoodInputBox"));
-    setFont(ControlTable::tahoma());
-    ControlTable::makeWhite(this);
+    setFont(WindowLook::tahoma());
+    WindowLook::makeWhite(this);
 
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
@@ -73,10 +73,9 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner)
 
     cmdCancel =
         HoverCommandHost::create(this, QStringLiteral("cmdCancel"),
-                                 ControlTable::buttonProperties(QStringLiteral("Cancel")), QRect(180, 1605, 1215, 375));
-    cmdOk =
-        HoverCommandHost::create(this, QStringLiteral("cmdOk"), ControlTable::buttonProperties(QStringLiteral("OK")),
-                                 QRect(2040, 1605, 1215, 375));
+                                 WindowLook::buttonProperties(QStringLiteral("Cancel")), QRect(180, 1605, 1215, 375));
+    cmdOk = HoverCommandHost::create(this, QStringLiteral("cmdOk"), WindowLook::buttonProperties(QStringLiteral("OK")),
+                                     QRect(2040, 1605, 1215, 375));
     if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
         ok->setDefault(true);
     if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))

@@ -13,8 +13,8 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/WindowLook.h"
 #include "dialogs/frmAction.h"
 #include "foundation/CSettings.h"
 #include "foundation/LeadingNumber.h"
@@ -141,7 +141,7 @@ frmTestsAndActions::frmTestsAndActions(QWidget* owner, const std::filesystem::pa
     setWindowTitle(QStringLiteral("Korvale - Tests and Actions"));
     if (owner)
         setWindowIcon(owner->windowIcon());
-    setFont(ControlTable::tahoma());
+    setFont(WindowLook::tahoma());
     makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(9015), TwipsGeometry::toPixels(8280));
     createControls();
@@ -331,10 +331,10 @@ QWidget* frmTestsAndActions::createControl(const Control& control, int index)
         break;
     case Kind::PictureButton:
     case Kind::Button: {
-        platform::ui::PropertyBag bag = control.kind == Kind::Button ? ControlTable::buttonProperties(caption)
-                                                                     : HoverCommandHost::commonProperties();
+        platform::ui::PropertyBag bag =
+            control.kind == Kind::Button ? WindowLook::buttonProperties(caption) : HoverCommandHost::commonProperties();
         if (control.kind == Kind::PictureButton) {
-            bag.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
+            bag.writeProperty(QStringLiteral("Font"), WindowLook::tahoma());
             bag.writeProperty(QStringLiteral("Caption"), QString());
             bag.writeProperty(QStringLiteral("Picture"),
                               QVariant::fromValue(platform::ui::Picture::fromIcon(glyphImage(control.glyph))));

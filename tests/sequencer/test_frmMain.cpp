@@ -24,6 +24,7 @@
 #include "platform/ui/NotificationIcon.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "sequencer/ReplyServer.h"
+#include "sequencer/ReportConnections.h"
 #include "sequencer/frmAlternateActive.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 
@@ -462,8 +463,8 @@ TEST(frmMainReportsConnections, aReportOrAPeerThatLeavesEndsItsConnectionAndIdle
     const int talker = connectToListener(port);
     ::send(talker, "noise", 5, MSG_NOSIGNAL);
     ASSERT_TRUE(waitFor([&] { return window->openReplyConnectionCount() == 1; }));
-    EXPECT_FALSE(waitFor([&] { return closedByListener(talker); }, frmMain::ReportConnectionLimit / 2));
-    EXPECT_TRUE(waitFor([&] { return closedByListener(talker); }, frmMain::ReportConnectionLimit));
+    EXPECT_FALSE(waitFor([&] { return closedByListener(talker); }, ReportConnections::ReportConnectionLimit / 2));
+    EXPECT_TRUE(waitFor([&] { return closedByListener(talker); }, ReportConnections::ReportConnectionLimit));
     EXPECT_EQ(window->openReplyConnectionCount(), 0);
 
     // Every connection took the one element that was closed again.
