@@ -40,4 +40,6 @@ public:
 
     /// The key path all settings live under.
     static constexpr const char* KeyPath = "SOFTWARE\\Brenmark\\Korvale v1";
+    /// The key path of a sequence's SQL Server connection (its instance, login and password).
+    static std::string SqlServerKeyPath(bool primary);
 };

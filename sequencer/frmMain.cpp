@@ -61,9 +61,13 @@ using platform::ui::TwipsGeometry;
 
 namespace korvale::sequencer {
 
+// The product name of the build's version information.
+const char* const frmMain::ProgramTitle = KORVALE_PRODUCT_NAME;
+
 namespace {
 
-constexpr const char* kProgramTitle = "Brenmark Korvale";
+// How the shell shows the documents and pages it opens: as their program shows them by default.
+constexpr std::int32_t kShowDefault = 10;
 constexpr const char* kAgentFile = "bkKorvaleTester.exe";
 constexpr std::int32_t kFirstReplyPort = 8925;
 constexpr std::int32_t kLastReplyPort = 65535;
@@ -89,7 +93,7 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
       m_surroundings(std::move(surroundings))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QString::fromLatin1(kProgramTitle));
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
     setWindowIcon(MainWindowPictures::programIcon());
     dialogs::WindowLook::makeWhite(this);
     setFont(dialogs::WindowLook::tahoma());
@@ -165,7 +169,7 @@ std::string frmMain::programFile(const char* fileName) const
 bool frmMain::Load()
 {
     bkUtilLib::Application application;
-    application.Title = kProgramTitle;
+    application.Title = ProgramTitle;
     application.EXEName = "Korvale";
     application.Path = m_surroundings.programFolder;
     modDebug::InitDebugMode(application, m_surroundings.commandLine);
@@ -181,7 +185,7 @@ bool frmMain::Load()
     WriteToLogFile("*************************");
     WriteToLogFile("Korvale is starting up");
 
-    TrayIcon->add(windowIcon(), QString::fromLatin1(kProgramTitle));
+    TrayIcon->add(windowIcon(), QString::fromLatin1(ProgramTitle));
 
     if (bkGeneral::HasUpdateInfoChanged(programFile("UPDATES.RTF"), CSettings::KeyPath))
         UpdateInformation();
@@ -202,7 +206,7 @@ bool frmMain::Load()
 
     if (!OpenReplyPort()) {
         platform::ui::MessageBoxQt::show(this, QStringLiteral("Unable to open listen port to receive test replies!"),
-                                         platform::MessageBox::Critical, QString::fromLatin1(kProgramTitle));
+                                         platform::MessageBox::Critical, QString::fromLatin1(ProgramTitle));
         Unload();
         close();
         return false;
@@ -220,8 +224,7 @@ void frmMain::UpdateInformation()
 {
     const std::string path = programFile("UPDATES.RTF");
     if (bkUtilLib::folderHelper().FileLength(path) > 0) {
-        constexpr std::int32_t showDefault = 10;
-        bkGeneral::ShellExecuteOpen(path, showDefault, false);
+        bkGeneral::ShellExecuteOpen(path, kShowDefault, false);
         bkGeneral::StoreUpdateInfoDate(path, CSettings::KeyPath);
     }
 }
@@ -406,7 +409,7 @@ bool frmMain::CheckSettingsPassword()
         return false;
     if (modCrypt::MD5(answer.toStdString()) != Settings->Password()) {
         platform::ui::MessageBoxQt::show(this, QStringLiteral("The password you entered was incorrect!"),
-                                         platform::MessageBox::Critical, QString::fromLatin1(kProgramTitle));
+                                         platform::MessageBox::Critical, QString::fromLatin1(ProgramTitle));
         return false;
     }
     return true;
@@ -459,7 +462,7 @@ void frmMain::ViewLogFile(std::int32_t Day)
     platform::ui::MessageBoxQt::show(this,
                                      QStringLiteral("No log file exists for ")
                                          + QString::fromLocal8Bit(shortDate, static_cast<qsizetype>(length)),
-                                     platform::MessageBox::Information, QString::fromLatin1(kProgramTitle));
+                                     platform::MessageBox::Information, QString::fromLatin1(ProgramTitle));
 }
 
 void frmMain::mnuUpdateInfo_Click()
@@ -469,8 +472,7 @@ void frmMain::mnuUpdateInfo_Click()
 
 void frmMain::mnuHelpContents_Click()
 {
-    constexpr std::int32_t showDefault = 10;
-    bkGeneral::ShellExecuteOpen(programFile("korvale.chm"), showDefault, false);
+    bkGeneral::ShellExecuteOpen(programFile("korvale.chm"), kShowDefault, false);
 }
 
 void frmMain::mnuHelpAbout_Click()
@@ -505,8 +507,7 @@ void frmMain::lblBRKWebsite_Click()
 
 void frmMain::openWebPage(const std::string& address)
 {
-    constexpr std::int32_t showDefault = 10;
-    bkGeneral::ShellExecuteOpen(address, showDefault, false);
+    bkGeneral::ShellExecuteOpen(address, kShowDefault, false);
 }
 
 void frmMain::mnuForum_Click()

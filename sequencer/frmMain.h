@@ -59,6 +59,8 @@ public:
         VersionInfo version;                    ///< the program's version information, for the About window
     };
 
+    /// The program's title: its windows', its message boxes' and its notification icon's.
+    static const char* const ProgramTitle;
     /// The maker's home page; its forum and support pages are paths below it.
     static constexpr const char* HomePageAddress = "https://www.brenmark.example";
     /// The client area's height in twips.

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Korvale"));
     // Minimised to the notification icon the window is hidden, not closed: only Unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::MessageBox::setDefaultTitle("Brenmark Korvale");
+    platform::MessageBox::setDefaultTitle(frmMain::ProgramTitle);
     platform::ui::MessageBoxQt::install();
     platform::ui::FontSetup::addWineFonts();
     korvale::dialogs::ChooserBackendQt::install();
