@@ -120,7 +120,7 @@ private:
 
     void UpdateSequenceControls(std::int16_t Index);
     bool validate();
-    void save();
+    bool save();
     void failValidation(const QString& text, QWidget* focus);
 
     std::unique_ptr<CSettings> Settings;
