@@ -98,5 +98,6 @@ int main(int argc, char** argv)
         window.close();
     });
     QObject::connect(&events, &LifecycleEvents::showRequested, &window, &frmMain::bringToFront);
+    QObject::connect(&events, &LifecycleEvents::childrenReaped, &window, &frmMain::childrenEnded);
     return QApplication::exec();
 }
