@@ -90,6 +90,21 @@ QString DesktopOpener::failureText(const QString& file, Kind kind)
 
 void DesktopOpener::open(const std::string& target, Kind kind)
 {
+    startWatched(target, kind,
+                 [&target](const platform::SpawnOptions& options) { return platform::Shell::start(target, options); });
+}
+
+void DesktopOpener::openWith(std::string_view windowsProgram, const std::string& file, Kind kind)
+{
+    // Quoted, so that a folder with blanks reaches the program as one file.
+    startWatched(file, kind, [&](const platform::SpawnOptions& options) {
+        return platform::Process::launch(windowsProgram, "\"" + file + "\"", options);
+    });
+}
+
+void DesktopOpener::startWatched(const std::string& target, Kind kind,
+                                 const std::function<int(const platform::SpawnOptions&)>& start)
+{
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) {
         reportFailure(shownName(target), kind);
@@ -97,24 +112,9 @@ void DesktopOpener::open(const std::string& target, Kind kind)
     }
     platform::SpawnOptions options;
     options.outputDescriptor = pipe[1];
-    const int processId = platform::Shell::start(target, options);
+    const int processId = start(options);
     ::close(pipe[1]);
     watch(processId, pipe[0], target, kind);
-}
-
-void DesktopOpener::openWith(std::string_view windowsProgram, const std::string& file, Kind kind)
-{
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
-        reportFailure(shownName(file), kind);
-        return;
-    }
-    platform::SpawnOptions options;
-    options.outputDescriptor = pipe[1];
-    // Quoted, so that a folder with blanks reaches the program as one file.
-    const int processId = platform::Process::launch(windowsProgram, "\"" + file + "\"", options);
-    ::close(pipe[1]);
-    watch(processId, pipe[0], file, kind);
 }
 
 void DesktopOpener::watch(int processId, int outputDescriptor, const std::string& target, Kind kind)

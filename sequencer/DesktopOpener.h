@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,10 @@
 #include <QString>
 
 class QWidget;
+
+namespace platform {
+struct SpawnOptions;
+} // namespace platform
 
 namespace korvale::sequencer {
 
@@ -47,6 +52,9 @@ public:
 private:
     struct Opening;
 
+    // Starts a program with its output into a pipe of ours, then watches it.
+    void startWatched(const std::string& target, Kind kind,
+                      const std::function<int(const platform::SpawnOptions&)>& start);
     void watch(int processId, int outputDescriptor, const std::string& target, Kind kind);
     void readOutput(Opening& opening);
     void forgetFinished();
