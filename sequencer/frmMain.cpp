@@ -47,6 +47,7 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
+#include "sequencer/DesktopOpener.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
 #include "sequencer/ReportConnections.h"
@@ -66,8 +67,6 @@ const char* const frmMain::ProgramTitle = KORVALE_PRODUCT_NAME;
 
 namespace {
 
-// How the shell shows the documents and pages it opens: as their program shows them by default.
-constexpr std::int32_t kShowDefault = 10;
 constexpr const char* kAgentFile = "bkKorvaleTester.exe";
 constexpr std::int32_t kFirstReplyPort = 8925;
 constexpr std::int32_t kLastReplyPort = 65535;
@@ -224,7 +223,7 @@ void frmMain::UpdateInformation()
 {
     const std::string path = programFile("UPDATES.RTF");
     if (bkUtilLib::folderHelper().FileLength(path) > 0) {
-        bkGeneral::ShellExecuteOpen(path, kShowDefault, false);
+        desktopOpener().open(path, DesktopOpener::Kind::DocumentViewer);
         bkGeneral::StoreUpdateInfoDate(path, CSettings::KeyPath);
     }
 }
@@ -447,9 +446,7 @@ void frmMain::ViewLogFile(std::int32_t Day)
     const std::string path =
         Settings->LogLocation() + "\\" + date.toString(QStringLiteral("yyyyMMdd")).toStdString() + ".log";
     if (bkUtilLib::folderHelper().FileExists(path)) {
-        // Quoted, so that a log folder with blanks reaches the editor as one file; a failed start says nothing.
-        bkUtilLib::ProcessInformation information;
-        bkUtilLib::tools().LaunchProcess("notepad.exe", "\"" + path + "\"", 0, false, 0, false, information, 1000);
+        desktopOpener().openWith("notepad.exe", path, DesktopOpener::Kind::TextEditor);
         return;
     }
     // The C library's short date of the locale: every other date here follows its rules too.
@@ -472,7 +469,7 @@ void frmMain::mnuUpdateInfo_Click()
 
 void frmMain::mnuHelpContents_Click()
 {
-    bkGeneral::ShellExecuteOpen(programFile("korvale.chm"), kShowDefault, false);
+    desktopOpener().open(programFile("korvale.chm"), DesktopOpener::Kind::HelpViewer);
 }
 
 void frmMain::mnuHelpAbout_Click()
@@ -507,7 +504,20 @@ void frmMain::lblBRKWebsite_Click()
 
 void frmMain::openWebPage(const std::string& address)
 {
-    bkGeneral::ShellExecuteOpen(address, kShowDefault, false);
+    desktopOpener().open(address, DesktopOpener::Kind::WebBrowser);
+}
+
+DesktopOpener& frmMain::desktopOpener()
+{
+    if (!m_desktopOpener)
+        m_desktopOpener = new DesktopOpener(this);
+    return *m_desktopOpener;
+}
+
+void frmMain::childrenEnded()
+{
+    if (m_desktopOpener)
+        m_desktopOpener->childrenEnded();
 }
 
 void frmMain::mnuForum_Click()

@@ -42,6 +42,8 @@ class NotificationIcon;
 
 namespace korvale::sequencer {
 
+class DesktopOpener;
+
 /// Korvale's main window: loads both sequences, starts one test agent per enabled test, listens
 /// for the agents' reports, shows every test and action with its state, counts down to the
 /// alternate sequence, starts the actions of the sequence whose tests passed, and lives in the
@@ -119,6 +121,8 @@ public:
     bool isActionSequenceRunning() const { return m_actionSequenceRunning; }
     /// True once the Unload event has run.
     bool isUnloaded() const { return m_unloaded; }
+    /// Children of the program have ended: the programs opening documents report how they ended.
+    void childrenEnded();
 
 Q_SIGNALS:
     /// The Unload event has run: the program ends.
@@ -168,6 +172,7 @@ private:
     void createMenus();
     void createControls();
     void openWebPage(const std::string& address);
+    DesktopOpener& desktopOpener();
     void setClientWidth(int twips);
     void setStatusText(const QString& text);
     std::string programFile(const char* fileName) const;
@@ -231,6 +236,7 @@ private:
     std::unique_ptr<frmAlternateActive> m_alternateNotice;
     std::unique_ptr<dialogs::frmDatePicker> m_datePicker; // shown without an owner, so not a child
     QPointer<dialogs::frmAbout> m_about;                  // the one About window while it is loaded
+    DesktopOpener* m_desktopOpener = nullptr;             // made by the first command that opens a file
     Surroundings m_surroundings;
     int m_clientWidthTwips = 0;
     bool m_actionSequenceRunning = false;
