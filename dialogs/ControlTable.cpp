@@ -51,6 +51,13 @@ QString accessibleName(const ControlTable::Control& control, const QString& capt
     return {};
 }
 
+template <typename Widget>
+Widget* white(Widget* widget)
+{
+    WindowLook::makeWhite(widget);
+    return widget;
+}
+
 QColor oleColour(std::int64_t colour)
 {
     return platform::ui::SystemColors::toQColor(static_cast<std::uint32_t>(colour));
@@ -121,11 +128,8 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return image;
     }
-    case ControlTable::Kind::Frame: {
-        auto* frame = new QGroupBox(caption, container);
-        WindowLook::makeWhite(frame);
-        return frame;
-    }
+    case ControlTable::Kind::Frame:
+        return white(new QGroupBox(caption, container));
     case ControlTable::Kind::Label:
     case ControlTable::Kind::WrappedLabel:
     case ControlTable::Kind::CentredLabel:
@@ -152,16 +156,12 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
     }
     case ControlTable::Kind::Line: {
         auto* line = new QFrame(container);
-        line->setAutoFillBackground(true);
-        WindowLook::setColour(line, QPalette::Window, oleColour(more.colour));
+        WindowLook::setBackground(line, oleColour(more.colour));
         return line;
     }
-    case ControlTable::Kind::CheckBox: {
-        auto* box = new QCheckBox(caption, container);
+    case ControlTable::Kind::CheckBox:
         // A box that stands in a frame's caption hides the frame's line under it.
-        WindowLook::makeWhite(box);
-        return box;
-    }
+        return white(new QCheckBox(caption, container));
     case ControlTable::Kind::TextBox:
     case ControlTable::Kind::PasswordBox: {
         auto* box = new QLineEdit(caption, container);

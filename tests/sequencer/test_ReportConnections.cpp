@@ -15,27 +15,9 @@
 
 namespace {
 
+using seqtest::closedByListener;
+using seqtest::connectToListener;
 using seqtest::waitFor;
-
-int connectTo(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    return fd;
-}
-
-bool closedByListener(int fd)
-{
-    pollfd descriptor{fd, POLLIN, 0};
-    if (::poll(&descriptor, 1, 0) <= 0)
-        return false;
-    char byte = 0;
-    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
-}
 
 void send(int fd, std::string_view bytes)
 {
@@ -50,7 +32,7 @@ TEST(ReportConnections, emitsEachReportReadClosesItsConnectionAndReusesTheElemen
     const quint16 port = connections.listener().serverPort();
     QSignalSpy reports(&connections, &ReportConnections::reportArrived);
 
-    const int reporter = connectTo(port);
+    const int reporter = connectToListener(port);
     send(reporter, "SUCCESS\x17"
                    "3\x17"
                    "1");
@@ -61,7 +43,7 @@ TEST(ReportConnections, emitsEachReportReadClosesItsConnectionAndReusesTheElemen
     EXPECT_TRUE(waitFor([&] { return closedByListener(reporter); }));
 
     // Anything but a report is no report: the connection stays open until its peer leaves.
-    const int talker = connectTo(port);
+    const int talker = connectToListener(port);
     send(talker, "noise");
     ASSERT_TRUE(waitFor([&] { return connections.openCount() == 1; }));
     EXPECT_FALSE(waitFor([&] { return closedByListener(talker); }, std::chrono::milliseconds(300)));
@@ -79,7 +61,7 @@ TEST(ReportConnections, closeAllDropsTheOpenConnectionsAndStopsListening)
     ReportConnections connections;
     ASSERT_TRUE(connections.listener().listen(QHostAddress::LocalHost, 0));
     connections.listener().setReporters({::getpid()});
-    const int peer = connectTo(connections.listener().serverPort());
+    const int peer = connectToListener(connections.listener().serverPort());
     ASSERT_TRUE(waitFor([&] { return connections.openCount() == 1; }));
 
     connections.closeAll();
