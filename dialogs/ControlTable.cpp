@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QTimeEdit>
 
 #include "dialogs/CommandLabel.h"
@@ -65,10 +68,18 @@ QColor oleColour(std::int64_t colour)
 
 QFont fontOf(const ControlTable::More& more, bool underline)
 {
-    QFont font = WindowLook::tahoma(more.points > 0 ? more.points : 8.25, more.bold);
-    font.setItalic(more.italic);
-    font.setUnderline(underline);
+    const double points = more.points > 0 ? more.points : 8.25;
+    QFont font = more.family ? WindowLook::font(more.family, points) : WindowLook::tahoma(points, more.bold);
+    if (more.italic)
+        font.setItalic(true);
+    if (underline)
+        font.setUnderline(true);
     return font;
+}
+
+bool ownFont(const ControlTable::More& more)
+{
+    return more.family || more.points > 0 || more.bold || more.italic;
 }
 
 QLabel* newLabel(const ControlTable::Control& control, const QString& caption, QWidget* container)
@@ -81,7 +92,7 @@ QLabel* newLabel(const ControlTable::Control& control, const QString& caption, Q
                                                                              : Qt::AlignLeft | Qt::AlignTop);
     }
     label->setAttribute(Qt::WA_TranslucentBackground);
-    if (more.points > 0 || more.bold || more.italic)
+    if (ownFont(more))
         label->setFont(fontOf(more, false));
     if (more.textColour >= 0)
         WindowLook::setColour(label, QPalette::WindowText, oleColour(more.textColour));
@@ -160,6 +171,8 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         return line;
     }
     case ControlTable::Kind::CheckBox:
+        if (more.transparent)
+            return new QCheckBox(caption, container);
         // A box that stands in a frame's caption hides the frame's line under it.
         return white(new QCheckBox(caption, container));
     case ControlTable::Kind::TextBox:
@@ -169,6 +182,8 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
             box->setEchoMode(QLineEdit::Password);
             box->setAttribute(Qt::WA_InputMethodEnabled, false);
         }
+        if (ownFont(more))
+            box->setFont(fontOf(more, false));
         if (more.maxLength > 0)
             box->setMaxLength(more.maxLength);
         if (more.readOnly) {
@@ -176,6 +191,19 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
             box->setFocusPolicy(Qt::NoFocus);
         }
         return box;
+    }
+    case ControlTable::Kind::Option:
+        return new QRadioButton(caption, container);
+    case ControlTable::Kind::DropDown: {
+        auto* list = new QComboBox(container);
+        list->setEditable(more.editable);
+        return list;
+    }
+    case ControlTable::Kind::List: {
+        auto* list = new QListWidget(container);
+        if (more.multiSelect)
+            list->setSelectionMode(QAbstractItemView::MultiSelection);
+        return list;
     }
     case ControlTable::Kind::MonthCalendar: {
         auto* calendar = new QCalendarWidget(container);
@@ -246,6 +274,8 @@ void ControlTable::create(QWidget* window, std::span<const Control> controls, Na
             widget->setObjectName(name);
             place(widget, control, top);
         }
+        if (control.more.toolTip)
+            widget->setToolTip(QString::fromLatin1(control.more.toolTip));
         if (const QString spokenName = accessibleName(control, caption, naming); !spokenName.isEmpty())
             widget->setAccessibleName(spokenName);
         if (control.more.hidden)

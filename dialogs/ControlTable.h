@@ -30,9 +30,12 @@ public:
         Command,       // an underlined blue caption that runs .runs when clicked
         Link,          // an underlined blue caption that takes the focus; the window filters its events
         Line,          // a filled rectangle in .colour
-        CheckBox,      // a check box on white
+        CheckBox,      // a check box on white, unless .transparent
+        Option,        // an option button
         TextBox,       // a one-line text box holding the caption
         PasswordBox,   // a text box that shows no text and takes no input method
+        DropDown,      // a drop-down list, editable when .editable
+        List,          // a list box, with several choices when .multiSelect
         MonthCalendar, // a month calendar with one letter per day name
         TimePicker,    // a time of day in hours, minutes and seconds
         Animation,     // the pending-test animation, hidden until a test waits
@@ -101,14 +104,19 @@ public:
         std::span<const int> tops = {}; // a control array: its elements' tops, named name(i)
         std::int64_t colour = -1;       // an OLE colour: a picture box's or a line's fill; -1: none
         std::int64_t textColour = -1;   // an OLE colour for the caption; -1: the window's
+        const char* family = nullptr;   // the font's family; nullptr: Tahoma
         double points = 0;              // the font's size; 0: the window's font
         bool bold = false;
         bool italic = false;
         bool hidden = false;        // made hidden
+        bool transparent = false;   // a check box that lets its container show through
         bool readOnly = false;      // a text box the user cannot edit nor reach with Tab
         int maxLength = 0;          // a text box's longest text; 0: no limit
+        bool editable = false;      // a drop-down list the user can type into
+        bool multiSelect = false;   // a list box with several choices
         const char* name = nullptr; // the name for assistive technology, instead of the caption's
-        QAction* runs = nullptr;    // the item a command or hover command runs
+        const char* toolTip = nullptr;
+        QAction* runs = nullptr;                             // the item a command or hover command runs
         platform::ui::PropertyBag (*properties)() = nullptr; // a hover command's stored property set
         QCursor (*cursor)() = nullptr;                       // the mouse pointer over the control
     };

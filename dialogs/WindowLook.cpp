@@ -9,10 +9,19 @@
 
 namespace korvale::dialogs {
 
+QFont WindowLook::font(const char* family, double points, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPointSizeF(points);
+    if (bold)
+        font.setBold(true);
+    return font;
+}
+
 QFont WindowLook::tahoma(double points, bool bold)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
+    QFont font = WindowLook::font("Tahoma", points);
+    // Set either way: a window's Tahoma is normal weight whatever its parent's is.
     font.setBold(bold);
     return font;
 }

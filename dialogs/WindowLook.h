@@ -18,6 +18,8 @@ class WindowLook final {
 public:
     WindowLook() = delete;
 
+    /// A font of family at points, bold when asked.
+    static QFont font(const char* family, double points, bool bold = false);
     /// Tahoma at points (8.25, the windows' own size, unless told), bold when asked.
     static QFont tahoma(double points = 8.25, bool bold = false);
     /// Fills a widget's background with colour.
