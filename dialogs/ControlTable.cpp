@@ -43,6 +43,9 @@ QString accessibleName(const ControlTable::Control& control, const QString& capt
 {
     if (control.more.name)
         return QString::fromLatin1(control.more.name);
+    // A control without a caption is known by its tooltip.
+    if (caption.isEmpty())
+        return control.more.toolTip ? QString::fromLatin1(control.more.toolTip) : QString();
     switch (naming) {
     case ControlTable::Naming::None:
         return {};
@@ -186,10 +189,11 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
             box->setFont(fontOf(more, false));
         if (more.maxLength > 0)
             box->setMaxLength(more.maxLength);
-        if (more.readOnly) {
-            box->setReadOnly(true);
+        box->setReadOnly(more.readOnly);
+        if (more.noFocus)
             box->setFocusPolicy(Qt::NoFocus);
-        }
+        if (more.colour >= 0)
+            WindowLook::setColour(box, QPalette::Base, oleColour(more.colour));
         return box;
     }
     case ControlTable::Kind::Option:
@@ -259,39 +263,62 @@ void ControlTable::Target::fill(std::size_t index, QWidget* widget) const
 
 void ControlTable::create(QWidget* window, std::span<const Control> controls, Naming naming)
 {
+    build(window, controls, -1, {}, naming);
+}
+
+void ControlTable::createElement(QWidget* window, std::span<const Control> controls, int index,
+                                 const QString& namePrefix, Naming naming)
+{
+    build(window, controls, index, namePrefix, naming);
+}
+
+void ControlTable::build(QWidget* window, std::span<const Control> controls, int copy, const QString& namePrefix,
+                         Naming naming)
+{
+    const auto indexed = [](const QString& name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); };
     // The containers made so far, by name: a row's container stands above it.
     QHash<QString, QWidget*> made;
-    const auto build = [&](const Control& control, QWidget* container, const QString& name, std::size_t index,
-                           int top) {
+    const auto build = [&](const Control& control, QWidget* container, const QString& name, int element, int top) {
         const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
         bool placed = false;
         QWidget* widget = newControl(window, control, container, name, caption, top, placed);
-        control.target.fill(index, widget);
+        control.target.fill(static_cast<std::size_t>(std::max(element, 0)), widget);
         if (!widget)
             return;
         made.insert(name, widget);
         if (!placed) {
             widget->setObjectName(name);
             place(widget, control, top);
+        } else if (element >= 0) {
+            // A hover button of a control array knows its index, as its events report it.
+            static_cast<platform::ui::UserControl*>(widget)->setExtenderIndex(element);
         }
         if (control.more.toolTip)
             widget->setToolTip(QString::fromLatin1(control.more.toolTip));
         if (const QString spokenName = accessibleName(control, caption, naming); !spokenName.isEmpty())
-            widget->setAccessibleName(spokenName);
+            widget->setAccessibleName(namePrefix + spokenName);
         if (control.more.hidden)
             widget->hide();
     };
 
     for (const Control& control : controls) {
-        QWidget* container = control.container ? made.value(QString::fromLatin1(control.container)) : window;
         const QString name = QString::fromLatin1(control.target.name());
-        if (control.target.element() >= 0) {
-            build(control, container, QStringLiteral("%1(%2)").arg(name).arg(control.target.element()), 0, control.top);
-        } else if (control.more.tops.empty()) {
-            build(control, container, name, 0, control.top);
+        QWidget* container = window;
+        if (control.container) {
+            const QString containerName = QString::fromLatin1(control.container);
+            container = made.value(copy >= 0 ? indexed(containerName, copy) : containerName);
+        }
+        const std::span<const int> tops = control.more.tops;
+        if (copy >= 0) {
+            const auto element = static_cast<std::size_t>(copy);
+            build(control, container, indexed(name, copy), copy, element < tops.size() ? tops[element] : control.top);
+        } else if (control.target.element() >= 0) {
+            build(control, container, indexed(name, control.target.element()), control.target.element(), control.top);
+        } else if (tops.empty()) {
+            build(control, container, name, -1, control.top);
         } else {
-            for (std::size_t i = 0; i < control.more.tops.size(); ++i)
-                build(control, container, QStringLiteral("%1(%2)").arg(name).arg(i), i, control.more.tops[i]);
+            for (std::size_t i = 0; i < tops.size(); ++i)
+                build(control, container, indexed(name, static_cast<int>(i)), static_cast<int>(i), tops[i]);
         }
     }
 }

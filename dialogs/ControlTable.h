@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include <QString>
+
 #include "platform/ui/PropertyBag.h"
 
 class QAction;
@@ -102,7 +104,7 @@ public:
     /// What a row adds to its kind; each window's table sets only what it needs.
     struct More {
         std::span<const int> tops = {}; // a control array: its elements' tops, named name(i)
-        std::int64_t colour = -1;       // an OLE colour: a picture box's or a line's fill; -1: none
+        std::int64_t colour = -1;       // an OLE colour: a picture box's, a line's or a text box's fill; -1: none
         std::int64_t textColour = -1;   // an OLE colour for the caption; -1: the window's
         const char* family = nullptr;   // the font's family; nullptr: Tahoma
         double points = 0;              // the font's size; 0: the window's font
@@ -110,7 +112,8 @@ public:
         bool italic = false;
         bool hidden = false;        // made hidden
         bool transparent = false;   // a check box that lets its container show through
-        bool readOnly = false;      // a text box the user cannot edit nor reach with Tab
+        bool readOnly = false;      // a text box the user cannot edit
+        bool noFocus = false;       // never takes the focus, nor is reached with Tab
         int maxLength = 0;          // a text box's longest text; 0: no limit
         bool editable = false;      // a drop-down list the user can type into
         bool multiSelect = false;   // a list box with several choices
@@ -137,6 +140,15 @@ public:
 
     /// Creates the controls in table order in window and fills the members the rows name.
     static void create(QWidget* window, std::span<const Control> controls, Naming naming = Naming::Spoken);
+    /// Creates one copy of a table whose rows are control arrays: element index of each, named
+    /// name(index) in containers named container(index), at .tops[index] where a row gives tops;
+    /// the names for assistive technology start with namePrefix.
+    static void createElement(QWidget* window, std::span<const Control> controls, int index, const QString& namePrefix,
+                              Naming naming = Naming::Spoken);
+
+private:
+    static void build(QWidget* window, std::span<const Control> controls, int copy, const QString& namePrefix,
+                      Naming naming);
 };
 
 } // namespace korvale::dialogs

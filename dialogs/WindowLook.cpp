@@ -32,8 +32,10 @@ void WindowLook::setBackground(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
-void WindowLook::makeWhite(QWidget* widget)
+void WindowLook::makeWhite(QWidget* widget, Boxes boxes)
 {
+    if (boxes == Boxes::White)
+        setColour(widget, QPalette::Base, Qt::white);
     setBackground(widget, Qt::white);
 }
 

@@ -24,8 +24,11 @@ public:
     static QFont tahoma(double points = 8.25, bool bold = false);
     /// Fills a widget's background with colour.
     static void setBackground(QWidget* widget, const QColor& colour);
+    /// Whether the text boxes and lists inside a white widget turn white too, even disabled.
+    enum class Boxes { AsTheyAre, White };
+
     /// Makes a widget paint itself white, as the settings windows are.
-    static void makeWhite(QWidget* widget);
+    static void makeWhite(QWidget* widget, Boxes boxes = Boxes::AsTheyAre);
     /// Sets one colour of a widget's palette.
     static void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
     /// The folder picture of the browse buttons, 16 x 16 pixels.

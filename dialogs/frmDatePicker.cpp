@@ -67,7 +67,7 @@ void frmDatePicker::createControls()
         {KORVALE_MEMBER(lblTimeDesc),  Kind::Label,         nullptr,  "Time:", 180,  2700, 390,  195},
         {KORVALE_MEMBER(dtTime),       Kind::TimePicker,    nullptr,  nullptr, 720,  2640, 1035, 315,    {.name = "Time of day"}},
         {KORVALE_MEMBER(txtHours),     Kind::TextBox,       nullptr,  "00",    720,  2640, 285,  315,    {.hidden = true, .maxLength = 2, .name = "Hour"}},
-        {KORVALE_MEMBER(txtHoursMins), Kind::TextBox,       nullptr,  ":00",   1020, 2640, 315,  315,    {.hidden = true, .readOnly = true, .name = "Minutes"}},
+        {KORVALE_MEMBER(txtHoursMins), Kind::TextBox,       nullptr,  ":00",   1020, 2640, 315,  315,    {.hidden = true, .readOnly = true, .noFocus = true, .name = "Minutes"}},
         {KORVALE_MEMBER(cmdOK),        Kind::Button,        nullptr,  "OK",    1800, 2640, 975,  375,    {.name = "OK"}},
     };
     // clang-format on
