@@ -16,7 +16,10 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DialogFocus.h"
+#include "platform/ui/DropDownKeys.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -79,6 +82,7 @@ frmAction::frmAction(QWidget* owner, std::filesystem::path productFile)
     WindowLook::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(7410), TwipsGeometry::toPixels(5820));
     createControls();
+    platform::ui::DialogFocus::install(this);
 }
 
 frmAction::~frmAction() = default;
@@ -125,7 +129,9 @@ void frmAction::createControls()
           std::pair{lblActionPath, txtOtherPath}, std::pair{lblCommandLineDesc[1], txtCommandLine[1]}}) {
         label->setBuddy(box);
         box->installEventFilter(this);
+        platform::ui::TextBoxFilter::attach(box, platform::ui::TextBoxFilter::Accept::Anything);
     }
+    platform::ui::DropDownKeys::install(cboBRKProduct);
     // The two panels share a caption; their names say which panel they belong to.
     chkWaitForEnd[0]->setAccessibleName(QStringLiteral("Brenmark Application: ") + QString::fromLatin1(kWaitCaption));
     chkWaitForEnd[1]->setAccessibleName(QStringLiteral("External Program: ") + QString::fromLatin1(kWaitCaption));
@@ -160,21 +166,24 @@ void frmAction::showEvent(QShowEvent* event)
 
 void frmAction::Form_Load()
 {
-    const bkUtilLib::FolderHelper& folders = bkUtilLib::folderHelper();
-    const auto resolve = [&folders](std::int32_t csidl, const char* trace) {
-        std::string folder = folders.GetSpecialFolder(csidl);
-        modDebug::DebugLog(std::string(trace) + "=" + folder, 10, modDebug::KeepIndent);
-        return folder;
-    };
-    ProgramFolders programFolders;
-    programFolders.programFiles86 = resolve(42, "ProgramFiles86");
-    if (programFolders.programFiles86.empty())
-        programFolders.programFiles86 = resolve(38, "ProgramFiles");
-    programFolders.common86 = resolve(43, "ProgramFilesCommon86");
-    if (programFolders.common86.empty())
-        programFolders.common86 = resolve(44, "ProgramFilesCommon");
-    programFolders.programFiles64 = resolve(38, "ProgramFiles64");
-    programFolders.common64 = resolve(43, "ProgramFilesCommon64");
+    if (!m_products) {
+        const bkUtilLib::FolderHelper& folders = bkUtilLib::folderHelper();
+        const auto resolve = [&folders](std::int32_t csidl, const char* trace) {
+            std::string folder = folders.GetSpecialFolder(csidl);
+            modDebug::DebugLog(std::string(trace) + "=" + folder, 10, modDebug::KeepIndent);
+            return folder;
+        };
+        ProgramFolders programFolders;
+        programFolders.programFiles86 = resolve(42, "ProgramFiles86");
+        if (programFolders.programFiles86.empty())
+            programFolders.programFiles86 = resolve(38, "ProgramFiles");
+        programFolders.common86 = resolve(43, "ProgramFilesCommon86");
+        if (programFolders.common86.empty())
+            programFolders.common86 = resolve(44, "ProgramFilesCommon");
+        programFolders.programFiles64 = resolve(38, "ProgramFiles64");
+        programFolders.common64 = resolve(43, "ProgramFilesCommon64");
+        m_products = listedProducts(m_productFile, programFolders);
+    }
 
     // What a fresh window holds.
     DataChanged = false;
@@ -188,7 +197,7 @@ void frmAction::Form_Load()
         chkWaitForEnd[k]->setChecked(false);
     }
 
-    for (const ProductLocation& product : listedProducts(m_productFile, programFolders)) {
+    for (const ProductLocation& product : *m_products) {
         ProductPaths.push_back(product.path);
         cboBRKProduct->addItem(fromStd(product.name));
     }

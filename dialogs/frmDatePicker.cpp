@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,7 +15,9 @@
 #include "dialogs/WindowLook.h"
 #include "foundation/LeadingNumber.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/ui/DialogFocus.h"
 #include "platform/ui/EventSink.h"
+#include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -66,12 +69,13 @@ void frmDatePicker::createControls()
         {KORVALE_MEMBER(MonthView1),   Kind::MonthCalendar, nullptr,  nullptr, 120,  120,  2640, 2310,   {.name = "Day"}},
         {KORVALE_MEMBER(lblTimeDesc),  Kind::Label,         nullptr,  "Time:", 180,  2700, 390,  195},
         {KORVALE_MEMBER(dtTime),       Kind::TimePicker,    nullptr,  nullptr, 720,  2640, 1035, 315,    {.name = "Time of day"}},
-        {KORVALE_MEMBER(txtHours),     Kind::TextBox,       nullptr,  "00",    720,  2640, 285,  315,    {.hidden = true, .maxLength = 2, .name = "Hour"}},
+        {KORVALE_MEMBER(txtHours),     Kind::TextBox,       nullptr,  "00",    720,  2640, 285,  315,    {.hidden = true, .name = "Hour"}},
         {KORVALE_MEMBER(txtHoursMins), Kind::TextBox,       nullptr,  ":00",   1020, 2640, 315,  315,    {.hidden = true, .readOnly = true, .noFocus = true, .name = "Minutes"}},
         {KORVALE_MEMBER(cmdOK),        Kind::Button,        nullptr,  "OK",    1800, 2640, 975,  375,    {.name = "OK"}},
     };
     // clang-format on
     ControlTable::create(this, controls, ControlTable::Naming::None);
+    platform::ui::TextBoxFilter::attach(txtHours, platform::ui::TextBoxFilter::Accept::Digits, 2);
     if (lblTimeDesc)
         lblTimeDesc->setBuddy(dtTime);
 
@@ -85,10 +89,11 @@ void frmDatePicker::createControls()
     if (cmdOK)
         setTabOrder(MonthView1, cmdOK);
 
-    // Key preview: the window sees Esc before any control does, and the hours box its keys.
+    // Key preview: the window sees Esc before any control does.
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    platform::ui::DialogFocus::install(this);
 }
 
 bkUtilLib::DateTimeRecord frmDatePicker::SelectDate(bkUtilLib::DateTimeRecord StartDate, bool bTime,
@@ -180,19 +185,10 @@ bool frmDatePicker::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        // Esc in an open list or menu (the calendar's month list) only closes it.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !QApplication::activePopupWidget()) {
             cancel();
             return true;
-        }
-        if (watched == txtHours && !key->text().isEmpty() && key->text().front().unicode() < 128) {
-            const std::int32_t typed = key->text().front().unicode();
-            const std::int32_t allowed = bkUtilLib::tools().FilterKey(typed, 1);
-            if (allowed == 0)
-                return true;
-            if (allowed != typed) {
-                txtHours->insert(QString(QChar(allowed)));
-                return true;
-            }
         }
     } else if (watched == txtHours && event->type() == QEvent::FocusIn) {
         // After the click that focused it, so the click does not undo the selection.
