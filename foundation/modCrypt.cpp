@@ -27,7 +27,10 @@ std::string md5OfBytes(std::string_view bytes)
 
 std::string MD5(std::string_view text)
 {
-    return md5OfBytes(platform::AnsiCodec::toAnsi(text));
+    // Text the code page holds keeps the digest of its ANSI bytes, so stored passwords still match;
+    // any other text would lose its letters to '?' there, so its UTF-8 bytes are digested instead.
+    const std::string ansi = platform::AnsiCodec::toAnsi(text);
+    return md5OfBytes(platform::AnsiCodec::fromAnsi(ansi) == text ? std::string_view(ansi) : text);
 }
 
 } // namespace modCrypt
