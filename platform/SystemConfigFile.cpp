@@ -19,39 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Reads an open regular file, refusing more than the cap.
-bool readCapped(int fd, std::string& text)
-{
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            return true;
-        if (text.size() + static_cast<std::size_t>(got) > SystemConfigFile::kMaxSize)
-            return false;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 SystemConfigFile::Content readAt(int folder, const char* name)
 {
     using State = SystemConfigFile::Content::State;
@@ -65,11 +32,13 @@ SystemConfigFile::Content readAt(int folder, const char* name)
     struct stat info {};
     content.state = State::Unreadable;
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
-        || static_cast<std::size_t>(info.st_size) > SystemConfigFile::kMaxSize || !readCapped(fd.get(), content.text)) {
-        content.text.clear();
+        || static_cast<std::size_t>(info.st_size) > SystemConfigFile::kMaxSize)
         return content;
+    // The size is checked again while reading: the file may grow meanwhile.
+    if (std::optional<std::string> text = fd.readAll(SystemConfigFile::kMaxSize)) {
+        content.text = std::move(*text);
+        content.state = State::Read;
     }
-    content.state = State::Read;
     return content;
 }
 
@@ -134,8 +103,8 @@ bool SystemConfigFile::update(const fs::path& file, mode_t newFileMode, const Ch
         return false;
     if (exists && ::geteuid() == 0) [[maybe_unused]]
         const int owned = ::fchown(out.get(), info.st_uid, info.st_gid);
-    const bool written = (!exists || ::fchmod(out.get(), info.st_mode & 07777) == 0)
-                         && writeAll(out.get(), *replacement) && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
+    const bool written = (!exists || ::fchmod(out.get(), info.st_mode & 07777) == 0) && out.writeAll(*replacement)
+                         && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
     if (!written || ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         return false;
