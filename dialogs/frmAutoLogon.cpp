@@ -13,6 +13,7 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/DisplayManagerBridge.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/WinlogonStore.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TwipsGeometry.h"
@@ -68,6 +69,9 @@ QString writeFailure(const DisplayManagerBridge::Result& result)
     case Failure::CannotRead:
         return QStringLiteral("Automatic logon was not changed: %1 cannot be read.").arg(file);
     case Failure::CannotWrite:
+        // Only the display manager's files need more rights than the user's own.
+        if (result.file == platform::Registry::hiveFile(platform::RootKey::LocalMachine))
+            return QStringLiteral("Automatic logon was not changed: %1 cannot be written.").arg(file);
         return QStringLiteral("Automatic logon was not changed: %1 cannot be written (changing the display "
                               "manager's configuration needs administrator rights).")
             .arg(file);
