@@ -42,13 +42,31 @@ SystemConfigFile::Content readAt(int folder, const char* name)
     return content;
 }
 
+std::string temporaryPrefix(const std::string& name)
+{
+    return "." + name + ".korvale-";
+}
+
+// Removes what a writer killed between creating and renaming its temporary file left behind.
+// Called under the folder's lock, so no live writer has one open.
+void removeLeftovers(int folder, const std::string& name)
+{
+    const std::filesystem::path self = "/proc/self/fd/" + std::to_string(folder);
+    std::error_code ec;
+    for (fs::directory_iterator it(self, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.starts_with(temporaryPrefix(name)) && it->symlink_status(ec).type() == fs::file_type::regular)
+            ::unlinkat(folder, entry.c_str(), 0);
+    }
+}
+
 // A hidden name that no manager's "*.conf" pattern takes up while it is being written.
 FileDescriptor createTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = "." + name + ".korvale-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-"
+        temporary = temporaryPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-"
                     + std::to_string(random() & 0xFFFFFFu);
         FileDescriptor fd(
             ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
@@ -87,6 +105,8 @@ bool SystemConfigFile::update(const fs::path& file, mode_t newFileMode, const Ch
         if (errno != EINTR)
             return false;
     }
+
+    removeLeftovers(folder.get(), name);
 
     const Content content = readAt(folder.get(), name.c_str());
     if (content.state == Content::State::Unreadable)

@@ -292,7 +292,7 @@ TEST(BridgeHostileFiles, fifosDevicesAndHugeFilesAreRefusedAtOnce)
         }
 }
 
-TEST(BridgeHostileFiles, aPlantedLockLinkCreatesNothingAndNoLockFileIsLeftBehind)
+TEST(BridgeHostileFiles, aPlantedLockLinkCreatesNothingAndNoLockOrTemporaryFileIsLeftBehind)
 {
     const std::pair<const char*, const char*> managers[] = {
         {"etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf", "etc/lightdm/lightdm.conf"},
@@ -306,6 +306,9 @@ TEST(BridgeHostileFiles, aPlantedLockLinkCreatesNothingAndNoLockFileIsLeftBehind
         fs::create_directories((root / written).parent_path());
         const fs::path outside = prefix.path() / "outside";
         fs::create_symlink(outside, root / (std::string(written) + ".lock"));
+        // What a writer killed before its rename left.
+        const fs::path file = root / written;
+        writeFile(file.parent_path() / ("." + file.filename().string() + ".korvale-1-2-3"), "half");
         ASSERT_TRUE(DisplayManagerBridge::write({true, "kim"}).ok()) << written;
         ASSERT_TRUE(DisplayManagerBridge::write({false, ""}).ok()) << written;
         EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << written;
