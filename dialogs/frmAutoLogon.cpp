@@ -157,6 +157,7 @@ void frmAutoLogon::Form_Load()
     if (!m_managerFound) {
         Label1->setText(QStringLiteral("No supported display manager (LightDM, GDM, SDDM) was found, so automatic "
                                        "logon cannot be set on this computer and nothing is changed."));
+        Label1->setAccessibleName(Label1->text());
         chkAutomaticLogon->setEnabled(false);
     }
     // Anything but a leading 1 (other numbers included) reads as off.

@@ -190,6 +190,7 @@ TEST(AutoLogonWithoutManager, theWindowSaysNoDisplayManagerWasFoundAndOkChangesN
         window.Label1->text(),
         QStringLiteral("No supported display manager (LightDM, GDM, SDDM) was found, so automatic logon cannot be "
                        "set on this computer and nothing is changed."));
+    EXPECT_EQ(window.Label1->accessibleName(), window.Label1->text());
     EXPECT_FALSE(window.chkAutomaticLogon->isEnabled());
     EXPECT_FALSE(window.chkAutomaticLogon->isChecked());
     EXPECT_EQ(window.txtUsername->text(), QStringLiteral("kiosk"));
