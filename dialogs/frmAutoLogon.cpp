@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/WinlogonStore.h"
+#include "platform/ui/DialogFocus.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
@@ -142,6 +143,7 @@ frmAutoLogon::frmAutoLogon(QWidget* owner)
     connect(chkAutomaticLogon, &QCheckBox::stateChanged, this, &frmAutoLogon::chkAutomaticLogon_Click);
     connect(chkShowAgain, &QCheckBox::stateChanged, this, &frmAutoLogon::chkShowAgain_Click);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
+    platform::ui::DialogFocus::install(this);
 
     Form_Load();
 }
