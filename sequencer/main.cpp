@@ -59,8 +59,6 @@ int main(int argc, char** argv)
         platform::Registry::writeString(platform::RootKey::LocalMachine, msinfoKey, "PATH",
                                         "C:\\Windows\\System32\\msinfo32.exe");
 
-    // The quick browser's web engine, loaded later from its module, needs this before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
     // Minimised to the notification icon the window is hidden, not closed: only Unload ends the program.

@@ -23,7 +23,7 @@ folder="$dest/$program_dir"
 "$cmake" --install "$build" --prefix "$dest" > "$work/install.log" || { cat "$work/install.log"; fail "install"; }
 
 # One program folder and a link on the PATH; no tests, benchmarks or build tools.
-expected="$(printf '%s\n' "$bin_dir/Korvale" "$program_dir"/{Find.avi,Korvale,UPDATES.RTF,bkKorvaleTester,korvale.chm,korvale_quickbrowser.so,korvale_sound.so} \
+expected="$(printf '%s\n' "$bin_dir/Korvale" "$program_dir"/{Find.avi,Korvale,UPDATES.RTF,bkKorvaleTester,korvale.chm,korvale_quickbrowser,korvale_sound.so} \
     "$program_dir"/libbkHoverBtn.so{,.1,.1.0.0} "$program_dir"/libbkKorvaleTester{Sql,Ui,Wave}.so \
     "$program_dir"/libkorvale_hosting.so{,.1,.1.0.0} | sort)"
 actual="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | sort)"
