@@ -623,7 +623,9 @@ std::optional<StartCost> measureStart(const std::function<int()>& start)
 }
 
 // Korvale's start (with one agent) beside the minimal Qt Widgets program's (one window, one
-// child), taken in turns in the same run, offscreen (argument 0) or on an X display of its own (1).
+// child), taken in turns in the same run, offscreen (argument 0) or on an X display of its own (1):
+// Korvale's first start in a new prefix, which creates the prefix and registers the hover button,
+// and its next start there (korvale_again_*), as a session start meets it every day.
 // The goals, as ratios of Korvale's figures to the minimal program's: time to the first child at
 // most 2, resident memory at most 1.5; and at most 8 threads.
 void startBesideMinimalQtProgram(benchmark::State& state)
@@ -637,6 +639,7 @@ void startBesideMinimalQtProgram(benchmark::State& state)
         }
     }
     StartCost korvale;
+    StartCost again;
     StartCost minimal;
     int runs = 0;
     for (auto _ : state) {
@@ -652,12 +655,15 @@ void startBesideMinimalQtProgram(benchmark::State& state)
             measureStart([&] { return reference = platform::Process::spawn(binDir() / "MinimalQtProgram", {}); });
         if (reference > 0)
             platform::Process::terminate(reference);
-        if (!ownStart || !referenceStart) {
-            state.SkipWithError(!ownStart ? "Korvale started no agent" : "the minimal program started no child");
+        installation.stop();
+        const auto nextStart = measureStart([&] { return installation.start(), installation.korvale(); });
+        if (!ownStart || !nextStart || !referenceStart) {
+            state.SkipWithError(!referenceStart ? "the minimal program started no child" : "Korvale started no agent");
             return;
         }
         state.SetIterationTime(ownStart->toChildMilliseconds / 1000.0);
-        for (auto [sum, one] : {std::pair{&korvale, *ownStart}, std::pair{&minimal, *referenceStart}}) {
+        for (auto [sum, one] :
+             {std::pair{&korvale, *ownStart}, std::pair{&again, *nextStart}, std::pair{&minimal, *referenceStart}}) {
             sum->toChildMilliseconds += one.toChildMilliseconds;
             sum->processorMilliseconds += one.processorMilliseconds;
             sum->residentMegabytes += one.residentMegabytes;
@@ -675,7 +681,11 @@ void startBesideMinimalQtProgram(benchmark::State& state)
     state.counters["korvale_rss_MB"] = korvale.residentMegabytes / runs;
     state.counters["minimal_rss_MB"] = minimal.residentMegabytes / runs;
     state.counters["rss_ratio"] = korvale.residentMegabytes / minimal.residentMegabytes;
-    state.counters["korvale_threads"] = korvale.threads;
+    state.counters["korvale_again_ms"] = again.toChildMilliseconds / runs;
+    state.counters["korvale_again_cpu_ms"] = again.processorMilliseconds / runs;
+    state.counters["again_time_ratio"] = again.toChildMilliseconds / minimal.toChildMilliseconds;
+    state.counters["korvale_again_rss_MB"] = again.residentMegabytes / runs;
+    state.counters["korvale_threads"] = std::max(korvale.threads, again.threads);
     state.counters["minimal_threads"] = minimal.threads;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include "dialogs/ChooserBackendQt.h"
 #include "foundation/VersionInfo.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
+    // Qt splits large image conversions across its global pool, one thread per processor; Korvale's
+    // pictures are small and drawn once, so one helper thread is plenty for a program that runs for days.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Minimised to the notification icon the window is hidden, not closed: only Unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::MessageBox::setDefaultTitle("Brenmark Korvale");
