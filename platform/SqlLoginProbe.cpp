@@ -10,11 +10,11 @@
 #include <optional>
 #include <thread>
 
-#include <dlfcn.h>
 #include <string.h>
 #include <sybdb.h>
 #include <sybfront.h>
 
+#include "platform/SharedLibrary.h"
 #include "platform/TextScan.h"
 
 namespace platform {
@@ -91,31 +91,20 @@ struct DbLib {
     decltype(&::dbclose) close = nullptr;
 };
 
-// The library of Debian's libsybdb5 package.
-constexpr const char* DbLibFile = "libsybdb.so.5";
-
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
-
 // The loaded and initialised db-lib; null when it cannot be loaded.
 const DbLib* dbLib()
 {
     static const std::optional<DbLib> loaded = []() -> std::optional<DbLib> {
-        void* library = ::dlopen(DbLibFile, RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return std::nullopt;
+        // The library of Debian's libsybdb5 package.
+        static const SharedLibrary library("libsybdb.so.5");
         DbLib lib;
         const bool complete =
-            resolve(library, "dbinit", lib.init) && resolve(library, "dberrhandle", lib.errhandle)
-            && resolve(library, "dbmsghandle", lib.msghandle) && resolve(library, "dblogin", lib.login)
-            && resolve(library, "dbloginfree", lib.loginfree) && resolve(library, "dbsetlname", lib.setlname)
-            && resolve(library, "dbsetlbool", lib.setlbool) && resolve(library, "dbsetlversion", lib.setlversion)
-            && resolve(library, "dbsetlogintime", lib.setlogintime) && resolve(library, "tdsdbopen", lib.open)
-            && resolve(library, "dbclose", lib.close);
+            library.resolve("dbinit", lib.init) && library.resolve("dberrhandle", lib.errhandle)
+            && library.resolve("dbmsghandle", lib.msghandle) && library.resolve("dblogin", lib.login)
+            && library.resolve("dbloginfree", lib.loginfree) && library.resolve("dbsetlname", lib.setlname)
+            && library.resolve("dbsetlbool", lib.setlbool) && library.resolve("dbsetlversion", lib.setlversion)
+            && library.resolve("dbsetlogintime", lib.setlogintime) && library.resolve("tdsdbopen", lib.open)
+            && library.resolve("dbclose", lib.close);
         if (!complete || lib.init() == FAIL)
             return std::nullopt;
         // Installed before anything else so db-lib never prints to stderr or exits on its own.
