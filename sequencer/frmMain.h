@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,8 +64,6 @@ public:
     static const char* const ProgramTitle;
     /// The maker's home page; its forum and support pages are paths below it.
     static constexpr const char* HomePageAddress = "https://www.brenmark.example";
-    /// The client area's height in twips.
-    static constexpr int ClientHeightTwips = 7620;
 
     explicit frmMain(Surroundings surroundings, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -169,6 +166,7 @@ private:
     void notificationAreaChanged(bool available);
 
     // Building the window
+    static constexpr int ClientHeightTwips = 7620; // the client area's height
     void createMenus();
     void createControls();
     void openWebPage(const std::string& address);
