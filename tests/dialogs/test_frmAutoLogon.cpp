@@ -130,14 +130,14 @@ TEST_P(AutoLogon, theCloseBoxWritesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AutoLogon,
-                         testing::Values(ManagerCase{"lightdm", "etc/lightdm/lightdm.conf",
-                                                     "[Seat:*]\nautologin-user=old\n"},
-                                         ManagerCase{"gdm", "etc/gdm3/daemon.conf",
-                                                     "[daemon]\nAutomaticLoginEnable=true\nAutomaticLogin=old\n"},
-                                         ManagerCase{"sddm", "etc/sddm.conf", "[Autologin]\nUser=old\n"},
-                                         ManagerCase{"none", nullptr, nullptr}),
-                         [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, AutoLogon,
+    testing::Values(ManagerCase{"lightdm", "etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=old\n"},
+                    ManagerCase{"gdm", "etc/gdm3/daemon.conf",
+                                "[daemon]\nAutomaticLoginEnable=true\nAutomaticLogin=old\n"},
+                    ManagerCase{"sddm", "etc/sddm.conf", "[Autologin]\nUser=old\n"},
+                    ManagerCase{"none", nullptr, nullptr}),
+    [](const testing::TestParamInfo<ManagerCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(AutoLogonEmpty, noValuesGiveAnUntickedBoxWithEmptyGreyedFieldsAndTheReminderFollowsItsBox)
 {

@@ -76,12 +76,11 @@ TEST_P(GoodInputBoxAnswers, eachWayOfClosingGivesItsResult)
     EXPECT_EQ(result, row.cancelled ? QString() : QStringLiteral("typed"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GoodInputBoxAnswers,
-                         testing::Values(AnswerCase{"Ok", Answer::Ok, false},
-                                         AnswerCase{"Cancel", Answer::Cancel, true},
-                                         AnswerCase{"Escape", Answer::Escape, true},
-                                         AnswerCase{"CloseBox", Answer::CloseBox, true}),
-                         [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoodInputBoxAnswers,
+    testing::Values(AnswerCase{"Ok", Answer::Ok, false}, AnswerCase{"Cancel", Answer::Cancel, true},
+                    AnswerCase{"Escape", Answer::Escape, true}, AnswerCase{"CloseBox", Answer::CloseBox, true}),
+    [](const testing::TestParamInfo<AnswerCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(GoodInputBox, anEmptyAcceptedAnswerIsNotACancellation)
 {

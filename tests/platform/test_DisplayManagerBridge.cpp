@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ManagerCase{"sddm", DisplayManagerBridge::Manager::SDDM, "etc/sddm.conf.d/kde_settings.conf",
                                 "[Autologin]\nSession=plasma\nUser=old\n",
                                 "etc/sddm.conf.d/zz-korvale-autologin.conf"}),
-    [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ManagerCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(BridgeWithoutManager, keepsTheValuesInTheHiveAndReadsTheTextSwitchAsANumber)
 {
