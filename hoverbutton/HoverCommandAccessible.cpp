@@ -82,7 +82,7 @@ QAccessible::State HoverCommandAccessible::state() const
         s.checked = b->Value();
     }
     s.disabled = !b->Enabled() || !b->isEnabled();
-    s.focused = HoverCommandPrivate::get(b)->m_HasFocus;
+    s.focused = b->hasFocus();
     // The default button is announced while it shows its default look (no other button is active).
     s.defaultButton = b->isDefault() && !HoverCommandPrivate::get(b)->m_ButtonActive;
     return s;

@@ -61,6 +61,14 @@ UserControl::UserControl(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_dc.selectFont(Gdi::realizeFont(font()));
     fitSurface();
+    // The control keeps its form's focus while another window is active; when its window comes
+    // back with another of its controls focused (a chooser's caller moved it), that one has it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_formFocus && now && now != this && now->window() == window()) {
+            m_formFocus = false;
+            onExitFocus();
+        }
+    });
 }
 
 UserControl::~UserControl() = default;

@@ -10,13 +10,10 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/PrivateNetwork.h"
 #include "tests/support/TempPrefix.h"
 
 extern char** environ;
@@ -28,42 +25,24 @@ namespace {
 // Steps of the child's set-up, reported to the parent through a pipe when one fails.
 enum SetupStep : char { NoNamespace = 'n', NoLoopback = 'l', NoEchoSetting = 'e', NoExec = 'x' };
 
-bool writeFile(const char* path, const char* text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const auto length = static_cast<ssize_t>(std::strlen(text));
-    const bool written = ::write(fd, text, static_cast<std::size_t>(length)) == length;
-    ::close(fd);
-    return written;
-}
-
 // Only async-signal-safe calls: the test process may have threads of its own.
-bool enterSilentNetwork(char& failedStep, const char* uidMap, const char* gidMap)
+bool enterSilentNetwork(char& failedStep)
 {
-    if (::unshare(CLONE_NEWNET) != 0) {
-        // Without root, a user namespace of our own may still allow a network namespace.
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !writeFile("/proc/self/setgroups", "deny")
-            || !writeFile("/proc/self/uid_map", uidMap) || !writeFile("/proc/self/gid_map", gidMap)) {
-            failedStep = NoNamespace;
-            return false;
-        }
-    }
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq request{};
-    std::memcpy(request.ifr_name, "lo", 3);
-    if (fd < 0 || ::ioctl(fd, SIOCGIFFLAGS, &request) != 0) {
+    switch (testsupport::enterPrivateNetwork()) {
+    case testsupport::PrivateNetworkFailure::NoNamespace:
+        failedStep = NoNamespace;
+        return false;
+    case testsupport::PrivateNetworkFailure::NoLoopback:
         failedStep = NoLoopback;
         return false;
+    case testsupport::PrivateNetworkFailure::None:
+        break;
     }
-    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-    if (::ioctl(fd, SIOCSIFFLAGS, &request) != 0) {
-        failedStep = NoLoopback;
-        return false;
-    }
-    ::close(fd);
-    if (!writeFile("/proc/sys/net/ipv4/icmp_echo_ignore_all", "1")) {
+    const int fd = ::open("/proc/sys/net/ipv4/icmp_echo_ignore_all", O_WRONLY | O_CLOEXEC);
+    const bool ignored = fd >= 0 && ::write(fd, "1", 1) == 1;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ignored) {
         failedStep = NoEchoSetting;
         return false;
     }
@@ -74,9 +53,9 @@ std::string describe(char step)
 {
     switch (step) {
     case NoNamespace:
-        return "no network namespace can be made here (needs root or unprivileged user namespaces)";
+        return testsupport::describe(testsupport::PrivateNetworkFailure::NoNamespace);
     case NoLoopback:
-        return "the loopback interface of the new network namespace cannot be brought up";
+        return testsupport::describe(testsupport::PrivateNetworkFailure::NoLoopback);
     case NoEchoSetting:
         return "net.ipv4.icmp_echo_ignore_all cannot be set in the new network namespace";
     default:
@@ -125,8 +104,6 @@ AgentProcess::AgentProcess(std::vector<std::string> arguments, const AgentOption
     for (std::string& entry : envText)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    const std::string uidMap = "0 " + std::to_string(::getuid()) + " 1";
-    const std::string gidMap = "0 " + std::to_string(::getgid()) + " 1";
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
@@ -140,7 +117,7 @@ AgentProcess::AgentProcess(std::vector<std::string> arguments, const AgentOption
         ::close(report[0]);
         ::dup2(errorFd, STDERR_FILENO);
         char step = NoExec;
-        if (!options.silentNetwork || enterSilentNetwork(step, uidMap.c_str(), gidMap.c_str()))
+        if (!options.silentNetwork || enterSilentNetwork(step))
             ::execve(argv[0], argv.data(), envp.data());
         [[maybe_unused]] const ssize_t written = ::write(report[1], &step, 1);
         ::_exit(127);

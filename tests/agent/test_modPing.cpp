@@ -5,13 +5,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "agent/modPing.h"
 #include "platform/IcmpEcho.h"
 #include "platform/MessageBox.h"
+#include "tests/support/PrivateNetwork.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(Ping, sendsNothingWhenTheNameIsUnknown)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // No route leaves a fresh namespace: the resolver's query cannot reach any server.
-        if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        if (testsupport::enterPrivateNetwork() == testsupport::PrivateNetworkFailure::NoNamespace)
             ::_exit(125);
         modPing::ICMP_ECHO_REPLY echo = untouchedRecord();
         const bool asExpected = modPing::Ping("no-such-host.invalid", echo, true) == -1 && echo.status == Untouched;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDropEvent>
 #include <QFrame>
 #include <QLineEdit>
@@ -330,6 +331,31 @@ TEST_F(HoverCommandInput, theDefaultButtonLosesItsEmphasisWhileAnotherButtonHasT
     edit->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(internals(*m_button).HasEmphasis());
     EXPECT_FALSE(internals(*other).HasEmphasis());
+}
+
+TEST_F(HoverCommandInput, aButtonLeftForAChooserDropsItsFocusLookWhenItsWindowReturnsWithAnotherControlFocused)
+{
+    auto* edit = new QLineEdit(&m_form);
+    edit->setGeometry(10, 60, 100, 22);
+    show();
+    m_button->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(internals(*m_button).m_HasFocus);
+
+    // A chooser opens over the form; its caller moves the focus to the text box meanwhile.
+    QWidget chooser;
+    chooser.show();
+    chooser.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+    EXPECT_TRUE(internals(*m_button).m_HasFocus) << "the focus look is kept for the way back";
+    edit->setFocus();
+    chooser.close();
+    m_form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+    ASSERT_TRUE(edit->hasFocus());
+
+    EXPECT_FALSE(internals(*m_button).m_HasFocus);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(m_button)->state().focused);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(edit)->state().focused);
 }
 
 TEST_F(HoverCommandInput, oleDragCoordinatesBecomeTwipsForTwipContainersOnly)

@@ -9,17 +9,15 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/HostResolver.h"
 #include "platform/IcmpEcho.h"
+#include "tests/support/PrivateNetwork.h"
 
 namespace {
 
@@ -85,34 +83,6 @@ bool writeFile(const char* path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-// A network namespace of our own; as an ordinary user through a user namespace where we are root.
-std::string enterNetworkNamespace()
-{
-    if (unshare(CLONE_NEWNET) == 0)
-        return {};
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return std::string("cannot make a network namespace: ") + std::strerror(errno);
-    writeFile("/proc/self/setgroups", "deny");
-    if (!writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-        || !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-        return "cannot map the user into the user namespace";
-    return {};
-}
-
-std::string bringLoopbackUp()
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq request{};
-    std::strcpy(request.ifr_name, "lo");
-    const bool up = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &request) == 0
-                    && (request.ifr_flags |= IFF_UP, ioctl(fd, SIOCSIFFLAGS, &request) == 0);
-    if (fd >= 0)
-        close(fd);
-    return up ? std::string() : std::string("cannot bring lo up: ") + std::strerror(errno);
-}
-
 std::uint16_t checksum(const std::vector<std::uint8_t>& bytes)
 {
     std::uint32_t sum = 0;
@@ -162,9 +132,7 @@ void answerUnreachable(const std::atomic<bool>& stop)
 
 void runInNamespace(NamespaceReport& report)
 {
-    std::string failure = enterNetworkNamespace();
-    if (failure.empty())
-        failure = bringLoopbackUp();
+    std::string failure = testsupport::describe(testsupport::enterPrivateNetwork());
     // Datagram ICMP for our group, so both kinds of socket can be tried here.
     const std::string group = std::to_string(getgid());
     if (failure.empty() && !writeFile("/proc/sys/net/ipv4/ping_group_range", group + ' ' + group))

@@ -9,10 +9,15 @@
 #include <QTcpServer>
 
 #include "tests/sequencer/SequencerTestSupport.h"
+#include "tests/support/PrivateNetwork.h"
 
 using namespace seqtest;
 
 namespace {
+
+// Ports of a network of the test's own: no other program on the machine can take or free one
+// between the test's looks. Entered before the application starts its threads.
+const bool privateNetwork = testsupport::enterPrivateNetwork() == testsupport::PrivateNetworkFailure::None;
 
 // True when nothing listens on the port right now.
 bool isFree(quint16 port)
@@ -59,9 +64,11 @@ TEST(frmMainPorts, withTheFirstTwoPortsTakenTheAgentsGetTheNextFreeOne)
     installation.addTest(true, 1, "/nonexistent/korvale-test-folder");
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    // Other programs may take ports meanwhile: a port passed over must be one that is taken.
     EXPECT_GE(window->replyPort(), 8927);
-    if (window->replyPort() != expected) {
+    if (privateNetwork) {
+        EXPECT_EQ(window->replyPort(), expected);
+    } else if (window->replyPort() != expected) {
+        // Other programs may take ports meanwhile: a port passed over must be one that is taken.
         EXPECT_FALSE(isFree(expected)) << "port " << expected << " was free but passed over";
     }
     // Only the loopback address listens: no other computer can reach the port.
