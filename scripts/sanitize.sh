@@ -16,8 +16,9 @@ case "${1:-}" in
         ;;
 esac
 
-cmake -S "$root" -B "$build" -G Ninja -DKORVALE_SANITIZE=ON -DKORVALE_BUILD_BENCH=OFF \
-    -DKORVALE_WERROR="${KORVALE_WERROR:-OFF}" >/dev/null
+# Warnings are the main build's business: the instrumentation makes GCC warn of uninitialised values in
+# the standard library that are not.
+cmake -S "$root" -B "$build" -G Ninja -DKORVALE_SANITIZE=ON -DKORVALE_BUILD_BENCH=OFF -DKORVALE_WERROR=OFF >/dev/null
 
 # Leaks are reported at exit; undefined behaviour stops the program (built without recovery) with a
 # stack trace.
