@@ -17,10 +17,6 @@ namespace korvale::dialogs {
 
 using bkUtilLib::SqlServerConnection;
 
-namespace {
-constexpr int kProbeSeconds = 15;
-} // namespace
-
 SqlConnectionDialog::SqlConnectionDialog(SqlServerConnection& connection, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_connection(connection)
@@ -48,6 +44,7 @@ SqlConnectionDialog::SqlConnectionDialog(SqlServerConnection& connection, QWidge
     cmdTest->setObjectName(QStringLiteral("cmdTest"));
     lblResult = new QLabel(this);
     lblResult->setObjectName(QStringLiteral("lblResult"));
+    lblResult->setWordWrap(true);
 
     auto* form = new QFormLayout;
     const auto row = [form](const QString& caption, QWidget* field) {
@@ -116,18 +113,42 @@ void SqlConnectionDialog::cmdTest_Click()
     lblResult->setText(QStringLiteral("Trying to connect..."));
     cmdTest->setEnabled(false);
     QPointer<SqlConnectionDialog> self(this);
-    QThread* worker = QThread::create([probe, self, number] {
-        const bool answered = probe.TestConnection({}, kProbeSeconds, true);
-        QMetaObject::invokeMethod(qApp, [self, number, answered] {
+    const int seconds = probeSeconds;
+    QThread* worker = QThread::create([probe, self, number, seconds] {
+        const auto outcome = probe.ProbeConnection({}, seconds, true);
+        QMetaObject::invokeMethod(qApp, [self, number, outcome, seconds] {
             if (!self || number != self->m_probes)
                 return;
             self->cmdTest->setEnabled(true);
-            self->lblResult->setText(answered ? QStringLiteral("The connection succeeded.")
-                                              : QStringLiteral("The connection failed."));
+            self->lblResult->setText(resultText(outcome, seconds));
         });
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
+}
+
+QString SqlConnectionDialog::resultText(platform::SqlLoginProbe::Outcome outcome, int seconds)
+{
+    using Outcome = platform::SqlLoginProbe::Outcome;
+    switch (outcome) {
+    case Outcome::LoggedIn:
+        return QStringLiteral("The connection succeeded.");
+    case Outcome::LoginRefused:
+        return QStringLiteral("The connection failed: the server refused the login.");
+    case Outcome::Refused:
+        return QStringLiteral("The connection failed: the computer refused it (no SQL Server listens there).");
+    case Outcome::Unreachable:
+        return QStringLiteral("The connection failed: the server cannot be reached.");
+    case Outcome::UnknownHost:
+        return QStringLiteral("The connection failed: the server name is not known.");
+    case Outcome::TimedOut:
+        return QStringLiteral("The connection failed: no answer within %1 seconds.").arg(seconds);
+    case Outcome::InvalidInstance:
+        return QStringLiteral("Enter a valid instance first.");
+    case Outcome::Failed:
+        break;
+    }
+    return QStringLiteral("The connection failed.");
 }
 
 void SqlConnectionDialog::accept()

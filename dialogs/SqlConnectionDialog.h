@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "platform/SqlLoginProbe.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +35,11 @@ public:
     QLineEdit* txtPassword = nullptr;
     QPushButton* cmdTest = nullptr;
     QLabel* lblResult = nullptr;
+    /// How long the connection test waits for the server's answer.
+    int probeSeconds = 15;
+
+    /// The result line for a connection test that ended with outcome after waiting up to seconds.
+    static QString resultText(platform::SqlLoginProbe::Outcome outcome, int seconds);
 
     /// Applies the input to the connection (OK).
     void accept() override;

@@ -9,6 +9,7 @@
 
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/SettingsSaveFailure.h"
 #include "dialogs/frmAutoLogon.h"
 #include "dialogs/frmChangePassword.h"
 #include "foundation/CSettings.h"
@@ -266,14 +267,21 @@ void frmOptions::cmdOk_Click()
         refuse("The Log path does not exist and could not be created.  Please choose another!");
         return;
     }
-    // Still the old folder's log: the new folder is stored only below.
-    modKorvale::WriteToLogFile("\r\n");
-    modKorvale::WriteToLogFile("Program Settings Changed");
-    modKorvale::WriteToLogFile("\r\n");
+    // The change is logged in the folder stored until now, also when the folder changes.
+    const std::string logFile = modKorvale::TodaysLogFile();
+    // One change of the file: a kill never leaves UsePassword=1 without its Password.
+    platform::ProfileBatch batch;
     Settings->SetAlternateSequenceDelay(LeadingNumber::wholeNumber(afterBlanks(delayText)));
     Settings->SetUsePassword(chkPassword->isChecked());
     Settings->SetPassword(PendingPassword);
     Settings->SetLogLocation(logPath);
+    if (const auto failure = batch.commit()) {
+        SettingsSaveFailure::report(this, *failure, "Program Settings");
+        return;
+    }
+    modKorvale::WriteToLogFile("\r\n", logFile);
+    modKorvale::WriteToLogFile("Program Settings Changed", logFile);
+    modKorvale::WriteToLogFile("\r\n", logFile);
     accept();
 }
 

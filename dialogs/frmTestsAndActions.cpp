@@ -15,6 +15,7 @@
 
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/SettingsSaveFailure.h"
 #include "dialogs/frmAction.h"
 #include "foundation/CSettings.h"
 #include "foundation/LeadingNumber.h"
@@ -879,8 +880,10 @@ bool frmTestsAndActions::validate()
     return true;
 }
 
-void frmTestsAndActions::save()
+bool frmTestsAndActions::save()
 {
+    // One OK is one change of the file: a kill at any moment leaves the old or the new settings whole.
+    platform::ProfileBatch batch;
     Settings->SetUseAlternateSequence(chkEnableAlternate->isChecked());
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
@@ -892,16 +895,6 @@ void frmTestsAndActions::save()
         Settings->SetTestEnabled(primary, Time, chkTime[n]->isChecked());
         Settings->SetTestEnabled(primary, WaveOut, chkAudioOut[n]->isChecked());
         Settings->SetTestEnabled(primary, WaveIn, ChkAudioIn[n]->isChecked());
-
-        if (primary) {
-            for (int c = 0; c < 2; ++c) {
-                SqlServerConnection& connection = sqlConnection(c);
-                connection.SetConnectionEnabled(chkSQLServer[static_cast<std::size_t>(c)]->isChecked()
-                                                && connection.IsConfigured());
-                connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
-                                        std::string(kSqlKeyPath) + (c == 0 ? "\\Primary" : "\\Secondary"));
-            }
-        }
 
         const auto selectedText = [](const QComboBox* list) {
             return list->currentIndex() < 0 ? std::string() : list->currentText().toStdString();
@@ -927,16 +920,33 @@ void frmTestsAndActions::save()
             Settings->SetActionWaitFor(primary, k, entry.WaitFor);
         }
     }
+    if (const auto failure = batch.commit()) {
+        SettingsSaveFailure::report(this, *failure, "Tests and Actions");
+        return false;
+    }
+
+    // The connections live in the registry hive: stored once the sequences are, so a settings file
+    // that cannot be written changes nothing.
+    for (int c = 0; c < 2; ++c) {
+        SqlServerConnection& connection = sqlConnection(c);
+        connection.SetConnectionEnabled(chkSQLServer[static_cast<std::size_t>(c)]->isChecked()
+                                        && connection.IsConfigured());
+        connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
+                                std::string(kSqlKeyPath) + (c == 0 ? "\\Primary" : "\\Secondary"));
+    }
     modKorvale::WriteToLogFile("\r\n");
     modKorvale::WriteToLogFile("Tests and Actions Changed");
     modKorvale::WriteToLogFile("\r\n");
+    return true;
 }
 
 void frmTestsAndActions::cmdOk_Click()
 {
     if (!m_loaded || !validate())
         return;
-    save();
+    // A save that failed has said so: the window stays open with everything typed.
+    if (!save())
+        return;
     ChangesMade = true;
     accept();
 }

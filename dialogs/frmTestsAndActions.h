@@ -120,7 +120,9 @@ private:
 
     void UpdateSequenceControls(std::int16_t Index);
     bool validate();
-    void save();
+    /// Stores both sequences as one change of the settings file, then the connections and the log
+    /// lines; false, after telling the user, when the file could not be written.
+    bool save();
     void failValidation(const QString& text, QWidget* focus);
 
     std::unique_ptr<CSettings> Settings;

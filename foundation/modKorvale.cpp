@@ -46,10 +46,14 @@ std::string TodaysLogFile()
 
 void WriteToLogFile(std::string_view text)
 {
+    WriteToLogFile(text, TodaysLogFile());
+}
+
+void WriteToLogFile(std::string_view text, const std::string& file)
+{
     // Log lines carry test data and action command lines, which may hold a password: mask it.
     const std::string safe = SecretFilter::mask(text);
     modDebug::DebugLog("WriteToLogFile " + safe, 10, modDebug::KeepIndent);
-    const std::string file = TodaysLogFile();
     auto& tools = bkUtilLib::tools();
     if (safe == "\r\n")
         tools.AppendToFile(file, false, safe);

@@ -30,6 +30,8 @@ std::string TestTypeName(std::int32_t testType);
 
 /// Appends one stamped line to today's daily log; a bare CR LF adds an empty line.
 void WriteToLogFile(std::string_view text);
+/// The same, to the given daily log file (Windows path) instead of today's in the configured folder.
+void WriteToLogFile(std::string_view text, const std::string& logFile);
 
 /// Today's daily log file (Windows path) in the configured log folder.
 std::string TodaysLogFile();

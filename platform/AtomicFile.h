@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include <sys/types.h>
 
@@ -11,6 +12,7 @@ namespace platform {
 
 /// Whole-file reads and locked, atomic read-modify-write replacement of small text files, so
 /// readers in other processes always see a complete file and concurrent writers lose nothing.
+/// A file that is a symbolic link is read and replaced at its target, so the link stays a link.
 class AtomicFile final {
 public:
     AtomicFile() = delete;
@@ -19,13 +21,24 @@ public:
     /// content, or nothing to leave the file untouched.
     using Change = std::function<std::optional<std::string>(const std::optional<std::string>& current)>;
 
-    /// The whole content of a file, or nothing when it cannot be read.
+    /// The whole content of a file, or nothing when it cannot be read or is no regular file.
     static std::optional<std::string> read(const std::filesystem::path& file);
 
     /// Applies `change` under an exclusive advisory lock on `<file>.lock`, writing the result to a
     /// temporary file in the same folder and renaming it over `file`. A new file gets `newFileMode`
-    /// (less the umask); an existing file keeps its mode. False when any step fails.
+    /// (less the umask); an existing file keeps its mode. Temporary files that a writer killed
+    /// part-way left behind are removed first. False when any step fails.
     static bool update(const std::filesystem::path& file, mode_t newFileMode, const Change& change);
+    /// The same, giving the system's reason when it fails (cleared on success).
+    static bool update(const std::filesystem::path& file, mode_t newFileMode, const Change& change,
+                       std::error_code& error);
+
+    /// The points of a replacement at which a test may stop the writing process.
+    enum class Step { TemporaryCreated, TemporaryWritten, Renamed, FolderSynced };
+    using StepHook = void (*)(Step step, const std::filesystem::path& file);
+    /// Test hook: called at each step of every replacement in this process, with the file being
+    /// replaced (a link's target); nullptr removes it.
+    static void setStepHook(StepHook hook);
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/ProfileBatch.h"
 #include "platform/ProfileDocument.h"
 #include "platform/TextScan.h"
 
@@ -92,6 +93,10 @@ bool PrivateProfile::writeString(std::string_view section, std::string_view key,
 {
     if (!validName(section) || !validKey(key) || (value && breaksLine(*value)))
         return false;
+    if (ProfileBatch* batch = ProfileBatch::active()) {
+        batch->add(section, key, value, file);
+        return true;
+    }
     std::error_code ec;
     if (!value && !std::filesystem::exists(file, ec))
         return true;

@@ -22,6 +22,7 @@ public:
     static std::int32_t readInt(std::string_view section, std::string_view key, std::int32_t defaultValue,
                                 const std::filesystem::path& file);
     /// Writes a value (nothing deletes the key); creates file and section, keeps every other line.
+    /// While a ProfileBatch gathers this thread's writes, the write joins it and gives true.
     static bool writeString(std::string_view section, std::string_view key, std::optional<std::string_view> value,
                             const std::filesystem::path& file);
 };

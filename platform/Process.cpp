@@ -174,6 +174,10 @@ int Process::spawn(const std::filesystem::path& program, const std::vector<std::
     posix_spawn_file_actions_init(&actions);
     if (!options.workingDirectory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+    if (options.outputDescriptor >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, options.outputDescriptor, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, options.outputDescriptor, STDERR_FILENO);
+    }
     // The started program gets only the standard streams, not our sockets or files.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
@@ -239,6 +243,23 @@ int Process::waitForExit(int pid, const std::function<void()>& pump, int pollMil
             pump();
         std::this_thread::sleep_for(poll);
     }
+}
+
+std::optional<int> Process::exitCodeIfEnded(int pid)
+{
+    if (pid <= 0)
+        return -1;
+    const std::lock_guard lock(g_mutex);
+    if (g_children.contains(pid)) {
+        if (!reapLocked(pid))
+            return std::nullopt;
+        return takeExitLocked(pid).value_or(-1);
+    }
+    if (auto code = takeExitLocked(pid))
+        return code;
+    if (isLiveState(procState(pid)))
+        return std::nullopt;
+    return -1;
 }
 
 bool Process::isRunning(int pid)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ struct SpawnOptions {
     std::filesystem::path workingDirectory;
     /// Variables ("NAME=value") the new process gets on top of ours, replacing ours of that name.
     std::vector<std::string> environment = {};
+    /// Where the new process's standard output and error go; -1 keeps ours.
+    int outputDescriptor = -1;
 };
 
 /// Starting, watching, finding and ending processes. Programs are started with posix_spawn,
@@ -43,6 +46,10 @@ public:
     /// Waits until pid ends, calling pump between polls; its exit code, or -1 when it was ended by
     /// a signal or is not our child (then only its end is awaited).
     static int waitForExit(int pid, const std::function<void()>& pump = {}, int pollMilliseconds = 50);
+
+    /// The exit code of pid once it has ended (-1 when a signal ended it or it is not our child),
+    /// taken as waitForExit takes it; nothing while it still runs. Never blocks.
+    static std::optional<int> exitCodeIfEnded(int pid);
 
     /// True when pid is a live process (exists and is neither a zombie nor dead); false for pid <= 0.
     static bool isRunning(int pid);

@@ -9,8 +9,10 @@
 namespace platform {
 
 /// The text of one private-profile (INI) file: finds values the way Windows does and changes one
-/// key while keeping every other byte. A file that starts with a UTF-8 BOM, or is valid UTF-8 with
-/// a character beyond ASCII, is UTF-8; any other is Windows-1252. Names and values in and out are UTF-8.
+/// key while keeping every other byte. A file that starts with a UTF-16 byte-order mark (little or
+/// big endian) is UTF-16, as Windows' profile functions read and write it; one that starts with a
+/// UTF-8 BOM, or is valid UTF-8 with a character beyond ASCII, is UTF-8; any other is Windows-1252.
+/// Names and values in and out are UTF-8.
 class ProfileDocument final {
 public:
     /// Takes the file's bytes (empty for a file that does not exist yet).
@@ -22,7 +24,7 @@ public:
     /// Sets a key (nothing deletes it); false when the text stays as it was.
     bool setValue(std::string_view section, std::string_view key, std::optional<std::string_view> value);
     /// The file's bytes.
-    const std::string& text() const { return m_text; }
+    std::string text() const;
 
 private:
     enum class Kind { Blank, Comment, Section, Key, Other };
@@ -44,7 +46,12 @@ private:
     bool change(std::string_view section, std::string_view key, std::optional<std::string_view> value);
     void replaceBytes(std::size_t begin, std::size_t end, std::string_view bytes);
 
+    enum class Utf16 { No, LittleEndian, BigEndian };
+
+    // The text as UTF-8 (a UTF-16 file's too: its code units are turned back on the way out).
     std::string m_text;
+    Utf16 m_utf16 = Utf16::No;
+    std::string m_oddByte; // a UTF-16 file's last byte when its length is odd, kept as it was
     std::vector<Line> m_lines;
     bool m_bom = false;
     bool m_utf8 = false;

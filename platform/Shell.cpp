@@ -42,10 +42,19 @@ bool isProgram(const std::filesystem::path& path)
            || head.starts_with("#!");
 }
 
-bool start(const std::filesystem::path& program, const std::vector<std::string>& args, bool wait,
-           const std::function<void()>& pump)
+int startWithDesktop(const std::string& target, const SpawnOptions& options)
 {
-    const int pid = Process::spawn(program, args);
+    const std::filesystem::path opener = SystemPrograms::findOnPath("xdg-open");
+    if (opener.empty())
+        return 0;
+    return Process::spawn(opener, {target}, options);
+}
+
+} // namespace
+
+bool Shell::open(std::string_view target, bool wait, const std::function<void()>& pump)
+{
+    const int pid = start(target);
     if (pid == 0)
         return false;
     if (wait)
@@ -53,36 +62,26 @@ bool start(const std::filesystem::path& program, const std::vector<std::string>&
     return true;
 }
 
-bool openWithDesktop(const std::string& target, bool wait, const std::function<void()>& pump)
-{
-    const std::filesystem::path opener = SystemPrograms::findOnPath("xdg-open");
-    if (opener.empty())
-        return false;
-    return start(opener, {target}, wait, pump);
-}
-
-} // namespace
-
-bool Shell::open(std::string_view target, bool wait, const std::function<void()>& pump)
+int Shell::start(std::string_view target, const SpawnOptions& options)
 {
     if (target.empty())
-        return false;
+        return 0;
     if (isAddress(target))
-        return openWithDesktop(std::string(target), wait, pump);
+        return startWithDesktop(std::string(target), options);
 
     const std::filesystem::path program = WinPath::executableHostPath(target);
     if (isProgram(program))
-        return start(program, {}, wait, pump);
+        return Process::spawn(program, {}, options);
 
     if (auto system = SystemPrograms::resolve(target))
-        return start(system->program, system->args, wait, pump);
+        return Process::spawn(system->program, system->args, options);
 
     // A missing file fails here, as the shell does; absolute, so a name starting with '-' is no option.
     std::error_code error;
     const std::filesystem::path document = std::filesystem::absolute(WinPath::hostPath(target), error);
     if (error || !std::filesystem::exists(document, error))
-        return false;
-    return openWithDesktop(document.string(), wait, pump);
+        return 0;
+    return startWithDesktop(document.string(), options);
 }
 
 } // namespace platform

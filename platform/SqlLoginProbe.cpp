@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <memory>
@@ -24,13 +25,15 @@ constexpr DBINT LoginFailedMessage = 18456;
 // What db-lib reported during one login attempt, collected by the handlers on the probe's thread.
 struct LoginReport {
     bool timedOut = false;
+    bool connectionRefused = false;
     bool unreachable = false;
+    bool unknownHost = false;
     bool refused = false;
 };
 
 thread_local LoginReport* t_report = nullptr;
 
-int errorHandler(DBPROCESS*, int, int dberr, int, char*, char*)
+int errorHandler(DBPROCESS*, int, int dberr, int oserr, char*, char*)
 {
     if (t_report) {
         switch (dberr) {
@@ -38,10 +41,19 @@ int errorHandler(DBPROCESS*, int, int dberr, int, char*, char*)
             t_report->timedOut = true;
             break;
         case SYBECONN:
+            if (oserr == ECONNREFUSED)
+                t_report->connectionRefused = true;
+            else if (oserr == ETIMEDOUT)
+                t_report->timedOut = true;
+            else
+                t_report->unreachable = true;
+            break;
         case SYBESOCK:
-        case SYBEUHST:
         case SYBEINTF:
             t_report->unreachable = true;
+            break;
+        case SYBEUHST:
+            t_report->unknownHost = true;
             break;
         case SYBEPWD:
             t_report->refused = true;
@@ -100,6 +112,20 @@ std::string hostForConnection(std::string_view host)
     if (host == "." || isLocal)
         return "localhost";
     return std::string(host);
+}
+
+// Names under "invalid" never exist (RFC 6761): no resolver is asked about them.
+bool isReservedInvalidName(std::string_view host)
+{
+    if (host.ends_with('.'))
+        host.remove_suffix(1);
+    constexpr std::string_view domain = "invalid";
+    if (host.size() < domain.size())
+        return false;
+    const std::string_view last = host.substr(host.size() - domain.size());
+    const bool matches = std::equal(last.begin(), last.end(), domain.begin(),
+                                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    return matches && (host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.');
 }
 
 struct Parsed {
@@ -184,6 +210,10 @@ SqlLoginProbe::Outcome runLogin(const std::string& server, SqlLoginProbe::Reques
     }
     if (report.refused)
         return Outcome::LoginRefused;
+    if (report.unknownHost)
+        return Outcome::UnknownHost;
+    if (report.connectionRefused)
+        return Outcome::Refused;
     if (report.timedOut)
         return Outcome::TimedOut;
     if (report.unreachable)
@@ -213,6 +243,8 @@ SqlLoginProbe::Outcome SqlLoginProbe::probe(const Request& request)
     const auto server = freetdsServerName(request.instance);
     if (!server)
         return Outcome::InvalidInstance;
+    if (isReservedInvalidName(parseInstance(request.instance)->host))
+        return Outcome::UnknownHost;
     if (!initialiseDbLib())
         return Outcome::Failed;
 

@@ -28,7 +28,9 @@ public:
     enum class Outcome {
         LoggedIn,        ///< the server completed the login
         LoginRefused,    ///< the server answered and refused the login
-        Unreachable,     ///< no connection to the server (name unknown, port closed)
+        Refused,         ///< the host refused the connection: nothing listens at that address and port
+        Unreachable,     ///< no connection to the server for another reason (no route to it)
+        UnknownHost,     ///< the server's name is not known
         TimedOut,        ///< no answer within the time-out
         InvalidInstance, ///< the instance text is not usable
         Failed,          ///< anything else (protocol or library failure)
@@ -47,6 +49,7 @@ public:
     static constexpr std::chrono::milliseconds HardLimitMargin{1000};
 
     /// Attempts one login and logs out again; returns within the time-out plus HardLimitMargin.
+    /// A name of the reserved "invalid" domain is unknown without asking the resolver.
     static Outcome probe(const Request& request);
     /// True only when a login completes within the time-out.
     static bool canLogIn(const Request& request);

@@ -70,9 +70,10 @@ bool LifecycleEvents::eventFilter(QObject* watched, QEvent* event)
 void LifecycleEvents::readSignals()
 {
     for (int signal : platform::SignalPipe::take()) {
-        if (signal == SIGCHLD)
+        if (signal == SIGCHLD) {
             platform::Process::reapChildren();
-        else if (signal == ShowSignal)
+            Q_EMIT childrenReaped();
+        } else if (signal == ShowSignal)
             Q_EMIT showRequested();
         else
             Q_EMIT endRequested(nameOf(signal));

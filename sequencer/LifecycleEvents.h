@@ -39,6 +39,8 @@ Q_SIGNALS:
     void endRequested(const QString& by);
     /// Another start of the program asked for the window.
     void showRequested();
+    /// Children the program started have ended and were reaped: their exit codes wait in Process.
+    void childrenReaped();
 
 private:
     void readSignals();

@@ -48,6 +48,7 @@
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 #include "sequencer/CommandLabel.h"
+#include "sequencer/DesktopOpener.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
 #include "sequencer/frmAlternateActive.h"
@@ -615,8 +616,7 @@ void frmMain::UpdateInformation()
 {
     const std::string path = programFile("UPDATES.RTF");
     if (bkUtilLib::folderHelper().FileLength(path) > 0) {
-        constexpr std::int32_t showDefault = 10;
-        bkGeneral::ShellExecuteOpen(path, showDefault, false);
+        desktopOpener().open(path, DesktopOpener::Kind::DocumentViewer);
         bkGeneral::StoreUpdateInfoDate(path, CSettings::KeyPath);
     }
 }
@@ -846,9 +846,7 @@ void frmMain::ViewLogFile(std::int32_t Day)
     const std::string path =
         Settings->LogLocation() + "\\" + date.toString(QStringLiteral("yyyyMMdd")).toStdString() + ".log";
     if (bkUtilLib::folderHelper().FileExists(path)) {
-        // Quoted, so that a log folder with blanks reaches the editor as one file; a failed start says nothing.
-        bkUtilLib::ProcessInformation information;
-        bkUtilLib::tools().LaunchProcess("notepad.exe", "\"" + path + "\"", 0, false, 0, false, information, 1000);
+        desktopOpener().openWith("notepad.exe", path, DesktopOpener::Kind::TextEditor);
         return;
     }
     // The C library's short date of the locale: every other date here follows its rules too.
@@ -871,8 +869,7 @@ void frmMain::mnuUpdateInfo_Click()
 
 void frmMain::mnuHelpContents_Click()
 {
-    constexpr std::int32_t showDefault = 10;
-    bkGeneral::ShellExecuteOpen(programFile("korvale.chm"), showDefault, false);
+    desktopOpener().open(programFile("korvale.chm"), DesktopOpener::Kind::HelpViewer);
 }
 
 void frmMain::mnuHelpAbout_Click()
@@ -907,8 +904,20 @@ void frmMain::lblBRKWebsite_Click()
 
 void frmMain::openWebPage(const std::string& address)
 {
-    constexpr std::int32_t showDefault = 10;
-    bkGeneral::ShellExecuteOpen(address, showDefault, false);
+    desktopOpener().open(address, DesktopOpener::Kind::WebBrowser);
+}
+
+DesktopOpener& frmMain::desktopOpener()
+{
+    if (!m_desktopOpener)
+        m_desktopOpener = new DesktopOpener(this);
+    return *m_desktopOpener;
+}
+
+void frmMain::childrenEnded()
+{
+    if (m_desktopOpener)
+        m_desktopOpener->childrenEnded();
 }
 
 void frmMain::mnuForum_Click()

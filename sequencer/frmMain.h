@@ -41,6 +41,8 @@ class NotificationIcon;
 
 namespace korvale::sequencer {
 
+class DesktopOpener;
+
 /// Korvale's main window: loads both sequences, starts one test agent per enabled test, listens
 /// for the agents' reports, shows every test and action with its state, counts down to the
 /// alternate sequence, starts the actions of the sequence whose tests passed, and lives in the
@@ -116,6 +118,8 @@ public:
     bool isActionSequenceRunning() const { return m_actionSequenceRunning; }
     /// True once the Unload event has run.
     bool isUnloaded() const { return m_unloaded; }
+    /// Children of the program have ended: the programs opening documents report how they ended.
+    void childrenEnded();
 
 Q_SIGNALS:
     /// The Unload event has run: the program ends.
@@ -169,6 +173,7 @@ private:
     void createControls();
     QWidget* createControl(const Control& control, QWidget* container, const QString& name, int top);
     void openWebPage(const std::string& address);
+    DesktopOpener& desktopOpener();
     void setClientWidth(int twips);
     void setStatusText(const QString& text);
     QTcpSocket* replyElement(int index) const;
@@ -235,6 +240,7 @@ private:
     std::unique_ptr<frmAlternateActive> m_alternateNotice;
     std::unique_ptr<dialogs::frmDatePicker> m_datePicker; // shown without an owner, so not a child
     QPointer<dialogs::frmAbout> m_about;                  // the one About window while it is loaded
+    DesktopOpener* m_desktopOpener = nullptr;             // made by the first command that opens a file
     Surroundings m_surroundings;
     int m_clientWidthTwips = 0;
     bool m_actionSequenceRunning = false;

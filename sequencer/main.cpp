@@ -35,6 +35,22 @@ int handOver(int holder)
     return 0;
 }
 
+constexpr const char* kUsage =
+    "Usage: Korvale [/DEBUG[=level]]\n"
+    "       Korvale --version\n"
+    "       Korvale --help\n"
+    "\n"
+    "Korvale waits until the resources a set of programs needs are there, then starts those\n"
+    "programs in order; its window shows every test and action.\n"
+    "\n"
+    "  /DEBUG[=level]  write a debug trace: /DEBUG or /DEBUG=MAX every step, =NORMAL (or\n"
+    "                  =MEDIUM) the main steps, =NONE (or =OFF) nothing\n"
+    "  --version       print the version and end\n"
+    "  --help          print this text and end\n"
+    "\n"
+    "KORVALE_PREFIX names the folder Korvale keeps its settings, registry and logs in\n"
+    "(unset: ${XDG_DATA_HOME:-~/.local/share}/korvale).\n";
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,6 +58,10 @@ int main(int argc, char** argv)
     // Answered before anything else: no prefix, no lock, no display needed.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::fputs(VersionInfo::program().describe().c_str(), stdout);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
         return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -98,5 +118,6 @@ int main(int argc, char** argv)
         window.close();
     });
     QObject::connect(&events, &LifecycleEvents::showRequested, &window, &frmMain::bringToFront);
+    QObject::connect(&events, &LifecycleEvents::childrenReaped, &window, &frmMain::childrenEnded);
     return QApplication::exec();
 }

@@ -81,6 +81,14 @@ bool SqlServerConnection::SaveSettings(std::int32_t root, std::string_view keyPa
 bool SqlServerConnection::TestConnection(std::string_view instance, std::int32_t timeoutSeconds,
                                          bool useStoredCredentials) const
 {
+    return ProbeConnection(instance, timeoutSeconds, useStoredCredentials)
+           == platform::SqlLoginProbe::Outcome::LoggedIn;
+}
+
+platform::SqlLoginProbe::Outcome SqlServerConnection::ProbeConnection(std::string_view instance,
+                                                                      std::int32_t timeoutSeconds,
+                                                                      bool useStoredCredentials) const
+{
     platform::SqlLoginProbe::Request request;
     request.instance = instance.empty() ? m_instance : std::string(instance);
     // Without the stored credentials the login is the running user's own (integrated).
@@ -93,7 +101,7 @@ bool SqlServerConnection::TestConnection(std::string_view instance, std::int32_t
     }
     request.applicationName = platform::Environment::programName();
     request.timeout = std::chrono::seconds(timeoutSeconds);
-    return platform::SqlLoginProbe::canLogIn(request);
+    return platform::SqlLoginProbe::probe(request);
 }
 
 bool SqlServerConnection::IsConfigured() const

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SqlLoginProbe.h"
+
 namespace bkUtilLib {
 
 /// Connection settings for one SQL Server instance, kept in the registry under a key the caller
@@ -24,6 +26,9 @@ public:
     /// True when a login to the instance (the stored one when Instance is empty) completes within
     /// TimeoutSeconds.
     bool TestConnection(std::string_view instance, std::int32_t timeoutSeconds, bool useStoredCredentials) const;
+    /// The login attempt TestConnection makes, with how it ended (why it failed).
+    platform::SqlLoginProbe::Outcome ProbeConnection(std::string_view instance, std::int32_t timeoutSeconds,
+                                                     bool useStoredCredentials) const;
     /// True when a usable instance text is set (HOST, HOST\INSTANCE or HOST,PORT).
     bool IsConfigured() const;
     /// The instance text.

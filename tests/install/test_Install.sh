@@ -22,13 +22,41 @@ dest="$work/install"
 folder="$dest/$program_dir"
 "$cmake" --install "$build" --prefix "$dest" > "$work/install.log" || { cat "$work/install.log"; fail "install"; }
 
-# One program folder and a link on the PATH; no tests, benchmarks or build tools.
-expected="$(printf '%s\n' "$bin_dir/Korvale" "$program_dir"/{Find.avi,Korvale,UPDATES.RTF,bkKorvaleTester,korvale.chm,korvale_quickbrowser.so,korvale_sound.so} \
+# One program folder and a link on the PATH, the desktop's menu entry with the program's icon, and the
+# session's autostart entry; no tests, benchmarks or build tools.
+expected="$(printf '%s\n' "$bin_dir/Korvale" share/applications/korvale.desktop etc/xdg/autostart/korvale.desktop \
+    share/icons/hicolor/{32x32,48x48,64x64,128x128}/apps/korvale.png "$program_dir"/{Find.avi,Korvale,UPDATES.RTF,bkKorvaleTester,korvale.chm,korvale_quickbrowser.so,korvale_sound.so} \
     "$program_dir"/libbkHoverBtn.so{,.1,.1.0.0} "$program_dir"/libbkKorvaleTester{Sql,Ui,Wave}.so \
     "$program_dir"/libkorvale_hosting.so{,.1,.1.0.0} | sort)"
 actual="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | sort)"
 [ "$actual" = "$expected" ] || fail "installed files differ:$(diff <(echo "$expected") <(echo "$actual") || true)"
 [ "$(readlink -f "$dest/$bin_dir/Korvale")" = "$(readlink -f "$folder/Korvale")" ] || fail "$bin_dir/Korvale is no link to the program"
+
+# Both entries are valid desktop files that start the installed program; the menu shows its icon.
+for entry in share/applications/korvale.desktop etc/xdg/autostart/korvale.desktop; do
+    desktop-file-validate "$dest/$entry" || fail "$entry is not a valid desktop entry"
+    grep -Fxq "Exec=$dest/$bin_dir/Korvale" "$dest/$entry" || fail "$entry does not start $dest/$bin_dir/Korvale"
+    grep -Fxq "Icon=korvale" "$dest/$entry" || fail "$entry names no program icon"
+done
+grep -Fxq "NoDisplay=true" "$dest/etc/xdg/autostart/korvale.desktop" || fail "the autostart entry shows in the menu"
+[ "$(head -c 8 "$dest/share/icons/hicolor/48x48/apps/korvale.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] \
+    || fail "the 48x48 icon is no PNG file"
+
+# A prefix with a blank in its path: Exec quotes the program, and the entry stays valid.
+blank="$work/with blank"
+"$cmake" --install "$build" --prefix "$blank" > "$work/install-blank.log" || { cat "$work/install-blank.log"; fail "install with a blank"; }
+desktop-file-validate "$blank/share/applications/korvale.desktop" || fail "the entry of a prefix with a blank is not valid"
+grep -Fxq "Exec=\"$blank/$bin_dir/Korvale\"" "$blank/share/applications/korvale.desktop" \
+    || fail "the program of a prefix with a blank is not quoted"
+rm -rf "$blank"
+
+# --help prints the usage and ends at once: no window, no display needed.
+help="$(env -u DISPLAY -u WAYLAND_DISPLAY KORVALE_PREFIX="$work/help-prefix" timeout 10 "$dest/$bin_dir/Korvale" --help)" \
+    || fail "Korvale --help did not end by itself with success"
+for text in "Usage: Korvale [/DEBUG[=level]]" "--version" "--help"; do
+    grep -Fq -- "$text" <<< "$help" || fail "the usage does not mention $text"
+done
+[ ! -e "$work/help-prefix" ] || fail "Korvale --help made a prefix: it started instead of printing its usage"
 
 # Every binary finds its libraries beside itself, never in the build tree.
 for file in "$folder"/*; do

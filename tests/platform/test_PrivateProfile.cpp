@@ -338,4 +338,86 @@ TEST_F(PrivateProfileTest, concurrentWritersLoseNoKey)
     }
 }
 
+// UTF-16 text with its byte-order mark, as a Windows tool saves a profile file.
+std::string utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST_F(PrivateProfileTest, utf16FilesAreReadAndWrittenInUtf16)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        writeBytes(m_file,
+                   utf16(u"[General]\r\nPrimaryTest0Data=h\u00f4te\r\nPrimaryActionCount=2\r\nEmoji=\U0001F600\r\n"
+                         u"Lone=\xD800x\r\n",
+                         bigEndian));
+        EXPECT_EQ(PrivateProfile::readString("general", "PrimaryTest0Data", "", m_file), "h\u00f4te");
+        EXPECT_EQ(PrivateProfile::readInt("General", "PrimaryActionCount", 0, m_file), 2);
+        EXPECT_EQ(PrivateProfile::readString("General", "Emoji", "", m_file), "\U0001F600");
+
+        ASSERT_TRUE(PrivateProfile::writeString("General", "PrimaryTest0Data", "\u20ac\U0001F601", m_file));
+        ASSERT_TRUE(PrivateProfile::writeString("General", "PrimaryActionCount", std::nullopt, m_file));
+        ASSERT_TRUE(PrivateProfile::writeString("Primary", "Instance", "sql", m_file));
+        // Every other unit stays as it was, an unpaired surrogate too.
+        EXPECT_EQ(readBytes(m_file), utf16(u"[General]\r\nPrimaryTest0Data=\u20ac\U0001F601\r\nEmoji=\U0001F600\r\n"
+                                           u"Lone=\xD800x\r\n[Primary]\r\nInstance=sql\r\n",
+                                           bigEndian));
+    }
+}
+
+TEST_F(PrivateProfileTest, aLinkedFileIsUpdatedAtItsTargetAndStaysALink)
+{
+    const std::filesystem::path shared = m_prefix.path() / "shared";
+    std::filesystem::create_directories(shared);
+    struct LinkCase {
+        const char* name;
+        std::filesystem::path target; // as the link holds it
+        std::filesystem::path targetFile;
+    };
+    const LinkCase cases[] = {
+        {"absolute", shared / "a.ini", shared / "a.ini"},
+        {"relative", "shared/b.ini", shared / "b.ini"},
+        {"dangling", shared / "new.ini", shared / "new.ini"},
+    };
+    for (const LinkCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path link = m_prefix.path() / (std::string(row.name) + ".ini");
+        if (std::string(row.name) != "dangling")
+            writeBytes(row.targetFile, "[General]\nKey=old\n");
+        std::filesystem::create_symlink(row.target, link);
+        ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "new", link));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(PrivateProfile::readString("General", "Key", "", row.targetFile), "new");
+        EXPECT_EQ(PrivateProfile::readString("General", "Key", "", link), "new");
+    }
+}
+
+TEST_F(PrivateProfileTest, temporariesLeftByAKilledWriterGoAtTheNextWriteAndOddFilesReadAsMissing)
+{
+    writeBytes(m_file, "[General]\r\nKey=1\r\n");
+    const std::filesystem::path leftover = m_prefix.path() / "Settings.ini.tmp-4242-0-123";
+    const std::filesystem::path otherFiles = m_prefix.path() / "Other.ini.tmp-4242-0-123";
+    writeBytes(leftover, "[General]\r\nKey=half");
+    writeBytes(otherFiles, "x");
+    ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "2", m_file));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(otherFiles));
+
+    // A FIFO or a folder in the file's place reads as missing, without waiting for a writer.
+    const std::filesystem::path fifo = m_prefix.path() / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(PrivateProfile::readString("General", "Key", "default", fifo), "default");
+    EXPECT_FALSE(PrivateProfile::writeString("General", "Key", "1", fifo));
+    std::filesystem::create_directory(m_prefix.path() / "folder.ini");
+    EXPECT_EQ(PrivateProfile::readInt("General", "Key", 7, m_prefix.path() / "folder.ini"), 7);
+}
+
 } // namespace

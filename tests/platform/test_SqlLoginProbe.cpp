@@ -111,7 +111,7 @@ TEST_F(SqlLoginProbeTest, onlyTheRightUserAndPasswordLogIn)
     }
 }
 
-TEST_F(SqlLoginProbeTest, closedPortIsUnreachableWithoutWaitingForTheTimeout)
+TEST_F(SqlLoginProbeTest, closedPortIsRefusedWithoutWaitingForTheTimeout)
 {
     // A port that was just free: bound, read, released.
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -129,8 +129,23 @@ TEST_F(SqlLoginProbeTest, closedPortIsUnreachableWithoutWaitingForTheTimeout)
     r.password = "x";
     r.timeout = 10s;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SqlLoginProbe::probe(r), Outcome::Unreachable);
+    EXPECT_EQ(SqlLoginProbe::probe(r), Outcome::Refused);
     EXPECT_LT(std::chrono::steady_clock::now() - start, r.timeout);
+}
+
+TEST_F(SqlLoginProbeTest, nameOfTheReservedInvalidDomainIsUnknownWithoutALookup)
+{
+    // Reserved names never exist: the probe answers without asking a resolver or FreeTDS.
+    SqlLoginProbe::Request r;
+    r.userName = "korvale";
+    r.password = "x";
+    r.timeout = 10s;
+    for (const char* instance : {"no-such-server.invalid", "DB.Invalid.,1444", "server.invalid\\INSTANCE"}) {
+        r.instance = instance;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(SqlLoginProbe::probe(r), Outcome::UnknownHost) << instance;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << instance;
+    }
 }
 
 TEST_F(SqlLoginProbeTest, silentServerTimesOutWithinTheTimeout)

@@ -1,13 +1,18 @@
 // The main window's commands: the panel's labels, the two hover buttons and the hidden menus.
 // A recording xdg-open and text editor stand first on PATH, so documents and web addresses are
 // only handed to them: nothing is opened and nothing leaves the machine.
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 #include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -26,6 +31,7 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "sequencer/LifecycleEvents.h"
 #include "tests/platform/RecordingProgram.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 
@@ -232,6 +238,149 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"lblAboutVale", Effect::TriggersItem, "mnuHelpAbout"},
                     CommandCase{"mnuRestore", Effect::RestoresWindow}, CommandCase{"mnuExit", Effect::Unloads}),
     [](const testing::TestParamInfo<CommandCase>& caseInfo) { return std::string(caseInfo.param.control); });
+
+// ---------------------------------------------------------------------------------------------
+// A program that cannot open its file
+
+enum class Failing {
+    Opener,  // the desktop's opener runs and finds nothing for the file
+    Editor,  // the text editor runs and fails
+    Nothing, // no opener is installed at all
+};
+
+struct FailureCase {
+    const char* control;
+    Failing failing;
+    const char* file;   // a file of the program folder, "today's log", or a path after the home page
+    const char* needed; // the kind of program the message names
+};
+
+void PrintTo(const FailureCase& row, std::ostream* out)
+{
+    *out << row.control;
+}
+
+// The standard output and error of this process go to a file while the object lives.
+class CapturedTerminal final {
+public:
+    explicit CapturedTerminal(const fs::path& file)
+        : m_file(file)
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_out = ::dup(STDOUT_FILENO);
+        m_err = ::dup(STDERR_FILENO);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~CapturedTerminal() { restore(); }
+    CapturedTerminal(const CapturedTerminal&) = delete;
+    CapturedTerminal& operator=(const CapturedTerminal&) = delete;
+
+    /// What was written to the terminal; the terminal is given back first.
+    std::string text()
+    {
+        restore();
+        std::ifstream in(m_file);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    void restore()
+    {
+        if (m_out < 0)
+            return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(m_out, STDOUT_FILENO);
+        ::dup2(m_err, STDERR_FILENO);
+        ::close(m_out);
+        ::close(m_err);
+        m_out = m_err = -1;
+    }
+
+    fs::path m_file;
+    int m_out = -1;
+    int m_err = -1;
+};
+
+// A program that says on both its outputs that it found nothing for its file, then fails.
+void writeFailingProgram(const fs::path& path, int exitCode)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "#!/bin/sh\n"
+                        << "echo \"" << path.filename().string() << " says: looking for a program for $1\"\n"
+                        << "echo \"" << path.filename().string() << " says: no method available for $1\" >&2\n"
+                        << "exit " << exitCode << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+class frmMainOpenFailures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(frmMainOpenFailures, theMessageNamesTheFileAndTheProgramItNeedsAndTheOutputGoesToTheTrace)
+{
+    const FailureCase& row = GetParam();
+    Installation installation({.withAgent = false});
+    const fs::path desktop = installation.programFolder().parent_path() / "desktop";
+    fs::create_directories(desktop);
+    if (row.failing == Failing::Opener)
+        writeFailingProgram(desktop / "xdg-open", 3);
+    if (row.failing == Failing::Editor)
+        writeFailingProgram(desktop / "gedit", 1);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    // Without an opener nothing else on the machine may stand in for it.
+    const std::string path = row.failing == Failing::Nothing ? desktop.string() : desktop.string() + ":" + oldPath;
+    setenv("PATH", path.c_str(), 1);
+
+    auto window = installation.makeWindow({}, "/DEBUG");
+    LifecycleEvents events;
+    QObject::connect(&events, &LifecycleEvents::childrenReaped, window.get(), &frmMain::childrenEnded);
+    ASSERT_TRUE(window->Load());
+    std::ofstream(installation.programFolder() / "UPDATES.RTF") << "{\\rtf1 What is new}";
+    std::ofstream(installation.programFolder() / "korvale.chm") << "ITSF";
+    modKorvale::WriteToLogFile("Today's log exists");
+
+    std::string file = (installation.programFolder() / row.file).string();
+    if (std::string_view(row.file) == "today's log")
+        file = hostPath(modKorvale::TodaysLogFile());
+    else if (std::string_view(row.file).starts_with('/') || !*row.file)
+        file = std::string(frmMain::HomePageAddress) + row.file;
+
+    MessageBoxQt::reset();
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    CapturedTerminal terminal(installation.programFolder().parent_path() / "terminal.txt");
+    activate(*window, row.control);
+    const bool reported = waitFor([] { return MessageBoxQt::lastPrompt().has_value(); }, std::chrono::seconds(10));
+    const std::string terminalText = terminal.text();
+    setenv("PATH", oldPath.c_str(), 1);
+
+    ASSERT_TRUE(reported);
+    const auto prompt = *MessageBoxQt::lastPrompt();
+    EXPECT_TRUE(prompt.text.startsWith(QStringLiteral("Korvale could not open ") + QString::fromStdString(file) + '\n'))
+        << prompt.text.toStdString();
+    EXPECT_TRUE(prompt.text.contains(QString::fromLatin1(row.needed))) << prompt.text.toStdString();
+    EXPECT_EQ(prompt.flags, platform::MessageBox::Exclamation);
+    EXPECT_EQ(prompt.title, QStringLiteral("Brenmark Korvale"));
+    EXPECT_EQ(terminalText.find(" says: "), std::string::npos) << terminalText;
+    if (row.failing != Failing::Nothing) {
+        const auto trace = installation.traceLines();
+        EXPECT_TRUE(containsLine(trace, "says: looking for a program for " + file));
+        EXPECT_TRUE(containsLine(trace, "says: no method available for " + file));
+    }
+    MessageBoxQt::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmMainOpenFailures,
+    testing::Values(FailureCase{"lblHelp", Failing::Opener, "korvale.chm", "a help viewer for CHM files"},
+                    FailureCase{"lblUpdateInfo", Failing::Opener, "UPDATES.RTF", "a document viewer"},
+                    FailureCase{"mnuForum", Failing::Opener, "/forum", "a web browser"},
+                    FailureCase{"hovLogo", Failing::Opener, "", "a web browser"},
+                    FailureCase{"lblViewTodaysLog", Failing::Editor, "today's log", "a text editor"},
+                    FailureCase{"mnuHelpContents", Failing::Nothing, "korvale.chm", "a help viewer"}),
+    [](const testing::TestParamInfo<FailureCase>& caseInfo) { return std::string(caseInfo.param.control); });
 
 // ---------------------------------------------------------------------------------------------
 // The menus

@@ -1,0 +1,81 @@
+#include "platform/ProfileBatch.h"
+
+#include <algorithm>
+
+#include "platform/AtomicFile.h"
+#include "platform/ProfileDocument.h"
+
+namespace platform {
+
+namespace {
+
+thread_local ProfileBatch* gathering = nullptr;
+
+} // namespace
+
+ProfileBatch::ProfileBatch()
+    : m_enclosing(gathering)
+{
+    gathering = this;
+}
+
+ProfileBatch::~ProfileBatch()
+{
+    end();
+}
+
+void ProfileBatch::end()
+{
+    if (m_gathering && gathering == this)
+        gathering = m_enclosing;
+    m_gathering = false;
+}
+
+ProfileBatch* ProfileBatch::active()
+{
+    return gathering;
+}
+
+void ProfileBatch::add(std::string_view section, std::string_view key, std::optional<std::string_view> value,
+                       const std::filesystem::path& file)
+{
+    auto found = std::find_if(m_files.begin(), m_files.end(), [&](const auto& entry) { return entry.first == file; });
+    if (found == m_files.end())
+        found = m_files.insert(m_files.end(), {file, {}});
+    found->second.push_back(
+        {std::string(section), std::string(key), value ? std::optional<std::string>(*value) : std::nullopt});
+}
+
+std::optional<ProfileBatch::Failure> ProfileBatch::commit()
+{
+    end();
+    const auto files = std::move(m_files);
+    m_files.clear();
+    for (const auto& [file, writes] : files) {
+        std::error_code error;
+        // Settings files hold the settings-password digest: owner-only from the start.
+        const bool written = AtomicFile::update(
+            file, 0600,
+            [&writes](const std::optional<std::string>& current) -> std::optional<std::string> {
+                // Each write reads the text anew, as a write of its own would read the file.
+                std::optional<std::string> text = current;
+                bool changed = false;
+                for (const Write& write : writes) {
+                    ProfileDocument document(text.value_or(std::string()));
+                    const std::optional<std::string_view> value =
+                        write.value ? std::optional<std::string_view>(*write.value) : std::nullopt;
+                    if (document.setValue(write.section, write.key, value)) {
+                        text = document.text();
+                        changed = true;
+                    }
+                }
+                return changed ? text : std::nullopt;
+            },
+            error);
+        if (!written)
+            return Failure{file, error};
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

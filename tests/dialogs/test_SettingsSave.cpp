@@ -1,0 +1,221 @@
+// What the settings windows' OK does to Settings.ini as a whole: one replacement, so a kill at any
+// moment leaves the old or the new file; and a save that fails is reported with the window left open.
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QTest>
+
+#include "dialogs/frmOptions.h"
+#include "dialogs/frmTestsAndActions.h"
+#include "foundation/CSettings.h"
+#include "foundation/modCrypt.h"
+#include "foundation/modKorvale.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "platform/WinPath.h"
+#include "platform/ui/MessageBoxQt.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/AlsaTestConfig.h"
+#include "tests/support/TempPrefix.h"
+
+using korvale::dialogs::frmOptions;
+using korvale::dialogs::frmTestsAndActions;
+using platform::ui::MessageBoxQt;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using dialogtest::click;
+using dialogtest::readFile;
+using dialogtest::writeFile;
+
+constexpr const char* kWindowVariable = "KORVALE_TEST_SAVING_WINDOW";
+constexpr const char* kKillVariable = "KORVALE_TEST_KILL_AT_STEP";
+
+fs::path settingsFile()
+{
+    return platform::WinPath::hostPath("C:\\ProgramData\\Brenmark\\Korvale v1\\Settings.ini");
+}
+
+// A configuration as a user leaves it: two primary actions, a password kept but not in use.
+void storeOldSettings()
+{
+    CSettings settings;
+    fs::create_directories(platform::WinPath::hostPath(settings.LogLocation()));
+    settings.SetTestEnabled(true, 0, true);
+    settings.SetTestData(true, 0, "127.0.0.1");
+    settings.SetActionCount(true, 2);
+    settings.SetActionName(true, 1, "First");
+    settings.SetActionData(true, 1, "C:\\first.sh");
+    settings.SetActionName(true, 2, "Second");
+    settings.SetActionData(true, 2, "C:\\second.sh");
+    settings.SetPassword(modCrypt::MD5("secret"));
+}
+
+std::unique_ptr<frmTestsAndActions> openEditor()
+{
+    auto editor = std::make_unique<frmTestsAndActions>();
+    editor->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    return editor;
+}
+
+std::unique_ptr<frmOptions> openOptions()
+{
+    auto options = std::make_unique<frmOptions>(nullptr, [] { return false; });
+    options->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(options.get()));
+    return options;
+}
+
+// The user's edits: each changes several keys, so a file written key by key passes through mixes.
+void editEditor(frmTestsAndActions& editor)
+{
+    editor.txtPingServer[0]->setText(QStringLiteral("127.0.0.2"));
+    editor.chkTime[0]->setChecked(true);
+    editor.txtTime[0]->setText(QStringLiteral("30"));
+    editor.lstActions[0]->setCurrentRow(0);
+    click(editor.cmdActionDelete[0]); // the second action becomes the first
+}
+
+void editOptions(frmOptions& options)
+{
+    options.txtAltDelay->setText(QStringLiteral("45"));
+    options.chkPassword->setChecked(true); // a password is kept: no password window opens
+    options.txtLogPath->setText(QStringLiteral("C:\\Logs elsewhere"));
+}
+
+int stepsToKill = -1;
+void killAtStep(platform::AtomicFile::Step, const fs::path& file)
+{
+    if (file.filename() == "Settings.ini" && stepsToKill-- == 0)
+        std::raise(SIGKILL);
+}
+
+// Run by the kill test in a process of its own, on the prefix the test made: presses OK in the
+// window the test names and is killed at the step of a settings file's replacement it names.
+TEST(SavingWindow, pressesOkAndIsKilledAtTheStepItIsTold)
+{
+    const char* window = std::getenv(kWindowVariable);
+    if (!window)
+        GTEST_SKIP() << "started by the kill test";
+    testsupport::AlsaTestConfig alsa;
+    stepsToKill = std::atoi(std::getenv(kKillVariable));
+    platform::AtomicFile::setStepHook(killAtStep);
+    if (std::string(window) == "editor") {
+        auto editor = openEditor();
+        editEditor(*editor);
+        click(editor->cmdOk);
+        EXPECT_TRUE(editor->ChangesMade);
+    } else {
+        auto options = openOptions();
+        editOptions(*options);
+        click(options->cmdOk);
+        EXPECT_FALSE(options->isVisible());
+    }
+}
+
+class SettingsSave : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { MessageBoxQt::reset(); }
+
+    testsupport::TempPrefix prefix;
+    testsupport::AlsaTestConfig alsa;
+};
+
+TEST_P(SettingsSave, aKillAtEveryStepOfTheReplacementLeavesTheOldOrTheNewFileWhole)
+{
+    storeOldSettings();
+    const std::string before = readFile(settingsFile());
+    std::vector<std::string> killed;
+    std::string after;
+    for (int step = 0;; ++step) {
+        ASSERT_LT(step, 200) << "the save never finished";
+        writeFile(settingsFile(), before);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kWindowVariable, GetParam());
+        environment.insert(kKillVariable, QString::number(step));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral("/proc/self/exe"),
+                    {QStringLiteral("--gtest_filter=SavingWindow.pressesOkAndIsKilledAtTheStepItIsTold")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        if (child.exitStatus() == QProcess::NormalExit) {
+            ASSERT_EQ(child.exitCode(), 0);
+            after = readFile(settingsFile());
+            break;
+        }
+        killed.push_back(readFile(settingsFile()));
+    }
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(killed.empty());
+
+    for (std::size_t step = 0; step < killed.size(); ++step)
+        EXPECT_TRUE(killed[step] == before || killed[step] == after) << "killed at step " << step << ":\n"
+                                                                     << killed[step];
+    // The temporaries of the killed writers went with the last write.
+    for (const auto& entry : fs::directory_iterator(settingsFile().parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyped)
+{
+    storeOldSettings();
+    const std::string window = GetParam();
+    std::unique_ptr<frmTestsAndActions> editor;
+    std::unique_ptr<frmOptions> options;
+    if (window == "editor") {
+        editor = openEditor();
+        editEditor(*editor);
+    } else {
+        options = openOptions();
+        editOptions(*options);
+    }
+    // Root passes every mode bit: a folder in the file's place stops every user.
+    fs::remove(settingsFile());
+    fs::create_directory(settingsFile());
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(editor ? editor->cmdOk : options->cmdOk);
+
+    const auto prompt = MessageBoxQt::lastPrompt();
+    ASSERT_TRUE(prompt.has_value());
+    const QString expected = QStringLiteral("Your settings could not be saved to %1: Is a directory.")
+                                 .arg(QString::fromStdString(settingsFile().string()));
+    EXPECT_EQ(prompt->text, expected);
+    EXPECT_EQ(prompt->flags, platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
+    EXPECT_EQ(prompt->title.toStdString(), platform::MessageBox::defaultTitle());
+
+    const std::string log = readFile(platform::WinPath::hostPath(modKorvale::TodaysLogFile()));
+    if (editor) {
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(editor->ChangesMade); // the main window reloads nothing
+        EXPECT_EQ(editor->txtPingServer[0]->text(), QStringLiteral("127.0.0.2"));
+        EXPECT_EQ(editor->lstActions[0]->count(), 1);
+        EXPECT_NE(log.find("Tests and Actions Not Saved: " + expected.toStdString()), std::string::npos) << log;
+        EXPECT_EQ(log.find("Tests and Actions Changed"), std::string::npos);
+        // The SQL Server connections wait for the settings file too.
+        EXPECT_FALSE(fs::exists(prefix.path() / "registry" / "HKEY_LOCAL_MACHINE.reg"));
+    } else {
+        EXPECT_TRUE(options->isVisible());
+        EXPECT_EQ(options->txtAltDelay->text(), QStringLiteral("45"));
+        EXPECT_EQ(options->txtLogPath->text(), QStringLiteral("C:\\Logs elsewhere"));
+        EXPECT_NE(log.find("Program Settings Not Saved: " + expected.toStdString()), std::string::npos) << log;
+        EXPECT_EQ(log.find("Program Settings Changed"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SettingsSave, testing::Values("editor", "options"));
+
+} // namespace

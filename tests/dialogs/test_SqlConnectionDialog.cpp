@@ -1,0 +1,112 @@
+// The SQL Server connection dialog's connection test against the TDS responder on 127.0.0.1: the
+// result line says why a connection failed, not only that it did.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "dialogs/SqlConnectionDialog.h"
+#include "foundation/utillib/SqlServerConnection.h"
+#include "tests/support/FreeTdsSandbox.h"
+#include "tests/support/TdsResponder.h"
+#include "tests/support/TempPrefix.h"
+
+using korvale::dialogs::SqlConnectionDialog;
+using testsupport::TdsResponder;
+
+namespace {
+
+// A loopback port that was just free: bound, read, released, so nothing listens there.
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+enum class Server { Accepting, Refusing, Silent, None, UnknownName };
+
+struct ResultCase {
+    const char* name;
+    Server server;
+    const char* result;
+};
+
+void PrintTo(const ResultCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SqlConnectionResult : public testing::TestWithParam<ResultCase> {
+protected:
+    testsupport::TempPrefix prefix;
+    testsupport::FreeTdsSandbox sandbox;
+};
+
+TEST_P(SqlConnectionResult, saysWhyTheConnectionFailed)
+{
+    const ResultCase& row = GetParam();
+    std::optional<TdsResponder> responder;
+    std::string instance;
+    switch (row.server) {
+    case Server::Accepting:
+    case Server::Refusing:
+    case Server::Silent:
+        responder.emplace(row.server == Server::Accepting  ? TdsResponder::Mode::Accept
+                          : row.server == Server::Refusing ? TdsResponder::Mode::Refuse
+                                                           : TdsResponder::Mode::Silent);
+        instance = responder->address() + ',' + std::to_string(responder->port());
+        break;
+    case Server::None:
+        instance = "127.0.0.1," + std::to_string(closedPort());
+        break;
+    case Server::UnknownName:
+        // The reserved domain: no resolver is asked, so nothing leaves the machine.
+        instance = "no-such-server.invalid";
+        break;
+    }
+
+    bkUtilLib::SqlServerConnection connection;
+    SqlConnectionDialog dialog(connection, nullptr);
+    dialog.probeSeconds = 1;
+    dialog.txtInstance->setText(QString::fromStdString(instance));
+    dialog.cboAuthentication->setCurrentIndex(1);
+    dialog.txtUserName->setText(QStringLiteral("korvale"));
+    dialog.txtPassword->setText(QStringLiteral("S3cret!pass"));
+    dialog.show();
+    QTest::mouseClick(dialog.cmdTest, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.cmdTest->isEnabled(), 10000);
+    EXPECT_EQ(dialog.lblResult->text(), QString::fromLatin1(row.result));
+    // The password never shows in the result.
+    EXPECT_FALSE(dialog.lblResult->text().contains(QStringLiteral("S3cret")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SqlConnectionResult,
+    testing::Values(
+        ResultCase{"accepted", Server::Accepting, "The connection succeeded."},
+        ResultCase{"loginRefused", Server::Refusing, "The connection failed: the server refused the login."},
+        ResultCase{"noAnswer", Server::Silent, "The connection failed: no answer within 1 seconds."},
+        ResultCase{"connectionRefused", Server::None,
+                   "The connection failed: the computer refused it (no SQL Server listens there)."},
+        ResultCase{"unknownName", Server::UnknownName, "The connection failed: the server name is not known."}),
+    [](const testing::TestParamInfo<ResultCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+} // namespace
