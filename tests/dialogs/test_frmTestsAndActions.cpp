@@ -558,9 +558,9 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
             if (op == Op::Edit)
                 click(editor->cmdActionEdit[0]);
             else {
-                const QPoint at = list->visualItemRect(list->item(list->currentRow())).center();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                const QPoint centre = list->visualItemRect(list->item(list->currentRow())).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
             }
             break;
         case Op::Delete:
