@@ -111,17 +111,30 @@ bool ChooserBackendQt::listsFile(const QFileInfo& file, const QStringList& patte
 {
     if (file.isDir())
         return true;
-    for (const QString& pattern : patterns) {
+    // A filter is asked about every file of a folder in turn: its patterns are compiled once, into
+    // one expression, not once per file.
+    struct Compiled {
+        QStringList patterns;
+        QRegularExpression names;
+        bool everyName = false;
+        bool programs = false;
+    };
+    thread_local Compiled compiled{{QStringLiteral("\n")}, {}, false, false};
+    if (compiled.patterns != patterns) {
+        QStringList expressions;
+        for (const QString& pattern : patterns)
+            expressions << QRegularExpression::wildcardToRegularExpression(pattern);
+        compiled.patterns = patterns;
         // As on Windows, "*.*" names every file, with or without a dot.
-        if (pattern == QLatin1String("*.*"))
-            return true;
-        const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
-                                       QRegularExpression::CaseInsensitiveOption);
-        if (match.match(file.fileName()).hasMatch())
-            return true;
+        compiled.everyName = patterns.contains(QStringLiteral("*.*"));
+        compiled.programs = patterns.contains(QStringLiteral("*.exe"), Qt::CaseInsensitive);
+        compiled.names = QRegularExpression(expressions.isEmpty() ? QStringLiteral("(?!)") : expressions.join(u'|'),
+                                            QRegularExpression::CaseInsensitiveOption);
+        compiled.names.optimize();
     }
-    const bool programs = patterns.contains(QStringLiteral("*.exe"), Qt::CaseInsensitive);
-    return programs && file.isFile() && file.isExecutable();
+    if (compiled.everyName || compiled.names.match(file.fileName()).hasMatch())
+        return true;
+    return compiled.programs && file.isFile() && file.isExecutable();
 }
 
 void ChooserBackendQt::install()

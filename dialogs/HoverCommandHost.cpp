@@ -19,11 +19,12 @@ using platform::ui::TwipsGeometry;
 
 namespace {
 
-// The control passes Space on as keys only: the dialogs let it press their buttons, so that every
-// button works from the keyboard.
-class SpacePress final : public QObject {
+// The control passes Space and Enter on as keys only: the dialogs let them press their buttons, so
+// that every button works from the keyboard. Enter presses the focused button, not the window's
+// default one, so the button claims the key before the default button's shortcut sees it.
+class KeyboardPress final : public QObject {
 public:
-    SpacePress(QWidget* button, QObject* context, std::function<void()> handler)
+    KeyboardPress(QWidget* button, QObject* context, std::function<void()> handler)
         : QObject(button),
           m_context(context),
           m_handler(std::move(handler))
@@ -33,13 +34,23 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Space && !key->isAutoRepeat() && m_context
-                && HoverCommandHost::isEnabled(static_cast<QWidget*>(watched)))
-                m_handler();
+        const auto type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (type == QEvent::ShortcutOverride) {
+            if (enter)
+                key->accept();
+            return false;
         }
-        return false;
+        const bool press = type == QEvent::KeyPress ? enter : key->key() == Qt::Key_Space;
+        if (!press || key->isAutoRepeat())
+            return type == QEvent::KeyPress && enter;
+        if (m_context && HoverCommandHost::isEnabled(static_cast<QWidget*>(watched)))
+            m_handler();
+        return type == QEvent::KeyPress;
     }
 
 private:
@@ -83,7 +94,7 @@ void HoverCommandHost::onClick(QWidget* button, QObject* context, std::function<
     if (!button)
         return;
     platform::ui::EventSink::connect(button, "Click", context, handler);
-    new SpacePress(button, context, std::move(handler));
+    new KeyboardPress(button, context, std::move(handler));
 }
 
 void HoverCommandHost::refresh(QWidget* button)

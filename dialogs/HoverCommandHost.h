@@ -27,7 +27,8 @@ public:
     /// A button named name at twips in parent, loaded from bag; nullptr when the library cannot be loaded.
     static platform::ui::UserControl* create(QWidget* parent, const QString& name, platform::ui::PropertyBag bag,
                                              const QRect& twips);
-    /// Runs handler on the button's Click, and on Space released over it, while context lives.
+    /// Runs handler on the button's Click, on Space released over it and on Enter pressed on it, while
+    /// context lives.
     static void onClick(QWidget* button, QObject* context, std::function<void()> handler);
     /// The button's Refresh method.
     static void refresh(QWidget* button);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/utillib/SqlServerConnection.h"
+#include "platform/ui/DialogFocus.h"
 
 namespace korvale::dialogs {
 
@@ -70,6 +71,7 @@ SqlConnectionDialog::SqlConnectionDialog(SqlServerConnection& connection, QWidge
     connect(cmdTest, &QPushButton::clicked, this, &SqlConnectionDialog::cmdTest_Click);
     connect(cboAuthentication, &QComboBox::currentIndexChanged, this, &SqlConnectionDialog::updateLoginControls);
     updateLoginControls();
+    platform::ui::DialogFocus::install(this);
 }
 
 SqlConnectionDialog::~SqlConnectionDialog() = default;

@@ -14,6 +14,7 @@
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
+#include "platform/ui/DialogFocus.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TwipsGeometry.h"
@@ -73,6 +74,7 @@ frmAbout::frmAbout(Surroundings surroundings, QWidget* owner)
     setFont(tahoma());
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
     createControls();
+    platform::ui::DialogFocus::install(this);
     Form_Load();
 }
 

@@ -16,7 +16,10 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DialogFocus.h"
+#include "platform/ui/DropDownKeys.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -76,6 +79,7 @@ frmAction::frmAction(QWidget* owner, std::filesystem::path productFile)
     ControlTable::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(7410), TwipsGeometry::toPixels(5820));
     createControls();
+    platform::ui::DialogFocus::install(this);
 }
 
 frmAction::~frmAction() = default;
@@ -101,6 +105,7 @@ void frmAction::createControls()
         buddy->setBuddy(box);
         box->setAccessibleName(buddy->text().remove(QLatin1Char(':')));
         box->installEventFilter(this);
+        platform::ui::TextBoxFilter::attach(box, platform::ui::TextBoxFilter::Accept::Anything);
         return box;
     };
     const auto checkBox = [this](const QString& name, QRect place) {
@@ -127,6 +132,7 @@ void frmAction::createControls()
     cboBRKProduct->setObjectName(QStringLiteral("cboBRKProduct"));
     cboBRKProduct->setAccessibleName(QStringLiteral("Brenmark Application"));
     TwipsGeometry::place(cboBRKProduct, 1080, 1170, 6090, 315);
+    platform::ui::DropDownKeys::install(cboBRKProduct);
     lblCommandLineDesc[0] = label(QStringLiteral("lblCommandLineDesc(0)"), QString::fromLatin1(kCommandLineCaption),
                                   {1080, 1590, 4000, 195});
     txtCommandLine[0] = textBox(QStringLiteral("txtCommandLine(0)"), {1080, 1830, 6090, 285}, lblCommandLineDesc[0]);
@@ -196,21 +202,24 @@ void frmAction::showEvent(QShowEvent* event)
 
 void frmAction::Form_Load()
 {
-    const bkUtilLib::FolderHelper& folders = bkUtilLib::folderHelper();
-    const auto resolve = [&folders](std::int32_t csidl, const char* trace) {
-        std::string folder = folders.GetSpecialFolder(csidl);
-        modDebug::DebugLog(std::string(trace) + "=" + folder, 10, modDebug::KeepIndent);
-        return folder;
-    };
-    ProgramFolders programFolders;
-    programFolders.programFiles86 = resolve(42, "ProgramFiles86");
-    if (programFolders.programFiles86.empty())
-        programFolders.programFiles86 = resolve(38, "ProgramFiles");
-    programFolders.common86 = resolve(43, "ProgramFilesCommon86");
-    if (programFolders.common86.empty())
-        programFolders.common86 = resolve(44, "ProgramFilesCommon");
-    programFolders.programFiles64 = resolve(38, "ProgramFiles64");
-    programFolders.common64 = resolve(43, "ProgramFilesCommon64");
+    if (!m_products) {
+        const bkUtilLib::FolderHelper& folders = bkUtilLib::folderHelper();
+        const auto resolve = [&folders](std::int32_t csidl, const char* trace) {
+            std::string folder = folders.GetSpecialFolder(csidl);
+            modDebug::DebugLog(std::string(trace) + "=" + folder, 10, modDebug::KeepIndent);
+            return folder;
+        };
+        ProgramFolders programFolders;
+        programFolders.programFiles86 = resolve(42, "ProgramFiles86");
+        if (programFolders.programFiles86.empty())
+            programFolders.programFiles86 = resolve(38, "ProgramFiles");
+        programFolders.common86 = resolve(43, "ProgramFilesCommon86");
+        if (programFolders.common86.empty())
+            programFolders.common86 = resolve(44, "ProgramFilesCommon");
+        programFolders.programFiles64 = resolve(38, "ProgramFiles64");
+        programFolders.common64 = resolve(43, "ProgramFilesCommon64");
+        m_products = listedProducts(m_productFile, programFolders);
+    }
 
     // What a fresh window holds.
     DataChanged = false;
@@ -224,7 +233,7 @@ void frmAction::Form_Load()
         chkWaitForEnd[k]->setChecked(false);
     }
 
-    for (const ProductLocation& product : listedProducts(m_productFile, programFolders)) {
+    for (const ProductLocation& product : *m_products) {
         ProductPaths.push_back(product.path);
         cboBRKProduct->addItem(fromStd(product.name));
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@ namespace korvale::dialogs {
 
 /// The action editor: one of the maker's listed products or any external program, each with its
 /// own command-line options and wait flag. The caller sets the four Action fields, shows the window
-/// modally and, when DataChanged is true afterwards, takes the action with GetAction. Every showing
-/// reloads the product list from the product-location file.
+/// modally and, when DataChanged is true afterwards, takes the action with GetAction. The product
+/// list is read from the product-location file at the first showing, and again after forgetProducts.
 class frmAction final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmAction)
@@ -43,6 +44,8 @@ public:
 
     /// Copies the four Action fields into the entry's Name, Data, CommandLine and WaitFor.
     void GetAction(ActionEntry& entry) const;
+    /// Makes the next showing read the product list afresh.
+    void forgetProducts() { m_products.reset(); }
 
     // The window's controls, as designed (arrays: 0 the product panel, 1 the external program's).
     QLabel* lblCaption = nullptr;
@@ -77,6 +80,7 @@ private:
     void fail(const QString& text, QWidget* focus);
 
     std::filesystem::path m_productFile;
+    std::optional<std::vector<ProductLocation>> m_products;
     std::vector<std::string> ProductPaths;
 };
 

@@ -11,6 +11,7 @@
 #include "foundation/LeadingNumber.h"
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/ui/DialogFocus.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -94,6 +95,7 @@ frmAutoLogon::frmAutoLogon(QWidget* owner)
     connect(chkAutomaticLogon, &QCheckBox::stateChanged, this, &frmAutoLogon::chkAutomaticLogon_Click);
     connect(chkShowAgain, &QCheckBox::stateChanged, this, &frmAutoLogon::chkShowAgain_Click);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
+    platform::ui::DialogFocus::install(this);
 
     Form_Load();
 }

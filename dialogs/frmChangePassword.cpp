@@ -9,6 +9,7 @@
 #include "dialogs/HoverCommandHost.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DialogFocus.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
@@ -59,6 +60,7 @@ frmChangePassword::frmChangePassword(QWidget* owner)
     HoverCommandHost::setEnabled(cmdOk, false);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
     HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });
+    platform::ui::DialogFocus::install(this);
 }
 
 frmChangePassword::~frmChangePassword()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,7 +15,9 @@
 #include "dialogs/DialogButton.h"
 #include "foundation/LeadingNumber.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/ui/DialogFocus.h"
 #include "platform/ui/EventSink.h"
+#include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -105,7 +108,7 @@ void frmDatePicker::createControls()
             break;
         case Kind::TextBox:
             widget = txtHours = new QLineEdit(caption, this);
-            txtHours->setMaxLength(2);
+            platform::ui::TextBoxFilter::attach(txtHours, platform::ui::TextBoxFilter::Accept::Digits, 2);
             txtHours->setAccessibleName(QStringLiteral("Hour"));
             break;
         case Kind::ReadOnlyTextBox:
@@ -137,10 +140,11 @@ void frmDatePicker::createControls()
     if (cmdOK)
         setTabOrder(MonthView1, cmdOK);
 
-    // Key preview: the window sees Esc before any control does, and the hours box its keys.
+    // Key preview: the window sees Esc before any control does.
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    platform::ui::DialogFocus::install(this);
 }
 
 bkUtilLib::DateTimeRecord frmDatePicker::SelectDate(bkUtilLib::DateTimeRecord StartDate, bool bTime,
@@ -232,19 +236,10 @@ bool frmDatePicker::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        // Esc in an open list or menu (the calendar's month list) only closes it.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !QApplication::activePopupWidget()) {
             cancel();
             return true;
-        }
-        if (watched == txtHours && !key->text().isEmpty() && key->text().front().unicode() < 128) {
-            const std::int32_t typed = key->text().front().unicode();
-            const std::int32_t allowed = bkUtilLib::tools().FilterKey(typed, 1);
-            if (allowed == 0)
-                return true;
-            if (allowed != typed) {
-                txtHours->insert(QString(QChar(allowed)));
-                return true;
-            }
         }
     } else if (watched == txtHours && event->type() == QEvent::FocusIn) {
         // After the click that focused it, so the click does not undo the selection.

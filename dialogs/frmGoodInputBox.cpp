@@ -13,6 +13,7 @@
 
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "platform/ui/DialogFocus.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -92,6 +93,7 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner)
 
     // Loading selects the text mode.
     ReturnText = true;
+    platform::ui::DialogFocus::install(this);
     setFixedSize(TwipsGeometry::toPixels(kClientWidth), TwipsGeometry::toPixels(1605 + 375 + kGap));
 }
 

@@ -20,7 +20,9 @@
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DialogFocus.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -109,7 +111,10 @@ frmOptions::frmOptions(QWidget* owner, LogonToolLauncher launchLogonAide)
     lblPasswordSet->setEnabled(false);
     lblPasswordSet->hide();
     HoverCommandHost::setEnabled(cmdPassword, false);
-    txtAltDelay->setMaxLength(4);
+    using platform::ui::TextBoxFilter;
+    TextBoxFilter::attach(txtAltDelay, TextBoxFilter::Accept::Digits, 4);
+    TextBoxFilter::attach(txtLogPath, TextBoxFilter::Accept::Anything);
+    platform::ui::DialogFocus::install(this);
     txtAltDelay->setAccessibleName(QStringLiteral("Delay before using the Alternate Sequence, in seconds"));
     txtLogPath->setAccessibleName(QStringLiteral("Store Log files in this folder"));
     if (cmdBrowseLogs) {
@@ -233,14 +238,8 @@ void frmOptions::ShowAutoLogonStatus()
 bool frmOptions::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtAltDelay || watched == txtLogPath) {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::FocusIn)
             bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(watched));
-        } else if (watched == txtAltDelay && event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127
-                && bkUtilLib::tools().FilterKey(text.at(0).unicode(), 1) == 0)
-                return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

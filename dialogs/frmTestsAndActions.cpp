@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -24,9 +25,12 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DialogFocus.h"
+#include "platform/ui/DropDownKeys.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/SystemColors.h"
+#include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -149,6 +153,7 @@ frmTestsAndActions::frmTestsAndActions(QWidget* owner, const std::filesystem::pa
     connectHandlers();
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, &frmTestsAndActions::Timer1_Timer);
+    platform::ui::DialogFocus::install(this);
     m_productFile = productFile.empty() ? frmAction::defaultProductFile() : productFile;
 }
 
@@ -266,8 +271,14 @@ void frmTestsAndActions::createControls()
     fraPrimary[1]->setTitle({});
     fraPrimary[1]->setAccessibleName(QStringLiteral("Alternate Sequence"));
     chkEnableAlternate->raise();
+    using platform::ui::TextBoxFilter;
     for (int i = 0; i < 2; ++i) {
-        txtTime[static_cast<std::size_t>(i)]->setMaxLength(4);
+        const auto n = static_cast<std::size_t>(i);
+        TextBoxFilter::attach(txtTime[n], TextBoxFilter::Accept::Digits, 4);
+        for (QLineEdit* box : {txtPingServer[n], txtUNC[n], txtSQLServer[n]})
+            TextBoxFilter::attach(box, TextBoxFilter::Accept::Anything);
+        for (QComboBox* list : {cboDrive[n], CboAudioIn[n], cboAudioOut[n]})
+            platform::ui::DropDownKeys::install(list);
         fraActions[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Actions")
                                                                           : QStringLiteral("Alternate Actions"));
         fraTests[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Tests")
@@ -386,7 +397,8 @@ void frmTestsAndActions::connectHandlers()
         connect(txtSQLServer[n], &QLineEdit::textChanged, this, [this, i] { txtSQLServer_Change(i); });
         connect(lstActions[n], &QListWidget::currentRowChanged, this, [this, i] { lstActions_Click(i); });
         connect(lstActions[n], &QListWidget::itemClicked, this, [this, i] { lstActions_Click(i); });
-        connect(lstActions[n], &QListWidget::itemDoubleClicked, this, [this, i] { lstActions_DblClick(i); });
+        // A double click anywhere in the list, its empty area too, edits the selected action.
+        lstActions[n]->viewport()->installEventFilter(this);
         HoverCommandHost::onClick(cmdAddAction[n], this, [this, i] { cmdAddAction_Click(i); });
         HoverCommandHost::onClick(cmdActionEdit[n], this, [this, i] { cmdActionEdit_Click(i); });
         HoverCommandHost::onClick(cmdActionDelete[n], this, [this, i] { cmdActionDelete_Click(i); });
@@ -430,9 +442,14 @@ void frmTestsAndActions::Form_Load()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ChangesMade = false;
     Settings = std::make_unique<CSettings>();
+    // The product list is read once per opening, at the first Add or Edit.
+    if (ActionEditor)
+        ActionEditor->forgetProducts();
     PrimarySqlConnection = std::make_unique<SqlServerConnection>();
     AlternateSqlConnection = std::make_unique<SqlServerConnection>();
 
+    // One read of the mount table for every drive's type and label, however many mounts there are.
+    const platform::Drives::Snapshot mounts;
     auto& system = bkUtilLib::systemHelper();
     std::string letters;
     for (std::int32_t type = 1; type <= 6; ++type)
@@ -519,7 +536,9 @@ void frmTestsAndActions::Form_Load()
     for (int i = 0; i < 2; ++i) {
         const bool primary = i == 0;
         std::vector<ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
-        const std::int32_t count = std::max<std::int32_t>(0, Settings->ActionCount(primary));
+        // A count edited by hand loads at most as many actions as a run does.
+        const std::int32_t count =
+            std::clamp<std::int32_t>(Settings->ActionCount(primary), 0, CSettings::MaxActionCount);
         actions.assign(static_cast<std::size_t>(count) + 1, ActionEntry{});
         QListWidget* list = lstActions[static_cast<std::size_t>(i)];
         list->clear();
@@ -552,7 +571,7 @@ void frmTestsAndActions::Form_Activate()
     // A trip of the focus through OK makes the default button look as the focus says.
     if (!cmdOk)
         return;
-    QPointer<QWidget> focused = focusWidget();
+    QPointer<QWidget> focused = focusWidget() ? focusWidget() : platform::ui::DialogFocus::firstControl(this);
     cmdOk->setFocus(Qt::OtherFocusReason);
     HoverCommandHost::refresh(cmdOk);
     if (focused)
@@ -670,6 +689,14 @@ void frmTestsAndActions::txtSQLServer_Change(int Index)
 
 bool frmTestsAndActions::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (int i = 0; i < 2; ++i) {
+            if (watched == lstActions[static_cast<std::size_t>(i)]->viewport()) {
+                lstActions_DblClick(i);
+                return true;
+            }
+        }
+    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && event->type() == QEvent::FocusIn) {
         bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(box));
@@ -679,10 +706,7 @@ bool frmTestsAndActions::eventFilter(QObject* watched, QEvent* event)
         if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127) {
             const int keyAscii = text.at(0).unicode();
             const bool ping = box == txtPingServer[0] || box == txtPingServer[1];
-            const bool seconds = box == txtTime[0] || box == txtTime[1];
             if (ping && keyAscii == ' ')
-                return true;
-            if (seconds && bkUtilLib::tools().FilterKey(keyAscii, 1) == 0)
                 return true;
         }
     }
@@ -846,8 +870,9 @@ bool frmTestsAndActions::validate()
             QWidget* focus;
         };
         const Check checks[] = {
-            {chkPing[n]->isChecked() && txtPingServer[n]->text().isEmpty(), " Test: You must enter an address to Ping!",
-             txtPingServer[n]},
+            // An address of blanks only reads back empty.
+            {chkPing[n]->isChecked() && txtPingServer[n]->text().trimmed().isEmpty(),
+             " Test: You must enter an address to Ping!", txtPingServer[n]},
             {chkTime[n]->isChecked() && LeadingNumber::value(seconds) <= 0,
              " Test: You must enter the number of seconds to wait for!", txtTime[n]},
             {chkSQLServer[n]->isChecked() && !connection.IsConfigured(),

@@ -40,4 +40,8 @@ public:
 
     /// The key path all settings live under.
     static constexpr const char* KeyPath = "SOFTWARE\\Brenmark\\Korvale v1";
+    /// The most actions of a sequence that are loaded: the editor stores at most five, and a larger
+    /// stored count (settings edited by hand) is taken as this many, so that a run and the editor
+    /// stay short.
+    static constexpr std::int32_t MaxActionCount = 50;
 };

@@ -1,7 +1,9 @@
 #include "platform/Drives.h"
 
+#include <atomic>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/Environment.h"
@@ -77,12 +79,18 @@ fs::path Drives::linkOf(char letter)
            / std::string{static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), ':'};
 }
 
-Drives::Mount Drives::mountOf(const fs::path& target)
+namespace {
+
+std::atomic<std::uint64_t> g_mountTableReads{0};
+thread_local const Drives::Snapshot* t_snapshot = nullptr;
+
+} // namespace
+
+Drives::Snapshot::Snapshot()
+    : m_previous(t_snapshot)
 {
-    Mount best;
-    std::size_t bestLength = 0;
+    ++g_mountTableReads;
     std::ifstream mounts("/proc/self/mountinfo");
-    const std::string path = target.string();
     for (std::string line; std::getline(mounts, line);) {
         // id parent major:minor root mount-point options [optional fields] - type source super-options
         std::istringstream fields(line);
@@ -95,10 +103,35 @@ Drives::Mount Drives::mountOf(const fs::path& target)
         std::string type, source;
         if (!(fields >> type >> source))
             continue;
+        m_lines.push_back({mountPoint, {type, unescapeOctal(source)}});
+    }
+    t_snapshot = this;
+}
+
+Drives::Snapshot::~Snapshot()
+{
+    t_snapshot = m_previous;
+}
+
+std::uint64_t Drives::mountTableReads()
+{
+    return g_mountTableReads.load();
+}
+
+Drives::Mount Drives::mountOf(const fs::path& target)
+{
+    // Without a snapshot of the caller's, each look-up reads the table afresh.
+    std::optional<Snapshot> own;
+    if (!t_snapshot)
+        own.emplace();
+    Mount best;
+    std::size_t bestLength = 0;
+    const std::string path = target.string();
+    for (const Snapshot::Line& line : t_snapshot->m_lines) {
         // The last mount of the longest mount point is the one in effect.
-        if (isUnder(path, mountPoint) && mountPoint.size() >= bestLength) {
-            bestLength = mountPoint.size();
-            best = {type, unescapeOctal(source)};
+        if (isUnder(path, line.mountPoint) && line.mountPoint.size() >= bestLength) {
+            bestLength = line.mountPoint.size();
+            best = line.mount;
         }
     }
     return best;

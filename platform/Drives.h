@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +30,27 @@ public:
         std::string source;
     };
     static Mount mountOf(const std::filesystem::path& target);
+
+    /// While one lives, the look-ups above on its thread use the mount table it read once, so that
+    /// listing every drive reads the table once rather than once per drive and type.
+    class Snapshot final {
+    public:
+        Snapshot();
+        ~Snapshot();
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+
+    private:
+        struct Line {
+            std::string mountPoint;
+            Mount mount;
+        };
+        friend class Drives;
+        std::vector<Line> m_lines;
+        const Snapshot* m_previous;
+    };
+    /// How many times this process has read the mount table.
+    static std::uint64_t mountTableReads();
 };
 
 } // namespace platform

@@ -25,10 +25,10 @@ std::string sequenceName(bool primary)
 std::int32_t actionCount(const CSettings& settings, bool primary)
 {
     const std::int32_t stored = settings.ActionCount(primary);
-    if (stored > RunState::MaxActionCount) {
+    if (stored > CSettings::MaxActionCount) {
         WriteToLogFile(sequenceName(primary) + " Action Count of " + std::to_string(stored)
-                       + " is too high, loading the first " + std::to_string(RunState::MaxActionCount) + " actions");
-        return RunState::MaxActionCount;
+                       + " is too high, loading the first " + std::to_string(CSettings::MaxActionCount) + " actions");
+        return CSettings::MaxActionCount;
     }
     return std::max<std::int32_t>(stored, 0);
 }

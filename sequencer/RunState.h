@@ -38,13 +38,9 @@ public:
     /// Starts an action's program (waiting for it when the action says so); false when it could not.
     using ActionLauncher = std::function<bool(const ActionEntry&)>;
 
-    /// The most actions loaded per sequence: the editor stores at most five, and a larger stored
-    /// count (settings edited by hand) is clamped to this, so a start-up stays short.
-    static constexpr std::int32_t MaxActionCount = 50;
-
     /// Rebuilds both tables from the settings store and writes every enabled test and every
     /// action to the daily log; the alternate entries stay disabled unless that sequence is in use.
-    /// A stored action count above MaxActionCount loads that many actions, and says so in the log.
+    /// A stored action count above CSettings::MaxActionCount loads that many actions, and says so in the log.
     void load(const CSettings& settings);
 
     /// Clears both completion flags and starts one agent per enabled test through launch, in

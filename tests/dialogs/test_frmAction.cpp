@@ -287,6 +287,34 @@ TEST_F(ActionEditor, cancelAndEscKeepTheCallersFieldsAndReopeningStartsAfresh)
     EXPECT_TRUE(editor.ActionPath.empty());
 }
 
+TEST_F(ActionEditor, theProductListIsReadAtTheFirstOpeningAndAgainOnlyOnceForgotten)
+{
+    writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
+    open("", "", "", false);
+    EXPECT_EQ(editor.cboBRKProduct->count(), 1);
+    click(editor.cmdCancel);
+    writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\nTwo#<PROGRAMFILES64>\\Brenmark\\Two\\two.exe\n");
+    open("", "", "", false);
+    EXPECT_EQ(editor.cboBRKProduct->count(), 1);
+    click(editor.cmdCancel);
+    editor.forgetProducts();
+    open("", "", "", false);
+    EXPECT_EQ(editor.cboBRKProduct->count(), 2);
+}
+
+TEST_F(ActionEditor, everyOpeningStartsOnTheFirstOptionButtonThatCanTakeIt)
+{
+    // No products are listed: the product option is greyed, so the program option comes first.
+    for (int opening = 0; opening < 2; ++opening) {
+        open("Title", "C:\\tools\\run me.sh", "", false);
+        QApplication::setActiveWindow(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        EXPECT_EQ(QApplication::focusWidget(), editor.optOther) << opening;
+        editor.cmdOk->setFocus(Qt::TabFocusReason);
+        click(editor.cmdCancel);
+    }
+}
+
 TEST_F(ActionEditor, theOptionButtonsSwitchPanelsKeepingWhatEachHolds)
 {
     writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");

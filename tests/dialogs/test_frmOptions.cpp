@@ -301,6 +301,34 @@ TEST_F(Options, theDelayBoxTakesFourDigitsOnlyAndSelectsItsTextOnFocus)
     EXPECT_EQ(window->txtAltDelay->text(), QStringLiteral("1234"));
 }
 
+TEST_F(Options, aStoredDelayIsShownWholeSoOneOutOfRangeIsRefused)
+{
+    settings.SetAlternateSequenceDelay(36000);
+    auto window = open();
+    EXPECT_EQ(window->txtAltDelay->text(), QStringLiteral("36000"));
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(window->cmdOk);
+    ASSERT_TRUE(MessageBoxQt::lastPrompt().has_value());
+    EXPECT_EQ(MessageBoxQt::lastPrompt()->text,
+              QStringLiteral("The Delay on the alternate sequence must be between 0 and 3600 seconds!"));
+    EXPECT_EQ(settings.AlternateSequenceDelay(), 36000);
+}
+
+TEST_F(Options, opensOnTheDelayBoxAndEnterOnChangePressesChangeNotOk)
+{
+    auto window = open();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), window->txtAltDelay);
+    window->txtAltDelay->setText(QStringLiteral("99"));
+    toolStarts = true;
+    window->cmdAutoLogon->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->cmdAutoLogon, Qt::Key_Return);
+    EXPECT_EQ(launches, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(settings.AlternateSequenceDelay(), 99);
+}
+
 struct StatusCase {
     const char* name;
     const char* autoAdminLogon; // nullptr: the value is missing

@@ -2,6 +2,7 @@
 // its audio devices an ALSA configuration of its own, its store a fresh Settings.ini.
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "dialogs/frmTestsAndActions.h"
 #include "foundation/CSettings.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/Drives.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/SystemColors.h"
@@ -246,9 +248,86 @@ TEST_F(Editor, typedBlanksAndNonDigitsAreDroppedWhereTheBoxesRefuseThem)
     auto editor = open();
     editor->txtPingServer[0]->setFocus();
     QTest::keyClicks(editor->txtPingServer[0], QStringLiteral("a b"));
-    QTest::keyClicks(editor->txtTime[0], QStringLiteral("1x2345"));
+    QTest::keyClicks(editor->txtTime[0], QStringLiteral("1x"));
+    // Digits of other scripts and fractions are no digits of a number of seconds.
+    for (const QChar c : QStringLiteral("½٣２"))
+        QTest::sendKeyEvent(QTest::Click, editor->txtTime[0], Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClicks(editor->txtTime[0], QStringLiteral("2345"));
     EXPECT_EQ(editor->txtPingServer[0]->text(), QStringLiteral("ab"));
     EXPECT_EQ(editor->txtTime[0]->text(), QStringLiteral("1234"));
+}
+
+TEST_F(Editor, storedValuesAreShownWholeAndUneditedOnesAreWrittenBackAsStored)
+{
+    storeValidPrimary();
+    const std::string longShare = "\\\\server\\" + std::string(33000, 'a');
+    settings.SetTestEnabled(true, 1, true);
+    settings.SetTestData(true, 1, longShare);
+    settings.SetTestEnabled(true, 3, true);
+    settings.SetTestData(true, 3, "86400");
+    auto editor = open();
+    EXPECT_EQ(editor->txtTime[0]->text(), QStringLiteral("86400"));
+    click(editor->cmdOk);
+    ASSERT_TRUE(editor->ChangesMade);
+    EXPECT_EQ(settings.TestData(true, 3), "86400");
+    EXPECT_EQ(settings.TestData(true, 1), longShare);
+}
+
+// The keyboard as the user meets it: where the focus starts, and what Enter and Esc press.
+class EditorKeyboard : public Editor {
+protected:
+    std::unique_ptr<frmTestsAndActions> openActive()
+    {
+        auto editor = open();
+        QApplication::setActiveWindow(editor.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        return editor;
+    }
+};
+
+TEST_F(EditorKeyboard, everyOpeningStartsOnThePrimaryPingBoxAndEnterPressesTheFocusedButton)
+{
+    storeValidPrimary();
+    const std::string before = readFile(iniFile());
+    for (int opening = 0; opening < 2; ++opening) {
+        auto editor = openActive();
+        EXPECT_EQ(QApplication::focusWidget(), editor->chkPing[0]) << opening;
+        // Enter on the focused Cancel cancels: nothing is saved.
+        editor->cmdCancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editor->cmdCancel, Qt::Key_Return);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_FALSE(editor->ChangesMade);
+        EXPECT_EQ(readFile(iniFile()), before);
+    }
+    // Enter on a control that is no button presses the default button, OK.
+    auto editor = openActive();
+    QTest::keyClick(editor->chkPing[0], Qt::Key_Return);
+    EXPECT_TRUE(editor->ChangesMade);
+}
+
+TEST_F(EditorKeyboard, enterAndEscInAnOpenListOnlyCloseTheList)
+{
+    storeValidPrimary();
+    settings.SetTestEnabled(true, 2, true);
+    settings.SetTestEnabled(true, 4, true);
+    auto editor = openActive();
+    for (QComboBox* list : {editor->cboDrive[0], editor->cboAudioOut[0]}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            list->setFocus(Qt::TabFocusReason);
+            list->showPopup();
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr);
+            // A message box would mean OK was pressed: it answers itself rather than wait.
+            MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+            QApplication::processEvents();
+            EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value()) << MessageBoxQt::lastPrompt()->text.toStdString();
+            MessageBoxQt::reset();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_TRUE(editor->isVisible()) << list->objectName().toStdString() << " " << key;
+            EXPECT_FALSE(editor->ChangesMade);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,6 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     tick(e.chkTime[1]);
                                     e.txtTime[1]->setText("0");
                                 },
+                                "Primary Test: You must enter an address to Ping!", Focus::PingBox, 0},
+                    InvalidCase{"pingOfBlanksOnly", [](frmTestsAndActions& e) { e.txtPingServer[0]->setText("   "); },
                                 "Primary Test: You must enter an address to Ping!", Focus::PingBox, 0},
                     InvalidCase{"waitOfNoSeconds",
                                 [](frmTestsAndActions& e) {
@@ -477,7 +558,7 @@ bool actionWaits(char letter)
     return letter == 'B' || letter == 'N';
 }
 
-enum class Op { Select, Add, AddCancelled, Edit, Delete, Up, Down, DoubleClick };
+enum class Op { Select, Add, AddCancelled, Edit, Delete, Up, Down, DoubleClick, DoubleClickBelowTheItems };
 
 struct ListCase {
     const char* name;
@@ -551,6 +632,7 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
             break;
         case Op::Edit:
         case Op::DoubleClick:
+        case Op::DoubleClickBelowTheItems:
             whenEditorShows([this](frmAction& e) {
                 EXPECT_EQ(e.txtOtherName->text().toStdString(), e.ActionName);
                 typeAction(e, 'E', true);
@@ -558,9 +640,11 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
             if (op == Op::Edit)
                 click(editor->cmdActionEdit[0]);
             else {
-                const QPoint centre = list->visualItemRect(list->item(list->currentRow())).center();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+                QPoint target = list->visualItemRect(list->item(list->currentRow())).center();
+                if (op == Op::DoubleClickBelowTheItems)
+                    target.setY(list->viewport()->height() - 4);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, target);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, target);
             }
             break;
         case Op::Delete:
@@ -625,6 +709,13 @@ INSTANTIATE_TEST_SUITE_P(
             "deletingOneOfFiveEnablesAdd", "ABCDE", {{Op::Select, 4}, {Op::Delete, 0}}, "ABCD", -1, "10000", nullptr},
         ListCase{"editReplacesTheItemInPlace", "ABC", {{Op::Select, 1}, {Op::Edit, 0}}, "AEC", 1, "11111", nullptr},
         ListCase{"doubleClickEdits", "ABC", {{Op::Select, 2}, {Op::DoubleClick, 0}}, "ABE", 2, "11110", nullptr},
+        ListCase{"doubleClickBelowTheItemsEditsTheSelected",
+                 "ABC",
+                 {{Op::Select, 1}, {Op::DoubleClickBelowTheItems, 0}},
+                 "AEC",
+                 1,
+                 "11111",
+                 nullptr},
         ListCase{"upAtTheTopDoesNothing", "ABC", {{Op::Select, 0}, {Op::Up, 0}}, "ABC", 0, "11101", nullptr},
         ListCase{"downAtTheBottomDoesNothing", "ABC", {{Op::Select, 2}, {Op::Down, 0}}, "ABC", 2, "11110", nullptr},
         ListCase{"upMovesTheSecondFirst", "ABC", {{Op::Select, 1}, {Op::Up, 0}}, "BAC", 0, "11101", nullptr},
@@ -654,6 +745,24 @@ TEST_F(Editor, moreThanFiveStoredActionsStayAndAddWarnsWithoutAddingWhileItIsPre
     QMetaObject::invokeMethod(editor->cmdAddAction[0], "Click");
     QApplication::processEvents();
     EXPECT_EQ(editor->lstActions[0]->count(), 6);
+}
+
+TEST_F(Editor, anOpeningReadsTheMountTableOnceForEveryDrive)
+{
+    const auto before = platform::Drives::mountTableReads();
+    auto editor = open();
+    EXPECT_EQ(editor->cboDrive[0]->count(), 3);
+    EXPECT_EQ(platform::Drives::mountTableReads() - before, 1u);
+}
+
+TEST_F(Editor, aHugeStoredActionCountLoadsAsManyActionsAsARunDoes)
+{
+    storeValidPrimary();
+    settings.SetActionCount(true, std::numeric_limits<std::int32_t>::max());
+    auto editor = open();
+    ASSERT_EQ(editor->lstActions[0]->count(), CSettings::MaxActionCount);
+    EXPECT_EQ(editor->lstActions[0]->item(0)->text(), QStringLiteral("First"));
+    EXPECT_EQ(editor->primaryActions().size(), 1u + CSettings::MaxActionCount);
 }
 
 TEST_F(Editor, theAlternateButtonsFollowTheAlternateCheckBox)

@@ -183,16 +183,16 @@ TEST_F(RunStateTest, aStoredActionCountAboveTheLimitLoadsTheLimitAndSaysSoOnce)
 
     run.load(settings);
 
-    EXPECT_EQ(run.actions().size(), 1u + RunState::MaxActionCount);
+    EXPECT_EQ(run.actions().size(), 1u + CSettings::MaxActionCount);
     EXPECT_EQ(run.actions()[1].Name, "first");
     const std::vector<std::string> log = logLines();
     const std::string clamp = "Primary Action Count of 1000 is too high, loading the first "
-                              + std::to_string(RunState::MaxActionCount) + " actions";
+                              + std::to_string(CSettings::MaxActionCount) + " actions";
     EXPECT_EQ(std::count(log.begin(), log.end(), clamp), 1);
     const auto linesStartingWith = [&](const std::string& start) {
         return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(start); });
     };
-    EXPECT_EQ(linesStartingWith("Primary Action: "), RunState::MaxActionCount);
+    EXPECT_EQ(linesStartingWith("Primary Action: "), CSettings::MaxActionCount);
     EXPECT_EQ(linesStartingWith("Alternate Action"), 0);
 }
 

@@ -1,0 +1,56 @@
+#include "platform/ui/DialogFocus.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace platform::ui {
+
+namespace {
+
+// ShowToParent follows the window's Show event, so the window has loaded and set its controls'
+// states by then; activation, later, gives the chosen control the real focus.
+class FocusOnOpening final : public QObject {
+public:
+    explicit FocusOnOpening(QWidget* window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent && watched == parent())
+            DialogFocus::focusFirstControl(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+QWidget* DialogFocus::firstControl(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (QWidget* widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        // Visible to the window: the window itself may not be shown yet.
+        if (widget->window() == window && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
+            && widget->isVisibleTo(window))
+            return widget;
+    }
+    return nullptr;
+}
+
+void DialogFocus::focusFirstControl(QWidget* window)
+{
+    if (QWidget* first = firstControl(window))
+        first->setFocus(Qt::TabFocusReason);
+}
+
+void DialogFocus::install(QWidget* window)
+{
+    if (window)
+        new FocusOnOpening(window);
+}
+
+} // namespace platform::ui
