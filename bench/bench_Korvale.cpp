@@ -1,5 +1,6 @@
 // Korvale's main window as a program, offscreen, on installations of its own (a copy of the
-// programs in a fresh prefix): start-up to the first agent, an agent's report to the first action
+// programs in a fresh prefix): its start beside a minimal Qt Widgets program's (offscreen and on an
+// X display of the benchmark's own), start-up to the first agent, an agent's report to the first action
 // (also while 1,000 idle connections are held), a folder appearing to the first action, the
 // program's memory at start, its peak memory with fourteen agents and its memory across 10,000 report
 // connections, and its ends: an end signal to the program gone with its agents, its kill to the last
@@ -11,20 +12,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "foundation/CSettings.h"
@@ -507,6 +514,181 @@ void memoryAcrossTenThousandConnections(benchmark::State& state)
     }
 }
 
+// An X server of the benchmark's own (Xvfb on a display number it picks itself), ended with it.
+class OwnDisplay final {
+public:
+    OwnDisplay()
+    {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return;
+        const std::string fd = std::to_string(channel[1]);
+        std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, channel[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawnp(&m_server, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+            m_server = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(channel[1]);
+        std::string number;
+        pollfd descriptor{channel[0], POLLIN, 0};
+        char byte = 0;
+        while (m_server > 0 && ::poll(&descriptor, 1, 10000) > 0 && ::read(channel[0], &byte, 1) == 1 && byte != '\n')
+            number += byte;
+        ::close(channel[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~OwnDisplay()
+    {
+        if (m_server > 0) {
+            ::kill(m_server, SIGTERM);
+            ::waitpid(m_server, nullptr, 0);
+        }
+    }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    // ":N", or empty when no X server could be started.
+    const std::string& name() const { return m_name; }
+
+private:
+    pid_t m_server = 0;
+    std::string m_name;
+};
+
+// What a program's start costs: from its start to its first child process, the processor time it
+// had used by then (all its threads), and its resident memory and threads two seconds after start.
+struct StartCost {
+    double toChildMilliseconds = 0;
+    double processorMilliseconds = 0;
+    double residentMegabytes = 0;
+    double threads = 0;
+};
+
+// A number from /proc/<pid>/status ("VmRSS:", "Threads:"), 0 when absent.
+double statusNumber(int pid, const std::string& key)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(key))
+            return std::stod(line.substr(key.size()));
+    return 0;
+}
+
+bool hasChild(int pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    std::ifstream in(path);
+    int child = 0;
+    return static_cast<bool>(in >> child);
+}
+
+double processorMilliseconds(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // utime and stime are the 12th and 13th fields after the name.
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12)
+            ticks += std::stod(field);
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::optional<StartCost> measureStart(const std::function<int()>& start)
+{
+    const auto started = Clock::now();
+    const int pid = start();
+    StartCost cost;
+    if (pid <= 0 || !pollUntil([&] { return hasChild(pid); }, std::chrono::seconds(10)))
+        return std::nullopt;
+    cost.toChildMilliseconds = millisecondsSince(started);
+    cost.processorMilliseconds = processorMilliseconds(pid);
+    std::this_thread::sleep_until(started + std::chrono::seconds(2));
+    cost.residentMegabytes = statusNumber(pid, "VmRSS:") / 1024.0;
+    cost.threads = statusNumber(pid, "Threads:");
+    return cost;
+}
+
+// Korvale's start (with one agent) beside the minimal Qt Widgets program's (one window, one
+// child), taken in turns in the same run, offscreen (argument 0) or on an X display of its own (1):
+// Korvale's first start in a new prefix, which creates the prefix and registers the hover button,
+// and its next start there (korvale_again_*), as a session start meets it every day.
+// The goals, as ratios of Korvale's figures to the minimal program's: time to the first child at
+// most 2, resident memory at most 1.5; and at most 8 threads.
+void startBesideMinimalQtProgram(benchmark::State& state)
+{
+    std::optional<OwnDisplay> display;
+    if (state.range(0) == 1) {
+        display.emplace();
+        if (display->name().empty()) {
+            state.SkipWithError("no X server (Xvfb) could be started");
+            return;
+        }
+    }
+    StartCost korvale;
+    StartCost again;
+    StartCost minimal;
+    int runs = 0;
+    for (auto _ : state) {
+        Installation installation;
+        installation.addTest(true, 1, (installation.prefix() / "absent").string());
+        if (display) {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("DISPLAY", display->name().c_str(), 1);
+        }
+        int reference = 0;
+        const auto ownStart = measureStart([&] { return installation.start(), installation.korvale(); });
+        const auto referenceStart =
+            measureStart([&] { return reference = platform::Process::spawn(binDir() / "MinimalQtProgram", {}); });
+        if (reference > 0)
+            platform::Process::terminate(reference);
+        installation.stop();
+        const auto nextStart = measureStart([&] { return installation.start(), installation.korvale(); });
+        if (!ownStart || !nextStart || !referenceStart) {
+            state.SkipWithError(!referenceStart ? "the minimal program started no child" : "Korvale started no agent");
+            return;
+        }
+        state.SetIterationTime(ownStart->toChildMilliseconds / 1000.0);
+        for (auto [sum, one] :
+             {std::pair{&korvale, *ownStart}, std::pair{&again, *nextStart}, std::pair{&minimal, *referenceStart}}) {
+            sum->toChildMilliseconds += one.toChildMilliseconds;
+            sum->processorMilliseconds += one.processorMilliseconds;
+            sum->residentMegabytes += one.residentMegabytes;
+            sum->threads = std::max(sum->threads, one.threads);
+        }
+        ++runs;
+    }
+    if (runs == 0)
+        return;
+    state.counters["korvale_ms"] = korvale.toChildMilliseconds / runs;
+    state.counters["minimal_ms"] = minimal.toChildMilliseconds / runs;
+    state.counters["time_ratio"] = korvale.toChildMilliseconds / minimal.toChildMilliseconds;
+    state.counters["korvale_cpu_ms"] = korvale.processorMilliseconds / runs;
+    state.counters["minimal_cpu_ms"] = minimal.processorMilliseconds / runs;
+    state.counters["korvale_rss_MB"] = korvale.residentMegabytes / runs;
+    state.counters["minimal_rss_MB"] = minimal.residentMegabytes / runs;
+    state.counters["rss_ratio"] = korvale.residentMegabytes / minimal.residentMegabytes;
+    state.counters["korvale_again_ms"] = again.toChildMilliseconds / runs;
+    state.counters["korvale_again_cpu_ms"] = again.processorMilliseconds / runs;
+    state.counters["again_time_ratio"] = again.toChildMilliseconds / minimal.toChildMilliseconds;
+    state.counters["korvale_again_rss_MB"] = again.residentMegabytes / runs;
+    state.counters["korvale_threads"] = std::max(korvale.threads, again.threads);
+    state.counters["minimal_threads"] = minimal.threads;
+}
+
 // Wall-clock runs of a benchmark, three times over, reporting the mean and the worst.
 template <int Iterations>
 void timedRuns(benchmark::internal::Benchmark* registered)
@@ -521,6 +703,13 @@ void timedRuns(benchmark::internal::Benchmark* registered)
 
 } // namespace
 
+BENCHMARK(startBesideMinimalQtProgram)
+    ->ArgName("xvfb")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 BENCHMARK(startUpToFirstAgent)->Apply(timedRuns<10>);
 BENCHMARK(reportToFirstAction)->Apply(timedRuns<10>);
 BENCHMARK(reportToFirstActionWithIdleConnections)->Apply(timedRuns<5>);

@@ -11,28 +11,76 @@
 #include "foundation/LeadingNumber.h"
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/DisplayManagerBridge.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/WinlogonStore.h"
 #include "platform/ui/DialogFocus.h"
+#include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
 
+using platform::DisplayManagerBridge;
+using platform::WinlogonStore;
 using platform::ui::TwipsGeometry;
 using Kind = ControlTable::Kind;
 
 namespace {
 
-constexpr const char* kWinlogonKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 constexpr const char* kLogonAideKey = "SOFTWARE\\Brenmark\\Utils\\LogonAide";
 
 std::string winlogon(const char* valueName)
 {
-    return modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, valueName, "");
+    return modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, std::string(WinlogonStore::kKeyPath), valueName, "");
 }
 
-void setWinlogon(const char* valueName, const QString& text)
+QString accountRefusal(DisplayManagerBridge::AccountProblem problem)
 {
-    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, valueName, text.toStdString(), "");
+    using Problem = DisplayManagerBridge::AccountProblem;
+    switch (problem) {
+    case Problem::None:
+        break;
+    case Problem::Empty:
+        return QStringLiteral("Please enter the Username of the account to logon automatically.");
+    case Problem::Root:
+        return QStringLiteral("The account 'root' cannot logon automatically: display managers refuse it. "
+                              "Please enter another Username.");
+    case Problem::ControlCharacter:
+        return QStringLiteral("The Username contains a control character, which no account name can hold.");
+    case Problem::TooLong:
+        return QStringLiteral("The Username is longer than the %1 characters an account name can have.")
+            .arg(DisplayManagerBridge::kMaxUserName);
+    }
+    return {};
+}
+
+QString writeFailure(const DisplayManagerBridge::Result& result)
+{
+    using Failure = DisplayManagerBridge::Failure;
+    const QString file = QString::fromStdString(result.file.string());
+    switch (result.failure) {
+    case Failure::None:
+        break;
+    case Failure::Overridden:
+        return QStringLiteral("Automatic logon was not changed: %1 sets it too and overrides Korvale's setting. "
+                              "Change or remove the setting there.")
+            .arg(file);
+    case Failure::CannotRead:
+        return QStringLiteral("Automatic logon was not changed: %1 cannot be read.").arg(file);
+    case Failure::CannotWrite:
+        // Only the display manager's files need more rights than the user's own.
+        if (result.file == platform::Registry::hiveFile(platform::RootKey::LocalMachine))
+            return QStringLiteral("Automatic logon was not changed: %1 cannot be written.").arg(file);
+        return QStringLiteral("Automatic logon was not changed: %1 cannot be written (changing the display "
+                              "manager's configuration needs administrator rights).")
+            .arg(file);
+    case Failure::NoManager:
+    case Failure::RefusedAccount:
+        return QStringLiteral("Automatic logon was not changed.");
+    }
+    return {};
 }
 
 } // namespace
@@ -107,6 +155,13 @@ frmAutoLogon::~frmAutoLogon()
 
 void frmAutoLogon::Form_Load()
 {
+    m_managerFound = DisplayManagerBridge::detect() != DisplayManagerBridge::Manager::None;
+    if (!m_managerFound) {
+        Label1->setText(QStringLiteral("No supported display manager (LightDM, GDM, SDDM) was found, so automatic "
+                                       "logon cannot be set on this computer and nothing is changed."));
+        Label1->setAccessibleName(Label1->text());
+        chkAutomaticLogon->setEnabled(false);
+    }
     // Anything but a leading 1 (other numbers included) reads as off.
     std::string onOff = winlogon("AutoAdminLogon");
     onOff.erase(0, onOff.find_first_not_of(' ') == std::string::npos ? onOff.size() : onOff.find_first_not_of(' '));
@@ -144,11 +199,34 @@ bool frmAutoLogon::eventFilter(QObject* watched, QEvent* event)
 
 void frmAutoLogon::cmdOk_Click()
 {
-    // No checks: the status line read afterwards shows what was really stored.
-    setWinlogon("AutoAdminLogon", chkAutomaticLogon->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    setWinlogon("DefaultUsername", txtUsername->text().trimmed());
-    setWinlogon("DefaultPassword", txtPassword->text().trimmed());
-    setWinlogon("DefaultDomainName", txtDomain->text().trimmed());
+    // Without a display manager nothing would log anyone on: nothing is stored to pretend otherwise.
+    if (!m_managerFound) {
+        accept();
+        return;
+    }
+    const auto refuse = [this](const QString& text, QLineEdit* box) {
+        platform::ui::MessageBoxQt::show(this, text, platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
+        if (box && box->isEnabled())
+            box->setFocus();
+    };
+    // Every value is checked before anything is written; the password is never stored.
+    WinlogonStore::Account account;
+    account.enabled = chkAutomaticLogon->isChecked();
+    account.user = txtUsername->text().trimmed().toStdString();
+    account.domain = txtDomain->text().trimmed().toStdString();
+    if (const auto problem = DisplayManagerBridge::checkAccount(account.user, account.enabled);
+        problem != DisplayManagerBridge::AccountProblem::None) {
+        refuse(accountRefusal(problem), txtUsername);
+        return;
+    }
+    if (WinlogonStore::domainRefused(account.domain)) {
+        refuse(QStringLiteral("The Domain contains a control character, which no domain name can hold."), txtDomain);
+        return;
+    }
+    if (const DisplayManagerBridge::Result result = WinlogonStore::apply(account); !result.ok()) {
+        refuse(writeFailure(result), nullptr);
+        return;
+    }
     accept();
 }
 

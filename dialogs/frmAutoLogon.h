@@ -10,8 +10,10 @@ class QLineEdit;
 namespace korvale::dialogs {
 
 /// The automatic logon: on or off, and the account it uses. It reads the Winlogon values when it
-/// is made and writes all four back on OK (the registry layer carries them to the display manager);
-/// the close box writes nothing. The password box is masked and its text goes nowhere else.
+/// is made; OK checks them all and then sets the switch, the account and the domain as one change
+/// (the display manager's and the hive's), or says why not. The close box writes nothing, and
+/// without a display manager neither does OK. The password box is masked and its text is stored
+/// nowhere.
 class frmAutoLogon final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmAutoLogon)
@@ -42,6 +44,8 @@ private:
     void chkAutomaticLogon_Click();
     void chkShowAgain_Click();
     void cmdOk_Click();
+
+    bool m_managerFound = false;
 };
 
 } // namespace korvale::dialogs

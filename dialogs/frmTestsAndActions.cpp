@@ -25,6 +25,7 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
+#include "platform/RegistryBatch.h"
 #include "platform/ui/DialogFocus.h"
 #include "platform/ui/DropDownKeys.h"
 #include "platform/ui/MessageBoxQt.h"
@@ -951,13 +952,18 @@ bool frmTestsAndActions::save()
     }
 
     // The connections live in the registry hive: stored once the sequences are, so a settings file
-    // that cannot be written changes nothing.
+    // that cannot be written changes nothing; both in one replacement of the hive.
+    platform::RegistryBatch connections;
     for (int c = 0; c < 2; ++c) {
         SqlServerConnection& connection = sqlConnection(c);
         connection.SetConnectionEnabled(chkSQLServer[static_cast<std::size_t>(c)]->isChecked()
                                         && connection.IsConfigured());
         connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
                                 std::string(kSqlKeyPath) + (c == 0 ? "\\Primary" : "\\Secondary"));
+    }
+    if (const auto failure = connections.commit()) {
+        SettingsSaveFailure::report(this, *failure, "Tests and Actions");
+        return false;
     }
     modKorvale::WriteToLogFile("\r\n");
     modKorvale::WriteToLogFile("Tests and Actions Changed");

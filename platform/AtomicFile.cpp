@@ -18,38 +18,6 @@ namespace platform {
 
 namespace {
 
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Reads an open file to the end; nothing on a read error.
-std::optional<std::string> readAll(int fd)
-{
-    std::string content;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (got == 0)
-            return content;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 // Opens a fresh temporary file next to `file`; O_EXCL with an unguessable name, so the umask
 // applies to the mode as it would for the file itself.
 int createTemporary(const std::filesystem::path& file, mode_t mode, std::filesystem::path& temporary)
@@ -152,7 +120,7 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& file)
     FileDescriptor fd(openRegular(file));
     if (fd.get() < 0)
         return std::nullopt;
-    return readAll(fd.get());
+    return fd.readAll();
 }
 
 bool AtomicFile::update(const std::filesystem::path& file, mode_t newFileMode, const Change& change)
@@ -195,7 +163,7 @@ bool AtomicFile::update(const std::filesystem::path& linkOrFile, mode_t newFileM
             if (::fstat(existing.get(), &info) != 0)
                 return fail();
             mode = info.st_mode & 07777;
-            current = readAll(existing.get());
+            current = existing.readAll();
             // A file that exists but cannot be read must not be replaced by what we would make of nothing.
             if (!current)
                 return fail();
@@ -213,7 +181,7 @@ bool AtomicFile::update(const std::filesystem::path& linkOrFile, mode_t newFileM
     if (out.get() < 0)
         return fail();
     reached(Step::TemporaryCreated, file);
-    const bool written = (!current || ::fchmod(out.get(), mode) == 0) && writeAll(out.get(), *replacement)
+    const bool written = (!current || ::fchmod(out.get(), mode) == 0) && out.writeAll(*replacement)
                          && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
     if (written)
         reached(Step::TemporaryWritten, file);

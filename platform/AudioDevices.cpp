@@ -4,6 +4,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include "platform/SharedLibrary.h"
+
 namespace platform {
 
 namespace {
@@ -15,9 +17,30 @@ struct Device {
     std::string name;
 };
 
-std::string takeHint(void* hint, const char* id)
+// ALSA, opened on the first device listing: only the editor and the audio tests list devices.
+struct Alsa {
+    decltype(&::snd_device_name_hint) hint = nullptr;
+    decltype(&::snd_device_name_get_hint) getHint = nullptr;
+    decltype(&::snd_device_name_free_hint) freeHint = nullptr;
+};
+
+const Alsa* alsa()
 {
-    char* value = snd_device_name_get_hint(hint, id);
+    static const Alsa loaded = [] {
+        static const SharedLibrary library("libasound.so.2");
+        Alsa functions;
+        if (!library.resolve("snd_device_name_hint", functions.hint)
+            || !library.resolve("snd_device_name_get_hint", functions.getHint)
+            || !library.resolve("snd_device_name_free_hint", functions.freeHint))
+            functions = {};
+        return functions;
+    }();
+    return loaded.hint ? &loaded : nullptr;
+}
+
+std::string takeHint(const Alsa& lib, void* hint, const char* id)
+{
+    char* value = lib.getHint(hint, id);
     if (!value)
         return {};
     std::string text(value);
@@ -28,17 +51,18 @@ std::string takeHint(void* hint, const char* id)
 std::vector<Device> devices(Direction direction)
 {
     std::vector<Device> result;
+    const Alsa* lib = alsa();
     void** hints = nullptr;
-    if (snd_device_name_hint(-1, "pcm", &hints) < 0 || !hints)
+    if (!lib || lib->hint(-1, "pcm", &hints) < 0 || !hints)
         return result;
     const char* wanted = direction == Direction::Output ? "Output" : "Input";
     for (void** hint = hints; *hint; ++hint) {
-        const std::string ioid = takeHint(*hint, "IOID");
+        const std::string ioid = takeHint(*lib, *hint, "IOID");
         if (!ioid.empty() && ioid != wanted)
             continue;
-        result.push_back({takeHint(*hint, "NAME"), AudioDevices::deviceName(takeHint(*hint, "DESC"))});
+        result.push_back({takeHint(*lib, *hint, "NAME"), AudioDevices::deviceName(takeHint(*lib, *hint, "DESC"))});
     }
-    snd_device_name_free_hint(hints);
+    lib->freeHint(hints);
     return result;
 }
 

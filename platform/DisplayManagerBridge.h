@@ -1,16 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/RootKey.h"
-
 namespace platform {
 
-/// Windows' automatic-logon values carried to the display manager that logs users on here
-/// (LightDM, GDM or SDDM): reading gives what the manager will do, writing changes its
+/// Automatic logon as the display manager that logs users on here (LightDM, GDM or SDDM) does it:
+/// reading gives what the manager will do, reading its files as it does; writing changes its
 /// configuration. Linux display managers need no password, so none is ever stored.
 class DisplayManagerBridge final {
 public:
@@ -22,6 +21,22 @@ public:
     struct Logon {
         bool enabled = false;
         std::string user;
+        bool operator==(const Logon&) const = default;
+    };
+
+    /// Why an account cannot be logged on automatically.
+    enum class AccountProblem { None, Empty, Root, ControlCharacter, TooLong };
+    /// The longest login name the system's records hold.
+    static constexpr std::size_t kMaxUserName = 32;
+
+    /// Why a write changed nothing.
+    enum class Failure { None, NoManager, RefusedAccount, CannotRead, CannotWrite, Overridden };
+    /// The outcome of a write; `file` names the file that could not be read or written, or the one
+    /// whose setting overrides the written one.
+    struct Result {
+        Failure failure = Failure::None;
+        std::filesystem::path file;
+        bool ok() const { return failure == Failure::None; }
     };
 
     /// The folder the manager's /etc lies in: $KORVALE_DISPLAY_MANAGER_ROOT, or / when unset.
@@ -30,13 +45,11 @@ public:
     static Manager detect();
     /// The automatic logon the manager will do; nothing when there is no manager.
     static std::optional<Logon> read();
-    /// Replaces the manager's automatic-logon configuration as a whole file or not at all; false
-    /// when there is no manager, the configuration cannot be written, or the manager refuses the
-    /// account (LightDM and GDM never log root on automatically).
-    static bool write(const Logon& logon);
-
-    /// Whether a registry value is one of the automatic-logon values the bridge looks after.
-    static bool isLogonValue(RootKey root, std::string_view keyPath, std::string_view valueName);
+    /// Sets the switch and the account together, in one file replaced whole, after checking that
+    /// the manager will then do exactly that; nothing is written when it would not.
+    static Result write(const Logon& logon);
+    /// Whether an account name can be logged on automatically; an empty one only while off.
+    static AccountProblem checkAccount(std::string_view user, bool enabled);
 };
 
 } // namespace platform

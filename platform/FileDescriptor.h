@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace platform {
 
 /// Owns one POSIX file descriptor and closes it when the owner goes; -1 stands for none.
@@ -23,6 +27,10 @@ public:
     bool isValid() const noexcept { return m_fd >= 0; }
     /// Gives the descriptor up without closing it; the caller owns it from now on.
     int release() noexcept;
+    /// Reads to the end of the file; nothing on a read error or when it holds more than limit bytes.
+    std::optional<std::string> readAll(std::size_t limit = std::string::npos) const;
+    /// Writes all of data, going on after short writes and interruptions; false on an error.
+    bool writeAll(std::string_view data) const;
     /// Closes the owned descriptor and owns fd instead; false when that close reported an error.
     bool reset(int fd = -1) noexcept;
 

@@ -7,12 +7,14 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <string.h>
 #include <sybdb.h>
 #include <sybfront.h>
 
+#include "platform/SharedLibrary.h"
 #include "platform/TextScan.h"
 
 namespace platform {
@@ -73,17 +75,44 @@ int messageHandler(DBPROCESS*, DBINT msgno, int, int severity, char*, char*, cha
     return 0;
 }
 
-bool initialiseDbLib()
+// db-lib, opened on the first probe: FreeTDS brings its TLS and Kerberos libraries along, which a
+// program that never checks a SQL Server should not load, map or initialise at its start.
+struct DbLib {
+    decltype(&::dbinit) init = nullptr;
+    decltype(&::dberrhandle) errhandle = nullptr;
+    decltype(&::dbmsghandle) msghandle = nullptr;
+    decltype(&::dblogin) login = nullptr;
+    decltype(&::dbloginfree) loginfree = nullptr;
+    decltype(&::dbsetlname) setlname = nullptr;
+    decltype(&::dbsetlbool) setlbool = nullptr;
+    decltype(&::dbsetlversion) setlversion = nullptr;
+    decltype(&::dbsetlogintime) setlogintime = nullptr;
+    decltype(&::tdsdbopen) open = nullptr;
+    decltype(&::dbclose) close = nullptr;
+};
+
+// The loaded and initialised db-lib; null when it cannot be loaded.
+const DbLib* dbLib()
 {
-    static const bool initialised = [] {
-        if (dbinit() == FAIL)
-            return false;
+    static const std::optional<DbLib> loaded = []() -> std::optional<DbLib> {
+        // The library of Debian's libsybdb5 package.
+        static const SharedLibrary library("libsybdb.so.5");
+        DbLib lib;
+        const bool complete =
+            library.resolve("dbinit", lib.init) && library.resolve("dberrhandle", lib.errhandle)
+            && library.resolve("dbmsghandle", lib.msghandle) && library.resolve("dblogin", lib.login)
+            && library.resolve("dbloginfree", lib.loginfree) && library.resolve("dbsetlname", lib.setlname)
+            && library.resolve("dbsetlbool", lib.setlbool) && library.resolve("dbsetlversion", lib.setlversion)
+            && library.resolve("dbsetlogintime", lib.setlogintime) && library.resolve("tdsdbopen", lib.open)
+            && library.resolve("dbclose", lib.close);
+        if (!complete || lib.init() == FAIL)
+            return std::nullopt;
         // Installed before anything else so db-lib never prints to stderr or exits on its own.
-        dberrhandle(errorHandler);
-        dbmsghandle(messageHandler);
-        return true;
+        lib.errhandle(errorHandler);
+        lib.msghandle(messageHandler);
+        return lib;
     }();
-    return initialised;
+    return loaded ? &*loaded : nullptr;
 }
 
 // Blanks and tabs around an instance text and its parts do not count.
@@ -180,32 +209,35 @@ struct ProbeState {
 SqlLoginProbe::Outcome runLogin(const std::string& server, SqlLoginProbe::Request& request)
 {
     using Outcome = SqlLoginProbe::Outcome;
+    const DbLib* lib = dbLib();
+    if (!lib)
+        return Outcome::Failed;
     LoginReport report;
     t_report = &report;
 
-    LOGINREC* login = dblogin();
+    LOGINREC* login = lib->login();
     if (!login) {
         t_report = nullptr;
         return Outcome::Failed;
     }
     if (request.authentication == SqlLoginProbe::Authentication::SqlServer) {
-        DBSETLUSER(login, request.userName.c_str());
-        DBSETLPWD(login, request.password.c_str());
+        lib->setlname(login, request.userName.c_str(), DBSETUSER);
+        lib->setlname(login, request.password.c_str(), DBSETPWD);
     } else {
-        DBSETLNETWORKAUTH(login, TRUE);
+        lib->setlbool(login, TRUE, DBSETNETWORKAUTH);
     }
     explicit_bzero(request.password.data(), request.password.size());
-    DBSETLAPP(login, request.applicationName.c_str());
+    lib->setlname(login, request.applicationName.c_str(), DBSETAPP);
     // Pinned: with the automatic version a server that accepts and never answers makes dbopen hang.
-    DBSETLVERSION(login, DBVERSION_74);
+    lib->setlversion(login, DBVERSION_74);
     // Process-wide in db-lib: a concurrent probe may set another value, the hard limit still holds.
-    dbsetlogintime(static_cast<int>(request.timeout.count()));
+    lib->setlogintime(static_cast<int>(request.timeout.count()));
 
-    DBPROCESS* connection = dbopen(login, server.c_str());
-    dbloginfree(login);
+    DBPROCESS* connection = lib->open(login, server.c_str(), 0);
+    lib->loginfree(login);
     t_report = nullptr;
     if (connection) {
-        dbclose(connection);
+        lib->close(connection);
         return Outcome::LoggedIn;
     }
     if (report.refused)
@@ -245,7 +277,8 @@ SqlLoginProbe::Outcome SqlLoginProbe::probe(const Request& request)
         return Outcome::InvalidInstance;
     if (isReservedInvalidName(parseInstance(request.instance)->host))
         return Outcome::UnknownHost;
-    if (!initialiseDbLib())
+    // Loaded here, on the caller's thread, before any worker runs.
+    if (!dbLib())
         return Outcome::Failed;
 
     Request copy = request;

@@ -23,4 +23,16 @@ int TextScan::digitValue(char c, int base)
     return digit < base ? digit : -1;
 }
 
+bool TextScan::hasControl(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        // UTF-8 writes the C1 controls as C2 80 to C2 9F.
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
 } // namespace platform

@@ -18,6 +18,8 @@ public:
 
     /// Text without any of the characters of blanks at either end.
     static std::string_view trim(std::string_view text, std::string_view blanks = Blanks);
+    /// Whether UTF-8 text holds a control character: C0, DEL or C1.
+    static bool hasControl(std::string_view utf8);
     /// The value of a digit in the base (up to 16), or -1 when c is not one.
     static int digitValue(char c, int base);
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include "dialogs/ChooserBackendQt.h"
 #include "foundation/VersionInfo.h"
@@ -79,10 +80,11 @@ int main(int argc, char** argv)
         platform::Registry::writeString(platform::RootKey::LocalMachine, msinfoKey, "PATH",
                                         "C:\\Windows\\System32\\msinfo32.exe");
 
-    // The quick browser's web engine, loaded later from its module, needs this before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
+    // Qt splits large image conversions across its global pool, one thread per processor; Korvale's
+    // pictures are small and drawn once, so one helper thread is plenty for a program that runs for days.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Minimised to the notification icon the window is hidden, not closed: only Unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::MessageBox::setDefaultTitle("Brenmark Korvale");

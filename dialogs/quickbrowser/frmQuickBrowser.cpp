@@ -27,6 +27,10 @@ frmQuickBrowser::frmQuickBrowser(QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint)
 {
+    // Chromium refuses to run as root inside its sandbox: only then is the sandbox switched off,
+    // before the first view starts the web engine.
+    if (::geteuid() == 0)
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     setObjectName(QStringLiteral("frmQuickBrowser"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Brenmark Web Browser"));
@@ -56,6 +60,8 @@ frmQuickBrowser::frmQuickBrowser(QWidget* owner)
         unsetCursor();
         Q_EMIT NavigateComplete(ok);
     });
+    connect(WebBrowser1, &QWebEngineView::urlChanged, this,
+            [this](const QUrl& url) { Q_EMIT LocationChanged(url.toString()); });
 
     // Key preview: Esc anywhere in the window unloads it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -81,12 +87,3 @@ QString frmQuickBrowser::LocationURL() const
 }
 
 } // namespace korvale::dialogs
-
-// The module's one entry point: a new browser window owned by owner (null: none).
-extern "C" __attribute__((visibility("default"))) QWidget* korvale_frmQuickBrowser_create(QWidget* owner)
-{
-    // Chromium refuses to run as root inside its sandbox: only then is the sandbox switched off.
-    if (::geteuid() == 0)
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    return new korvale::dialogs::frmQuickBrowser(owner);
-}

@@ -8,7 +8,8 @@ class QWebEngineView;
 namespace korvale::dialogs {
 
 /// A small web-browser window that can post form data to an address and show the answer. It lives
-/// in a module of its own, loaded only when the window opens, so the web engine costs nothing before.
+/// in a program of its own (korvale_quickbrowser), started only when the window opens, so the web
+/// engine costs Korvale nothing.
 class frmQuickBrowser final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmQuickBrowser)
@@ -25,6 +26,8 @@ public:
 Q_SIGNALS:
     /// A navigation has completed (successfully or not).
     void NavigateComplete(bool ok);
+    /// The address the browser shows has changed.
+    void LocationChanged(const QString& url);
 
 private:
     QLabel* lblDescription = nullptr;

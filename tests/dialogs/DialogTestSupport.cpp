@@ -34,6 +34,15 @@ void writeFile(const std::filesystem::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& folder)
+{
+    std::map<std::filesystem::path, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() != ".lock")
+            files[entry.path()] = readFile(entry.path());
+    return files;
+}
+
 std::string FakeChooser::browseForFolder(void*, std::string_view t, std::string_view start)
 {
     title = t;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ bool buttonEnabled(const QWidget* button);
 std::string readFile(const std::filesystem::path& path);
 /// Writes text as a file's whole contents, creating its folders.
 void writeFile(const std::filesystem::path& path, const std::string& text);
+/// Every regular file below a folder with its bytes, lock files left out.
+std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& folder);
 
 /// A folder chooser that answers with a set path and remembers where it was asked to start.
 class FakeChooser final : public bkUtilLib::DialogBackend {

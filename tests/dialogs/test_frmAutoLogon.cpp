@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -16,7 +17,10 @@
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/DisplayManagerBridge.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/WinlogonStore.h"
+#include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
@@ -40,7 +44,7 @@ std::string winlogon(const char* name)
 
 struct ManagerCase {
     const char* name;
-    const char* file;     // relative to the configuration root; nullptr: no display manager
+    const char* file;     // relative to the configuration root
     const char* existing; // logs "old" on automatically
 };
 
@@ -49,13 +53,7 @@ protected:
     void SetUp() override
     {
         root = prefix.path() / "host-root";
-        const ManagerCase& row = GetParam();
-        if (row.file) {
-            writeFile(root / row.file, row.existing);
-        } else {
-            modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", "1", "");
-            modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultUserName", "old", "");
-        }
+        writeFile(root / GetParam().file, GetParam().existing);
         modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultDomainName", "HQ", "");
     }
 
@@ -67,16 +65,8 @@ protected:
         return window;
     }
 
-    // Every file of the prefix and of the configuration root, with its content.
-    std::map<fs::path, std::string> snapshot() const
-    {
-        std::map<fs::path, std::string> files;
-        for (const fs::path& folder : {prefix.path()})
-            for (const auto& entry : fs::recursive_directory_iterator(folder))
-                if (entry.is_regular_file() && entry.path().extension() != ".lock")
-                    files[entry.path()] = readFile(entry.path());
-        return files;
-    }
+    // Every file of the prefix and of the configuration root (which lies inside it), with its content.
+    std::map<fs::path, std::string> snapshot() const { return dialogtest::filesUnder(prefix.path()); }
 
     testsupport::TempPrefix prefix;
     fs::path root;
@@ -103,9 +93,7 @@ TEST_P(AutoLogon, loadsWhatTheManagerDoesAndOkWritesTheTrimmedFieldsWithoutThePa
     EXPECT_EQ(winlogon("DefaultPassword"), "<none>");
     for (const auto& [file, text] : snapshot())
         EXPECT_EQ(text.find("hunter2"), std::string::npos) << file;
-    if (GetParam().file) {
-        EXPECT_EQ(platform::DisplayManagerBridge::read()->user, "kim");
-    }
+    EXPECT_EQ(platform::DisplayManagerBridge::read()->user, "kim");
 
     // Unticked: off, with the account still written from the disabled fields.
     auto again = open();
@@ -135,9 +123,82 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ManagerCase{"lightdm", "etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=old\n"},
                     ManagerCase{"gdm", "etc/gdm3/daemon.conf",
                                 "[daemon]\nAutomaticLoginEnable=true\nAutomaticLogin=old\n"},
-                    ManagerCase{"sddm", "etc/sddm.conf", "[Autologin]\nUser=old\n"},
-                    ManagerCase{"none", nullptr, nullptr}),
+                    ManagerCase{"sddm", "etc/sddm.conf", "[Autologin]\nUser=old\n"}),
     [](const testing::TestParamInfo<ManagerCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A refused account gets a message naming why, and nothing is written: not the switch either, which
+// would log the account stored before on.
+TEST(AutoLogonRefusals, everyValueIsCheckedBeforeAnythingIsWritten)
+{
+    const std::pair<QString, const char*> cases[] = {
+        {QStringLiteral("root"), "'root'"},
+        {QStringLiteral("  root "), "'root'"},
+        {QStringLiteral("ki") + QChar(0) + QStringLiteral("m"), "control character"},
+        {QStringLiteral("ki\x1bm"), "control character"},
+        {QString(33, QLatin1Char('k')), "longer than the 32 characters"},
+        {QStringLiteral("   "), "Please enter the Username"},
+    };
+    for (const auto& [typed, why] : cases) {
+        testsupport::TempPrefix prefix;
+        const fs::path root = prefix.path() / "host-root";
+        writeFile(root / "etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=\n");
+        ASSERT_TRUE(platform::WinlogonStore::apply({false, "old", "HQ"}).ok());
+        platform::ui::MessageBoxQt::reset();
+        frmAutoLogon window;
+        window.show();
+        const auto before = dialogtest::filesUnder(prefix.path());
+        window.chkAutomaticLogon->setChecked(true);
+        window.txtUsername->setText(typed);
+        platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+        click(window.cmdOk);
+        ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value()) << why;
+        EXPECT_TRUE(platform::ui::MessageBoxQt::lastPrompt()->text.contains(QString::fromLatin1(why)))
+            << platform::ui::MessageBoxQt::lastPrompt()->text.toStdString();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before) << why;
+        EXPECT_EQ(winlogon("AutoAdminLogon"), "0");
+    }
+}
+
+TEST(AutoLogonOverridden, theWindowNamesTheFileThatOverridesTheSettingAndWritesNothing)
+{
+    testsupport::TempPrefix prefix;
+    const fs::path root = prefix.path() / "host-root";
+    writeFile(root / "etc/lightdm/lightdm.conf.d/zzz-site.conf", "[Seat:*]\nautologin-user=site\n");
+    platform::ui::MessageBoxQt::reset();
+    frmAutoLogon window;
+    window.show();
+    const auto before = dialogtest::filesUnder(prefix.path());
+    window.txtUsername->setText(QStringLiteral("kim"));
+    platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(window.cmdOk);
+    ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value());
+    EXPECT_TRUE(platform::ui::MessageBoxQt::lastPrompt()->text.contains(
+        QString::fromStdString((root / "etc/lightdm/lightdm.conf.d/zzz-site.conf").string())));
+    EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
+    EXPECT_EQ(winlogon("DefaultUserName"), "site");
+}
+
+TEST(AutoLogonWithoutManager, theWindowSaysNoDisplayManagerWasFoundAndOkChangesNothing)
+{
+    testsupport::TempPrefix prefix;
+    ASSERT_TRUE(platform::WinlogonStore::apply({false, "kiosk", "HQ"}).ok());
+    frmAutoLogon window;
+    window.show();
+    const auto before = dialogtest::filesUnder(prefix.path());
+    EXPECT_EQ(
+        window.Label1->text(),
+        QStringLiteral("No supported display manager (LightDM, GDM, SDDM) was found, so automatic logon cannot be "
+                       "set on this computer and nothing is changed."));
+    EXPECT_EQ(window.Label1->accessibleName(), window.Label1->text());
+    EXPECT_FALSE(window.chkAutomaticLogon->isEnabled());
+    EXPECT_FALSE(window.chkAutomaticLogon->isChecked());
+    EXPECT_EQ(window.txtUsername->text(), QStringLiteral("kiosk"));
+    window.txtUsername->setText(QStringLiteral("kim"));
+    click(window.cmdOk);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
+}
 
 TEST(AutoLogonEmpty, noValuesGiveAnUntickedBoxWithEmptyGreyedFieldsAndTheReminderFollowsItsBox)
 {

@@ -25,6 +25,7 @@
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -47,6 +48,7 @@ constexpr const char* kEmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
 using dialogtest::click;
 using dialogtest::FakeChooser;
 using dialogtest::readFile;
+using dialogtest::writeFile;
 
 // Runs act on the first modal window of type T once it is up, while the code under test waits for it.
 template <typename T>
@@ -342,12 +344,25 @@ class OptionsStatus : public Options, public testing::WithParamInterface<StatusC
 TEST_P(OptionsStatus, theStatusLineNamesTheAccountWithItsDomain)
 {
     const StatusCase& row = GetParam();
-    if (row.autoAdminLogon)
-        modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", row.autoAdminLogon, "");
+    // LightDM, with nothing set yet.
+    std::filesystem::create_directories(prefix.path() / "host-root/etc/lightdm/lightdm.conf.d");
     modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultUserName", row.user, "");
     modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultDomainName", row.domain, "");
+    if (row.autoAdminLogon)
+        modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", row.autoAdminLogon, "");
     auto window = open();
     EXPECT_EQ(window->lblAutoLogon->text(), QString::fromLatin1(row.status));
+}
+
+TEST_F(Options, withoutADisplayManagerTheStatusLineNeverClaimsAnAutomaticLogon)
+{
+    // As an earlier Korvale left the hive: switched on, for an account nothing will log on.
+    writeFile(platform::Registry::hiveFile(platform::RootKey::LocalMachine),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon]\n"
+              "\"AutoAdminLogon\"=\"1\"\n\"DefaultUserName\"=\"kiosk\"\n");
+    auto window = open();
+    EXPECT_EQ(window->lblAutoLogon->text(),
+              QStringLiteral("This computer is not configured to automatically Logon to Windows"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,8 +378,7 @@ TEST_F(Options, changeRunsTheToolAndElseTheLogonWindowWithoutItsReminderThenRere
 {
     auto window = open();
     toolStarts = true;
-    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", "1", "");
-    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultUserName", "kim", "");
+    writeFile(prefix.path() / "host-root/etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=kim\n");
     WhenModal<frmAutoLogon> logon([](frmAutoLogon& dialog) {
         EXPECT_FALSE(dialog.chkShowAgain->isVisible());
         dialog.chkAutomaticLogon->setChecked(false);

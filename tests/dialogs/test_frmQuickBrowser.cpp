@@ -1,8 +1,10 @@
-// The quick browser from its module, against a small HTTP server of the test's own on 127.0.0.1:
-// a blank page before any navigation, then the form data posted as given.
+// The quick browser against a small HTTP server of the test's own on 127.0.0.1: a blank page before
+// any navigation, then the form data posted as given; first the window in this process, then its
+// program as Korvale starts it, whose end follows the window's close.
 #include <string>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QApplication>
 #include <QHostAddress>
@@ -11,7 +13,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
-#include "dialogs/QuickBrowserModule.h"
+#include "dialogs/QuickBrowser.h"
+#include "dialogs/quickbrowser/frmQuickBrowser.h"
 #include "tests/support/TempPrefix.h"
 
 namespace {
@@ -59,38 +62,35 @@ private:
     QByteArray m_buffer;
 };
 
-QString locationOf(QWidget* browser)
+const QString kForm = QStringLiteral("name=Korvale+Test&note=caf%E9&raw=a b");
+
+// The request as the page server got it: a POST of the form data as given.
+void expectFormPosted(const PageServer& server)
 {
-    QString url;
-    QMetaObject::invokeMethod(browser, "LocationURL", Q_RETURN_ARG(QString, url));
-    return url;
+    EXPECT_TRUE(server.head.startsWith("POST /form HTTP/1.1")) << server.head.toStdString();
+    EXPECT_TRUE(server.head.toLower().contains("content-type: application/x-www-form-urlencoded"))
+        << server.head.toStdString();
+    EXPECT_EQ(server.body, kForm.toLatin1());
 }
 
 TEST(frmQuickBrowser, showsABlankPageThenPostsTheFormDataAsGiven)
 {
     testsupport::TempPrefix prefix;
-    QString error;
-    QPointer<QWidget> browser = korvale::dialogs::openQuickBrowser(nullptr, &error);
-    if (!browser)
-        GTEST_SKIP() << "The quick browser module cannot be loaded here: " << error.toStdString();
+    QPointer<korvale::dialogs::frmQuickBrowser> browser = new korvale::dialogs::frmQuickBrowser;
     browser->show();
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Brenmark Web Browser"));
     EXPECT_EQ(browser->size(), QSize(817, 473));
 
-    if (!QTest::qWaitFor([&] { return locationOf(browser) == QStringLiteral("about:blank"); }, 30000))
+    if (!QTest::qWaitFor([&] { return browser->LocationURL() == QStringLiteral("about:blank"); }, 30000))
         GTEST_SKIP() << "The web engine does not start here (no GPU or sandbox)";
-    EXPECT_EQ(locationOf(browser), QStringLiteral("about:blank"));
+    EXPECT_EQ(browser->LocationURL(), QStringLiteral("about:blank"));
 
     PageServer server;
-    const QString form = QStringLiteral("name=Korvale+Test&note=caf%E9&raw=a b");
-    QMetaObject::invokeMethod(browser, "Navigate", Q_ARG(QString, server.address()), Q_ARG(QString, form));
+    browser->Navigate(server.address(), kForm);
     if (!QTest::qWaitFor([&] { return server.complete; }, 30000))
         GTEST_SKIP() << "The web engine does not load pages here (no GPU or sandbox)";
-    EXPECT_TRUE(server.head.startsWith("POST /form HTTP/1.1")) << server.head.toStdString();
-    EXPECT_TRUE(server.head.toLower().contains("content-type: application/x-www-form-urlencoded"))
-        << server.head.toStdString();
-    EXPECT_EQ(server.body, form.toLatin1());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return locationOf(browser) == server.address(); }, 10000));
+    expectFormPosted(server);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser->LocationURL() == server.address(); }, 10000));
 
     // Esc closes it.
     browser->activateWindow();
@@ -98,6 +98,61 @@ TEST(frmQuickBrowser, showsABlankPageThenPostsTheFormDataAsGiven)
     QTest::keyClick(browser, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return browser.isNull(); }, 5000));
     delete browser.data();
+}
+
+bool processGone(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) != 0;
+}
+
+TEST(frmQuickBrowser, runsInAProgramOfItsOwnThatPostsTheFormDataAndEndsWithTheWindow)
+{
+    testsupport::TempPrefix prefix;
+    korvale::dialogs::QuickBrowser browser;
+    QString error;
+    ASSERT_TRUE(browser.open(&error)) << error.toStdString();
+    const qint64 program = browser.processId();
+    ASSERT_GT(program, 0);
+    bool closed = false;
+    QObject::connect(&browser, &korvale::dialogs::QuickBrowser::closed, [&] { closed = true; });
+    if (!QTest::qWaitFor([&] { return browser.LocationURL() == QStringLiteral("about:blank"); }, 30000))
+        GTEST_SKIP() << "The web engine does not start here (no GPU or sandbox)";
+
+    PageServer server;
+    int completed = 0;
+    QObject::connect(&browser, &korvale::dialogs::QuickBrowser::NavigateComplete, [&] { ++completed; });
+    browser.Navigate(server.address(), kForm);
+    if (!QTest::qWaitFor([&] { return server.complete; }, 30000))
+        GTEST_SKIP() << "The web engine does not load pages here (no GPU or sandbox)";
+    expectFormPosted(server);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser.LocationURL() == server.address() && completed > 0; }, 10000));
+
+    // Closing the window ends its program, which is reaped at once.
+    browser.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+    EXPECT_FALSE(browser.isOpen());
+    EXPECT_TRUE(processGone(program));
+
+    // Opened again, a program of its own; ended whatever way, it is reported closed.
+    closed = false;
+    ASSERT_TRUE(browser.open(&error)) << error.toStdString();
+    ASSERT_NE(browser.processId(), program);
+    ::kill(static_cast<pid_t>(browser.processId()), SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+}
+
+TEST(frmQuickBrowser, aBrowserLetGoEndsItsProgram)
+{
+    testsupport::TempPrefix prefix;
+    qint64 program = 0;
+    {
+        korvale::dialogs::QuickBrowser browser;
+        QString error;
+        ASSERT_TRUE(browser.open(&error)) << error.toStdString();
+        program = browser.processId();
+        QTest::qWait(200);
+    }
+    EXPECT_TRUE(processGone(program));
 }
 
 } // namespace

@@ -33,10 +33,20 @@ TEST(modCrypt, hashesTheWindows1252BytesOfTheText)
 {
     // é is one byte (0xE9) and € is 0x80 in the ANSI code page, not their UTF-8 sequences.
     EXPECT_EQ(modCrypt::MD5("Café €"), "a47306ae55b6779ebc5d1b45b2f378cc");
-    // A character the code page cannot hold counts as '?'.
-    EXPECT_EQ(modCrypt::MD5("a\xE4\xB8\xAD"
-                            "b"),
-              modCrypt::MD5("a?b"));
+}
+
+TEST(modCrypt, textOutsideTheCodePageIsDigestedFromItsUtf8BytesSoNoTwoScriptsCollide)
+{
+    // Each would be "???" in the code page: three different passwords, three different digests.
+    const std::string cyrillic = "\xD0\x96\xD0\x96\xD0\x96"; // ЖЖЖ
+    const std::string greek = "\xCE\xA9\xCE\xA9\xCE\xA9";    // ΩΩΩ
+    EXPECT_EQ(modCrypt::MD5(cyrillic), modCrypt::md5OfBytes(cyrillic));
+    EXPECT_EQ(modCrypt::MD5(greek), modCrypt::md5OfBytes(greek));
+    EXPECT_NE(modCrypt::MD5(cyrillic), modCrypt::MD5(greek));
+    EXPECT_NE(modCrypt::MD5(cyrillic), modCrypt::MD5("???"));
+    // One such character is enough, even beside letters the code page holds.
+    const std::string mixed = "Caf\xC3\xA9 \xE4\xB8\xAD";
+    EXPECT_EQ(modCrypt::MD5(mixed), modCrypt::md5OfBytes(mixed));
 }
 
 TEST(modCrypt, digestIsLowerCaseHex)

@@ -25,7 +25,7 @@ folder="$dest/$program_dir"
 # One program folder and a link on the PATH, the desktop's menu entry with the program's icon, and the
 # session's autostart entry; no tests, benchmarks or build tools.
 expected="$(printf '%s\n' "$bin_dir/Korvale" share/applications/korvale.desktop etc/xdg/autostart/korvale.desktop \
-    share/icons/hicolor/{32x32,48x48,64x64,128x128}/apps/korvale.png "$program_dir"/{Find.avi,Korvale,UPDATES.RTF,bkKorvaleTester,korvale.chm,korvale_quickbrowser.so,korvale_sound.so} \
+    share/icons/hicolor/{32x32,48x48,64x64,128x128}/apps/korvale.png "$program_dir"/{Find.avi,Korvale,UPDATES.RTF,bkKorvaleTester,korvale.chm,korvale_quickbrowser,korvale_sound.so} \
     "$program_dir"/libbkHoverBtn.so{,.1,.1.0.0} "$program_dir"/libbkKorvaleTester{Sql,Ui,Wave}.so \
     "$program_dir"/libkorvale_hosting.so{,.1,.1.0.0} | sort)"
 actual="$(cd "$dest" && find . ! -type d | sed 's|^\./||' | sort)"

@@ -1,26 +1,22 @@
-// Shows the quick browser from its module: demo_QuickBrowser [URL [form data]] posts the form data
-// (already encoded) to the address, or shows the blank page alone. Esc closes it.
+// Shows the quick browser from its program, as Korvale opens it: demo_QuickBrowser [URL [form data]]
+// posts the form data (already encoded) to the address, or shows the blank page alone. Esc closes it.
 #include <cstdio>
 
-#include <QApplication>
-#include <QWidget>
+#include <QCoreApplication>
 
-#include "dialogs/QuickBrowserModule.h"
+#include "dialogs/QuickBrowser.h"
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
+    korvale::dialogs::QuickBrowser browser;
     QString error;
-    QWidget* browser = korvale::dialogs::openQuickBrowser(nullptr, &error);
-    if (!browser) {
-        std::fprintf(stderr, "The quick browser cannot be loaded: %s\n", qPrintable(error));
+    if (!browser.open(&error)) {
+        std::fprintf(stderr, "The quick browser cannot be started: %s\n", qPrintable(error));
         return 1;
     }
-    QObject::connect(browser, &QObject::destroyed, &application, &QCoreApplication::quit);
-    browser->show();
+    QObject::connect(&browser, &korvale::dialogs::QuickBrowser::closed, &application, &QCoreApplication::quit);
     if (argc > 1)
-        QMetaObject::invokeMethod(browser, "Navigate", Q_ARG(QString, QString::fromLocal8Bit(argv[1])),
-                                  Q_ARG(QString, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString()));
-    return QApplication::exec();
+        browser.Navigate(QString::fromLocal8Bit(argv[1]), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    return QCoreApplication::exec();
 }

@@ -1,21 +1,30 @@
 // The automatic-logon values of the registry carried to the display manager, on a configuration
 // root of the test's own: what each manager's files say is what the registry reads, and a write
-// changes the manager's file whole or not at all.
+// changes the manager's file whole or not at all, read as the manager reads it.
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/DisplayManagerBridge.h"
 #include "platform/Registry.h"
+#include "platform/WinlogonStore.h"
 #include "tests/support/TempPrefix.h"
 
 using platform::DisplayManagerBridge;
 using platform::Registry;
 using platform::RootKey;
+using platform::WinlogonStore;
+using Failure = DisplayManagerBridge::Failure;
+using Manager = DisplayManagerBridge::Manager;
 
 namespace {
 
@@ -116,15 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 "etc/sddm.conf.d/zz-korvale-autologin.conf"}),
     [](const testing::TestParamInfo<ManagerCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST(BridgeWithoutManager, keepsTheValuesInTheHiveAndReadsTheTextSwitchAsANumber)
+TEST(BridgeWithoutManager, nothingIsSwitchedOnAndTheStatusNeverClaimsItOnlyTheAccountIsKept)
 {
     testsupport::TempPrefix prefix;
-    ASSERT_EQ(DisplayManagerBridge::detect(), DisplayManagerBridge::Manager::None);
+    ASSERT_EQ(DisplayManagerBridge::detect(), Manager::None);
     EXPECT_FALSE(DisplayManagerBridge::read().has_value());
-    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, kWinlogon, "AutoAdminLogon", "1"));
+    // As an earlier Korvale left the hive: switched on, for an account nothing will log on.
+    writeFile(Registry::hiveFile(RootKey::LocalMachine),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon]\n"
+              "\"AutoAdminLogon\"=\"1\"\n\"DefaultUserName\"=\"kiosk\"\n");
+    EXPECT_EQ(readText("AutoAdminLogon"), "0");
+    EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "software/microsoft/windows nt/currentversion/winlogon\\",
+                                  "AutoAdminLogon"),
+              0u);
+    EXPECT_FALSE(Registry::writeString(RootKey::LocalMachine, kWinlogon, "AutoAdminLogon", "1"));
+    EXPECT_EQ(WinlogonStore::apply({true, "kim", ""}).failure, Failure::NoManager);
+    EXPECT_EQ(readText("AutoAdminLogon"), "0");
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, kWinlogon, "DefaultUsername", "kim"));
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, kWinlogon, "DefaultPassword", "hunter2"));
-    EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, kWinlogon, "AutoAdminLogon"), 1u);
     EXPECT_EQ(readText("DefaultUserName"), "kim");
     EXPECT_EQ(readText("DefaultPassword"), "<none>");
     EXPECT_EQ(readFile(Registry::hiveFile(RootKey::LocalMachine)).find("hunter2"), std::string::npos);
@@ -133,14 +151,266 @@ TEST(BridgeWithoutManager, keepsTheValuesInTheHiveAndReadsTheTextSwitchAsANumber
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Other", "DefaultPassword"), "kept");
 }
 
-TEST(BridgeRefusals, rootIsNeverLoggedOnByLightDmOrGdmAndNothingIsWritten)
+TEST(BridgeDetection, debiansDefaultDisplayManagerFileIsReadByItsFirstLine)
 {
+    // As Debian's installer writes the file, and as an editor on another system may save it.
+    const std::pair<const char*, Manager> cases[] = {
+        {"/usr/sbin/lightdm\n", Manager::LightDM},
+        {"/usr/sbin/gdm3\r\n", Manager::GDM},
+        {" /usr/bin/sddm \n/usr/sbin/lightdm\n", Manager::SDDM},
+        {"/usr/bin/xdm\n", Manager::None},
+        {"", Manager::None},
+    };
+    for (const auto& [bytes, manager] : cases) {
+        testsupport::TempPrefix prefix;
+        const fs::path root = prefix.path() / "host-root";
+        writeFile(root / "etc/X11/default-display-manager", bytes);
+        // Every manager's configuration is there: the file alone decides.
+        writeFile(root / "etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=old\n");
+        writeFile(root / "etc/gdm3/daemon.conf", "[daemon]\nAutomaticLoginEnable=true\nAutomaticLogin=old\n");
+        writeFile(root / "etc/sddm.conf", "[Autologin]\nUser=old\n");
+        EXPECT_EQ(DisplayManagerBridge::detect(), manager) << bytes;
+        EXPECT_EQ(readText("AutoAdminLogon"), manager == Manager::None ? "0" : "1") << bytes;
+    }
+}
+
+struct EffectiveCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> files; // relative to the root, with their text
+    const char* user;                                       // the account the manager logs on
+    const char* decidingFile;                               // overrides a write; nullptr: the write holds
+};
+
+std::map<fs::path, std::string> filesUnder(const fs::path& folder)
+{
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path()] = readFile(entry.path());
+    return files;
+}
+
+class BridgeEffective : public testing::TestWithParam<EffectiveCase> {};
+
+// The account the manager really logs on, read in its file order and section precedence; a write
+// that a later file or a seat's own section would override writes nothing and names that file.
+TEST_P(BridgeEffective, readsWhatTheManagerWillDoAndRefusesAWriteThatWouldNotHold)
+{
+    const EffectiveCase& row = GetParam();
+    testsupport::TempPrefix prefix;
+    const fs::path root = prefix.path() / "host-root";
+    for (const auto& [file, text] : row.files)
+        writeFile(root / file, text);
+    ASSERT_TRUE(DisplayManagerBridge::read().has_value());
+    EXPECT_EQ(DisplayManagerBridge::read()->user, row.user);
+
+    const auto before = filesUnder(root);
+    const DisplayManagerBridge::Result result = DisplayManagerBridge::write({true, "kim"});
+    if (row.decidingFile) {
+        EXPECT_EQ(result.failure, Failure::Overridden);
+        EXPECT_EQ(result.file, root / row.decidingFile);
+        EXPECT_EQ(filesUnder(root), before);
+        EXPECT_EQ(DisplayManagerBridge::read()->user, row.user);
+    } else {
+        EXPECT_TRUE(result.ok()) << result.file;
+        EXPECT_EQ(DisplayManagerBridge::read()->user, "kim");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BridgeEffective,
+    testing::Values(
+        // clang-format off
+        EffectiveCase{"siteFileSortingAfterOurs",
+                      {{"etc/lightdm/lightdm.conf.d/50-distro.conf", "[Seat:*]\nautologin-user=old\n"},
+                       {"etc/lightdm/lightdm.conf.d/zzz-site.conf", "[Seat:*]\nautologin-user=site\n"}},
+                      "site", "etc/lightdm/lightdm.conf.d/zzz-site.conf"},
+        EffectiveCase{"seatSectionOfTheMainFile",
+                      {{"etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=old\n[Seat:seat0]\nautologin-user=seat\n"}},
+                      "seat", "etc/lightdm/lightdm.conf"},
+        EffectiveCase{"seatPatternInAnEarlierFile",
+                      {{"etc/lightdm/lightdm.conf.d/10-seats.conf", "[Seat:seat*]\nautologin-user=seat\n"},
+                       {"etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=old\n[Seat:seat1]\nautologin-user=x\n"}},
+                      "seat", "etc/lightdm/lightdm.conf.d/10-seats.conf"},
+        EffectiveCase{"seatDefaultsIsTheOldNameOfSeatStar",
+                      {{"etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=a\n[SeatDefaults]\nautologin-user=old\n"}},
+                      "old", nullptr},
+        EffectiveCase{"packageDefaultsYieldToOurFile",
+                      {{"usr/share/lightdm/lightdm.conf.d/01_debian.conf", "[Seat:*]\nautologin-user=pkg\n"},
+                       {"etc/lightdm/lightdm.conf", "[Seat:*]\n#autologin-user=\n"}},
+                      "pkg", nullptr},
+        EffectiveCase{"sddmSiteFileSortingAfterOurs",
+                      {{"etc/sddm.conf.d/kde_settings.conf", "[Autologin]\nUser=old\n"},
+                       {"etc/sddm.conf.d/zzz-site.conf", "[Autologin]\nUser=site\n"}},
+                      "site", "etc/sddm.conf.d/zzz-site.conf"} // clang-format on
+        ),
+    [](const testing::TestParamInfo<EffectiveCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Runs `body` in a child with a time limit and an address-space limit; true when it exits 0 in time.
+bool finishesBounded(const std::function<bool()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (512u << 20);
+        const rlimit space{limit, limit};
+        setrlimit(RLIMIT_AS, &space);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(BridgeHostileFiles, fifosDevicesAndHugeFilesAreRefusedAtOnce)
+{
+    const std::function<void(const fs::path&)> plant[] = {
+        [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+        [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+        [](const fs::path& file) {
+            std::ofstream(file, std::ios::binary) << "[Seat:*]\nautologin-user=old\n";
+            fs::resize_file(file, 1ull << 30); // sparse: no disk is used
+        },
+    };
+    for (const char* where : {"etc/lightdm/lightdm.conf", "etc/X11/default-display-manager"})
+        for (std::size_t i = 0; i < std::size(plant); ++i) {
+            testsupport::TempPrefix prefix;
+            const fs::path root = prefix.path() / "host-root";
+            fs::create_directories(root / "etc/X11");
+            fs::create_directories(root / "etc/lightdm/lightdm.conf.d");
+            plant[i](root / where);
+            const bool mainFile = fs::path(where).filename() == "lightdm.conf";
+            EXPECT_TRUE(finishesBounded([mainFile] {
+                const DisplayManagerBridge::Result result = DisplayManagerBridge::write({true, "kim"});
+                const auto logon = DisplayManagerBridge::read();
+                return result.failure == (mainFile ? Failure::CannotRead : Failure::NoManager)
+                       && (mainFile ? logon && !logon->enabled : !logon);
+            })) << where
+                << " " << i;
+            EXPECT_FALSE(fs::exists(root / "etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf")) << where << i;
+        }
+}
+
+TEST(BridgeHostileFiles, aPlantedLockLinkCreatesNothingAndNoLockOrTemporaryFileIsLeftBehind)
+{
+    const std::pair<const char*, const char*> managers[] = {
+        {"etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf", "etc/lightdm/lightdm.conf"},
+        {"etc/gdm3/daemon.conf", "etc/gdm3/daemon.conf"},
+        {"etc/sddm.conf.d/zz-korvale-autologin.conf", "etc/sddm.conf.d/kde_settings.conf"},
+    };
+    for (const auto& [written, present] : managers) {
+        testsupport::TempPrefix prefix;
+        const fs::path root = prefix.path() / "host-root";
+        writeFile(root / present, "# the distribution's\n");
+        fs::create_directories((root / written).parent_path());
+        const fs::path outside = prefix.path() / "outside";
+        fs::create_symlink(outside, root / (std::string(written) + ".lock"));
+        // What a writer killed before its rename left.
+        const fs::path file = root / written;
+        writeFile(file.parent_path() / ("." + file.filename().string() + ".korvale-1-2-3"), "half");
+        ASSERT_TRUE(DisplayManagerBridge::write({true, "kim"}).ok()) << written;
+        ASSERT_TRUE(DisplayManagerBridge::write({false, ""}).ok()) << written;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << written;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            EXPECT_FALSE(entry.path().extension() == ".lock" && !entry.is_symlink()) << entry.path();
+            EXPECT_EQ(entry.path().filename().string().find(".korvale-"), std::string::npos) << entry.path();
+        }
+    }
+}
+
+TEST(BridgeEdits, theEditedLineKeepsItsEndAndACommentedHeaderIsTheSameSectionAndALinkStaysALink)
+{
+    struct EditCase {
+        const char* name;
+        const char* file;
+        const char* before;
+        const char* after;
+    };
+    const EditCase cases[] = {
+        {"crlf", "etc/lightdm/lightdm.conf", "[Seat:*]\r\ngreeter-session=x\r\nautologin-user=old\r\n",
+         "[Seat:*]\r\ngreeter-session=x\r\nautologin-user=kim\r\n"},
+        {"commentedHeader", "etc/gdm3/daemon.conf",
+         "[daemon]  # local changes\nAutomaticLoginEnable=false\nAutomaticLogin=old\n[security]\n",
+         "[daemon]  # local changes\nAutomaticLoginEnable=true\nAutomaticLogin=kim\n[security]\n"},
+        {"crlfSddm", "etc/sddm.conf", "[Autologin]\r\nUser=old\r\n[General]\r\n",
+         "[Autologin]\r\nUser=kim\r\n[General]\r\n"},
+    };
+    for (const EditCase& row : cases)
+        for (const bool linked : {false, true}) {
+            testsupport::TempPrefix prefix;
+            const fs::path root = prefix.path() / "host-root";
+            const fs::path file = root / row.file;
+            // A main file kept elsewhere and linked into /etc, as configuration managers do.
+            const fs::path target = linked ? prefix.path() / "shared" / file.filename() : file;
+            writeFile(target, row.before);
+            if (linked) {
+                fs::create_directories(file.parent_path());
+                fs::create_symlink(fs::relative(target, file.parent_path()), file);
+            }
+            ASSERT_TRUE(DisplayManagerBridge::write({true, "kim"}).ok()) << row.name;
+            EXPECT_EQ(readFile(target), row.after) << row.name << linked;
+            EXPECT_EQ(fs::is_symlink(file), linked) << row.name;
+        }
+}
+
+TEST(BridgeAccounts, refusedAccountsAreNamedAndWriteNothing)
+{
+    using Problem = DisplayManagerBridge::AccountProblem;
+    const std::pair<std::string, Problem> cases[] = {
+        {"kim", Problem::None},
+        {std::string(32, 'k'), Problem::None},
+        {"root", Problem::Root},
+        {" root\t", Problem::ControlCharacter},
+        {"  root ", Problem::Root},
+        {std::string(33, 'k'), Problem::TooLong},
+        {std::string("ki\0m", 4), Problem::ControlCharacter},
+        {"ki\x01m", Problem::ControlCharacter},
+        {"ki\x7fm", Problem::ControlCharacter},
+        {"ki\xc2\x85m", Problem::ControlCharacter},
+        {"", Problem::Empty},
+    };
     testsupport::TempPrefix prefix;
     const fs::path root = prefix.path() / "host-root";
     writeFile(root / "etc/gdm3/daemon.conf", "[daemon]\n");
-    EXPECT_FALSE(DisplayManagerBridge::write({true, "root"}));
-    EXPECT_EQ(readFile(root / "etc/gdm3/daemon.conf"), "[daemon]\n");
-    EXPECT_FALSE(DisplayManagerBridge::write({true, "a\nb"}));
+    for (const auto& [user, problem] : cases) {
+        EXPECT_EQ(DisplayManagerBridge::checkAccount(user, true), problem) << user;
+        if (problem != Problem::None) {
+            EXPECT_EQ(DisplayManagerBridge::write({true, user}).failure, Failure::RefusedAccount) << user;
+            EXPECT_EQ(readFile(root / "etc/gdm3/daemon.conf"), "[daemon]\n");
+        }
+    }
+    // Off, no account is needed.
+    EXPECT_EQ(DisplayManagerBridge::checkAccount("", false), Problem::None);
+}
+
+TEST(BridgeTogether, aHiveThatCannotBeWrittenPutsTheManagersSettingBackAndTheManagerAloneDecides)
+{
+    testsupport::TempPrefix prefix;
+    const fs::path root = prefix.path() / "host-root";
+    writeFile(root / "etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=old\n");
+    ASSERT_TRUE(WinlogonStore::apply({true, "old", "HQ"}).ok());
+
+    // A hive that cannot be replaced: the display manager's file gets its old setting back.
+    const fs::path hive = Registry::hiveFile(RootKey::LocalMachine);
+    const fs::path aside = prefix.path() / "hive-aside";
+    fs::rename(hive, aside);
+    fs::create_directories(hive);
+    const DisplayManagerBridge::Result result = WinlogonStore::apply({true, "kim", "LAB"});
+    EXPECT_EQ(result.failure, Failure::CannotWrite);
+    EXPECT_EQ(result.file, hive);
+    EXPECT_EQ(DisplayManagerBridge::read()->user, "old");
+    fs::remove_all(hive);
+    fs::rename(aside, hive);
+
+    // Killed between the two: the manager's file already holds the chosen switch and account, and
+    // they are what is read.
+    ASSERT_TRUE(DisplayManagerBridge::write({true, "kim"}).ok());
+    EXPECT_EQ(readText("AutoAdminLogon"), "1");
+    EXPECT_EQ(readText("DefaultUserName"), "kim");
+    ASSERT_TRUE(DisplayManagerBridge::write({false, ""}).ok());
+    EXPECT_EQ(readText("AutoAdminLogon"), "0");
+    EXPECT_EQ(readText("DefaultUserName"), "old");
 }
 
 // Run in a child that cannot write the configuration root (root's rights dropped to nobody).

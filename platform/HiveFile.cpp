@@ -1,0 +1,76 @@
+#include "platform/HiveFile.h"
+
+#include <string>
+#include <system_error>
+
+#include "platform/AtomicFile.h"
+#include "platform/Environment.h"
+
+namespace platform {
+
+namespace {
+
+std::string_view rootName(RootKey root)
+{
+    switch (root) {
+    case RootKey::ClassesRoot:
+        return "HKEY_CLASSES_ROOT";
+    case RootKey::CurrentUser:
+        return "HKEY_CURRENT_USER";
+    case RootKey::LocalMachine:
+        return "HKEY_LOCAL_MACHINE";
+    case RootKey::Users:
+        return "HKEY_USERS";
+    }
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path HiveFile::path(RootKey root)
+{
+    const std::string_view name = rootName(root);
+    if (name.empty())
+        return {};
+    return Environment::prefix() / "registry" / (std::string(name) + ".reg");
+}
+
+std::optional<RegistryHive> HiveFile::load(RootKey root)
+{
+    const std::filesystem::path file = path(root);
+    if (file.empty())
+        return std::nullopt;
+    const std::optional<std::string> text = AtomicFile::read(file);
+    if (!text)
+        return std::nullopt;
+    return RegistryHive(rootName(root), *text);
+}
+
+bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& change)
+{
+    std::error_code error;
+    return HiveFile::change(root, change, error);
+}
+
+bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& change, std::error_code& error)
+{
+    const std::filesystem::path file = path(root);
+    if (file.empty()) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    // Hives may hold account secrets: owner-only from the start.
+    return AtomicFile::update(
+        file, 0600,
+        [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+            RegistryHive hive(rootName(root), current.value_or(std::string()));
+            if (!change(hive))
+                return std::nullopt;
+            return hive.serialize();
+        },
+        error);
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <system_error>
+
+#include "platform/RegistryHive.h"
+#include "platform/RootKey.h"
+
+namespace platform {
+
+/// The hive file of one root key under <prefix>/registry: read anew on every call, changed under a
+/// lock and replaced whole.
+class HiveFile final {
+public:
+    HiveFile() = delete;
+
+    /// The file that holds a root key; empty for an unknown root.
+    static std::filesystem::path path(RootKey root);
+    /// The hive as it is on disk now, or nothing when there is no readable hive file.
+    static std::optional<RegistryHive> load(RootKey root);
+    /// Applies `change` to the hive and writes it back when it reports a change; false when the
+    /// file cannot be written.
+    static bool change(RootKey root, const std::function<bool(RegistryHive&)>& change);
+    /// The same, giving the system's reason when the file cannot be written.
+    static bool change(RootKey root, const std::function<bool(RegistryHive&)>& change, std::error_code& error);
+};
+
+} // namespace platform
