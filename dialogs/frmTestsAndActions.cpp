@@ -25,6 +25,7 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
+#include "platform/RegistryBatch.h"
 #include "platform/ui/DialogFocus.h"
 #include "platform/ui/DropDownKeys.h"
 #include "platform/ui/MessageBoxQt.h"
@@ -386,7 +387,9 @@ QWidget* frmTestsAndActions::createControl(const Control& control, int index)
 void frmTestsAndActions::connectHandlers()
 {
     // Boxes the data controls belong to, for their names on the accessibility bus.
-    const auto nameAfter = [](QWidget* data, const QCheckBox* box) { data->setAccessibleName(box->accessibleName()); };
+    const auto nameAfter = [](QWidget* control, const QCheckBox* box) {
+        control->setAccessibleName(box->accessibleName());
+    };
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         for (QCheckBox* box : {chkPing[n], chkTime[n], chkUNC[n], chkDrive[n], ChkAudioIn[n], chkAudioOut[n]})
@@ -949,13 +952,18 @@ bool frmTestsAndActions::save()
     }
 
     // The connections live in the registry hive: stored once the sequences are, so a settings file
-    // that cannot be written changes nothing.
+    // that cannot be written changes nothing; both in one replacement of the hive.
+    platform::RegistryBatch connections;
     for (int c = 0; c < 2; ++c) {
         SqlServerConnection& connection = sqlConnection(c);
         connection.SetConnectionEnabled(chkSQLServer[static_cast<std::size_t>(c)]->isChecked()
                                         && connection.IsConfigured());
         connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
                                 std::string(kSqlKeyPath) + (c == 0 ? "\\Primary" : "\\Secondary"));
+    }
+    if (const auto failure = connections.commit()) {
+        SettingsSaveFailure::report(this, *failure, "Tests and Actions");
+        return false;
     }
     modKorvale::WriteToLogFile("\r\n");
     modKorvale::WriteToLogFile("Tests and Actions Changed");

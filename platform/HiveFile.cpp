@@ -48,18 +48,29 @@ std::optional<RegistryHive> HiveFile::load(RootKey root)
 
 bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& change)
 {
+    std::error_code error;
+    return HiveFile::change(root, change, error);
+}
+
+bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& change, std::error_code& error)
+{
     const std::filesystem::path file = path(root);
-    if (file.empty())
+    if (file.empty()) {
+        error = std::make_error_code(std::errc::invalid_argument);
         return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     // Hives may hold account secrets: owner-only from the start.
-    return AtomicFile::update(file, 0600, [&](const std::optional<std::string>& current) -> std::optional<std::string> {
-        RegistryHive hive(rootName(root), current.value_or(std::string()));
-        if (!change(hive))
-            return std::nullopt;
-        return hive.serialize();
-    });
+    return AtomicFile::update(
+        file, 0600,
+        [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+            RegistryHive hive(rootName(root), current.value_or(std::string()));
+            if (!change(hive))
+                return std::nullopt;
+            return hive.serialize();
+        },
+        error);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <system_error>
 
 #include "platform/RegistryHive.h"
 #include "platform/RootKey.h"
@@ -22,6 +23,8 @@ public:
     /// Applies `change` to the hive and writes it back when it reports a change; false when the
     /// file cannot be written.
     static bool change(RootKey root, const std::function<bool(RegistryHive&)>& change);
+    /// The same, giving the system's reason when the file cannot be written.
+    static bool change(RootKey root, const std::function<bool(RegistryHive&)>& change, std::error_code& error);
 };
 
 } // namespace platform

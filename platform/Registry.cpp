@@ -5,6 +5,7 @@
 
 #include "platform/CaseFold.h"
 #include "platform/HiveFile.h"
+#include "platform/RegistryBatch.h"
 #include "platform/RegistryHive.h"
 #include "platform/WinlogonStore.h"
 
@@ -48,12 +49,24 @@ bool writablePath(const std::vector<std::string>& parts)
     return true;
 }
 
+// Changes the hive now, or with the rest of the batch this thread is gathering.
+bool changeHive(RootKey root, RegistryBatch::Change change)
+{
+    if (RegistryBatch* batch = RegistryBatch::active()) {
+        batch->add(root, std::move(change));
+        return true;
+    }
+    return HiveFile::change(root, change);
+}
+
 bool writeValue(RootKey root, std::string_view keyPath, RegistryHive::Value value)
 {
-    const std::vector<std::string> parts = RegistryHive::splitPath(keyPath);
+    std::vector<std::string> parts = RegistryHive::splitPath(keyPath);
     if (!writablePath(parts))
         return false;
-    return HiveFile::change(root, [&](RegistryHive& hive) { return hive.setValue(parts, std::move(value)); });
+    return changeHive(root, [parts = std::move(parts), value = std::move(value)](RegistryHive& hive) {
+        return hive.setValue(parts, value);
+    });
 }
 
 const RegistryHive::Value* findValue(const std::optional<RegistryHive>& hive, std::string_view keyPath,
@@ -122,8 +135,8 @@ bool Registry::deleteValue(RootKey root, std::string_view keyPath, std::string_v
         return false;
     if (!hiveExists(root))
         return true;
-    const std::vector<std::string> parts = RegistryHive::splitPath(keyPath);
-    return HiveFile::change(root, [&](RegistryHive& hive) { return hive.removeValue(parts, valueName); });
+    return changeHive(root, [parts = RegistryHive::splitPath(keyPath), name = std::string(valueName)](
+                                RegistryHive& hive) { return hive.removeValue(parts, name); });
 }
 
 bool Registry::deleteKey(RootKey root, std::string_view keyPath)
@@ -138,7 +151,7 @@ bool Registry::deleteKey(RootKey root, std::string_view keyPath)
         return false;
     if (!hiveExists(root))
         return true;
-    return HiveFile::change(root, [&](RegistryHive& hive) { return hive.removeKey(parts); });
+    return changeHive(root, [parts](RegistryHive& hive) { return hive.removeKey(parts); });
 }
 
 std::vector<std::string> Registry::subKeys(RootKey root, std::string_view keyPath)

@@ -3,7 +3,11 @@
 #include <mutex>
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -44,6 +48,7 @@ QAccessibleInterface* commandLabelFactory(const QString& className, QObject* obj
 CommandLabel::CommandLabel(const QString& caption, QWidget* parent)
     : QLabel(caption, parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(commandLabelFactory); });
 }
@@ -70,4 +75,59 @@ void CommandLabel::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (click)
         Q_EMIT Click();
+}
+
+void CommandLabel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (!event->isAutoRepeat())
+            Q_EMIT Click();
+        return;
+    case Qt::Key_Space:
+        // As a button does: the command runs when Space is let go.
+        event->accept();
+        if (!event->isAutoRepeat())
+            m_spacePressed = true;
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void CommandLabel::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        event->accept();
+        const bool click = m_spacePressed;
+        m_spacePressed = false;
+        if (click)
+            Q_EMIT Click();
+        return;
+    }
+    QLabel::keyReleaseEvent(event);
+}
+
+void CommandLabel::focusOutEvent(QFocusEvent* event)
+{
+    // Space let go after the focus moved on runs nothing.
+    m_spacePressed = false;
+    QLabel::focusOutEvent(event);
+}
+
+void CommandLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The label draws no frame of its own: the focus shows as one around its caption.
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    const QRect caption = fontMetrics().boundingRect(contentsRect(), int(alignment()), text());
+    option.rect = caption.adjusted(-1, 0, 1, 0).intersected(rect());
+    option.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }

@@ -1,5 +1,9 @@
 #include "sequencer/frmAlternateActive.h"
 
+#include <mutex>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
@@ -11,6 +15,32 @@ namespace {
 constexpr int kClientWidthTwips = 4260;
 constexpr int kClientHeightTwips = 390;
 constexpr int kRightMarginTwips = 1500;
+
+// The notice is an alert to assistive technology, named by its sentence, so a screen reader
+// announces it as it appears.
+class AlternateNoticeAccessible final : public QAccessibleWidget {
+public:
+    explicit AlternateNoticeAccessible(QWidget* notice)
+        : QAccessibleWidget(notice, QAccessible::AlertMessage)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return kNoticeText;
+        return QAccessibleWidget::text(t);
+    }
+
+    static inline const QString kNoticeText = QStringLiteral("Alternate Configuration is Active!");
+};
+
+QAccessibleInterface* noticeFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("frmAlternateActive") && object->isWidgetType())
+        return new AlternateNoticeAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 frmAlternateActive::frmAlternateActive(QWidget* parent)
@@ -27,7 +57,10 @@ frmAlternateActive::frmAlternateActive(QWidget* parent)
     setAutoFillBackground(true);
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
 
-    lblAlternateWarning = new QLabel(QStringLiteral("Alternate Configuration is Active!"), this);
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(noticeFactory); });
+
+    lblAlternateWarning = new QLabel(AlternateNoticeAccessible::kNoticeText, this);
     lblAlternateWarning->setObjectName(QStringLiteral("lblAlternateWarning"));
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(12);
@@ -55,6 +88,13 @@ void frmAlternateActive::Form_Load()
     const QRect area = screen->geometry();
     const int margin = platform::ui::TwipsGeometry::toPixels(kRightMarginTwips);
     move(area.x() + area.width() - width() - margin, area.y());
+}
+
+void frmAlternateActive::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void frmAlternateActive::tmrTopmost_Timer()

@@ -21,6 +21,9 @@ public:
     /// How many times the notice has put itself on top again.
     int topmostCount() const { return m_topmostCount; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Form_Load();
     void tmrTopmost_Timer();

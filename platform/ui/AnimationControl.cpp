@@ -10,14 +10,14 @@
 
 namespace platform::ui {
 
-// A decoded clip with its pixmaps, made on first use for each transparency.
+// A decoded clip with its pixmaps, made on first use.
 class AnimationControl::SharedClip final {
 public:
     // The clip of an open file: the one decoded last when the file is that one, unchanged.
     static std::shared_ptr<const SharedClip> open(const QString& fileName);
 
     const AviClip& clip() const { return m_clip; }
-    const std::vector<QPixmap>& pixmaps(bool transparent) const;
+    const std::vector<QPixmap>& pixmaps() const;
 
 private:
     // What tells a file apart from another, or from itself once rewritten.
@@ -38,8 +38,7 @@ private:
 
     AviClip m_clip;
     Identity m_identity;
-    mutable std::vector<QPixmap> m_masked;
-    mutable std::vector<QPixmap> m_plain;
+    mutable std::vector<QPixmap> m_pixmaps;
 };
 
 std::shared_ptr<const AnimationControl::SharedClip> AnimationControl::SharedClip::open(const QString& fileName)
@@ -65,19 +64,17 @@ std::shared_ptr<const AnimationControl::SharedClip> AnimationControl::SharedClip
     return decoded;
 }
 
-const std::vector<QPixmap>& AnimationControl::SharedClip::pixmaps(bool transparent) const
+const std::vector<QPixmap>& AnimationControl::SharedClip::pixmaps() const
 {
-    std::vector<QPixmap>& pixmaps = transparent ? m_masked : m_plain;
-    if (!pixmaps.empty() || !m_clip.isValid())
-        return pixmaps;
+    if (!m_pixmaps.empty() || !m_clip.isValid())
+        return m_pixmaps;
     const QRgb key = m_clip.frame(0).pixel(0, 0);
     for (int i = 0; i < m_clip.frameCount(); ++i) {
         QPixmap pixmap = QPixmap::fromImage(m_clip.frame(i));
-        if (transparent)
-            pixmap.setMask(QBitmap::fromImage(m_clip.frame(i).createMaskFromColor(key, Qt::MaskInColor)));
-        pixmaps.push_back(pixmap);
+        pixmap.setMask(QBitmap::fromImage(m_clip.frame(i).createMaskFromColor(key, Qt::MaskInColor)));
+        m_pixmaps.push_back(pixmap);
     }
-    return pixmaps;
+    return m_pixmaps;
 }
 
 AnimationControl::AnimationControl(QWidget* parent)
@@ -132,18 +129,10 @@ void AnimationControl::stop()
     m_timer.stop();
 }
 
-void AnimationControl::setTransparent(bool transparent)
-{
-    if (m_transparent == transparent)
-        return;
-    m_transparent = transparent;
-    update();
-}
-
 const std::vector<QPixmap>& AnimationControl::pixmaps() const
 {
     static const std::vector<QPixmap> none;
-    return m_clip ? m_clip->pixmaps(m_transparent) : none;
+    return m_clip ? m_clip->pixmaps() : none;
 }
 
 void AnimationControl::paintEvent(QPaintEvent*)

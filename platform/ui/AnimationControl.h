@@ -11,9 +11,9 @@
 namespace platform::ui {
 
 /// The animation control: plays an AVI clip (uncompressed or RLE8) in a loop, centred in the
-/// control; with transparency on, the colour of the first frame's top-left pixel shows the
-/// background through. Controls that open the same unchanged file share its frames: the file is
-/// opened each time, and decoded again only when it is another file or has changed.
+/// control; the colour of the first frame's top-left pixel shows the background through. Controls that open the same
+/// unchanged file share its frames: the file is opened each time, and decoded again only when it is another file or has
+/// changed.
 class AnimationControl final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AnimationControl)
@@ -39,10 +39,6 @@ public:
     int currentFrame() const { return m_current; }
     /// The open clip (an empty one while none is open).
     const AviClip& clip() const;
-    /// Whether the clip's background colour is drawn transparent (on by default).
-    bool isTransparent() const { return m_transparent; }
-    /// Sets transparency.
-    void setTransparent(bool transparent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,7 +55,6 @@ private:
     QTimer m_timer;
     int m_current = 0;
     bool m_playing = false;
-    bool m_transparent = true;
 };
 
 } // namespace platform::ui

@@ -22,6 +22,7 @@
 #include "foundation/modKorvale.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -46,6 +47,26 @@ constexpr const char* kKillVariable = "KORVALE_TEST_KILL_AT_STEP";
 fs::path settingsFile()
 {
     return platform::WinPath::hostPath("C:\\ProgramData\\Brenmark\\Korvale v1\\Settings.ini");
+}
+
+// Where the editor keeps the SQL Server connections.
+fs::path machineHive()
+{
+    return platform::Registry::hiveFile(platform::RootKey::LocalMachine);
+}
+
+// The hive as it stands; a missing hive is the empty text.
+std::string hiveNow()
+{
+    return fs::exists(machineHive()) ? readFile(machineHive()) : std::string();
+}
+
+void restoreHive(const std::string& bytes)
+{
+    if (bytes.empty())
+        fs::remove(machineHive());
+    else
+        writeFile(machineHive(), bytes);
 }
 
 // A configuration as a user leaves it: two primary actions, a password kept but not in use.
@@ -99,7 +120,7 @@ void editOptions(frmOptions& options)
 int stepsToKill = -1;
 void killAtStep(platform::AtomicFile::Step, const fs::path& file)
 {
-    if (file.filename() == "Settings.ini" && stepsToKill-- == 0)
+    if ((file.filename() == "Settings.ini" || file.filename() == "HKEY_LOCAL_MACHINE.reg") && stepsToKill-- == 0)
         std::raise(SIGKILL);
 }
 
@@ -138,11 +159,14 @@ TEST_P(SettingsSave, aKillAtEveryStepOfTheReplacementLeavesTheOldOrTheNewFileWho
 {
     storeOldSettings();
     const std::string before = readFile(settingsFile());
-    std::vector<std::string> killed;
+    const std::string hiveBefore = hiveNow();
+    std::vector<std::pair<std::string, std::string>> killed;
     std::string after;
+    std::string hiveAfter;
     for (int step = 0;; ++step) {
         ASSERT_LT(step, 200) << "the save never finished";
         writeFile(settingsFile(), before);
+        restoreHive(hiveBefore);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kWindowVariable, GetParam());
@@ -155,16 +179,19 @@ TEST_P(SettingsSave, aKillAtEveryStepOfTheReplacementLeavesTheOldOrTheNewFileWho
         if (child.exitStatus() == QProcess::NormalExit) {
             ASSERT_EQ(child.exitCode(), 0);
             after = readFile(settingsFile());
+            hiveAfter = hiveNow();
             break;
         }
-        killed.push_back(readFile(settingsFile()));
+        killed.emplace_back(readFile(settingsFile()), hiveNow());
     }
     EXPECT_NE(after, before);
     EXPECT_FALSE(killed.empty());
 
-    for (std::size_t step = 0; step < killed.size(); ++step)
-        EXPECT_TRUE(killed[step] == before || killed[step] == after) << "killed at step " << step << ":\n"
-                                                                     << killed[step];
+    for (std::size_t step = 0; step < killed.size(); ++step) {
+        const auto& [settings, hive] = killed[step];
+        EXPECT_TRUE(settings == before || settings == after) << "killed at step " << step << ":\n" << settings;
+        EXPECT_TRUE(hive == hiveBefore || hive == hiveAfter) << "killed at step " << step << ":\n" << hive;
+    }
     // The temporaries of the killed writers went with the last write.
     for (const auto& entry : fs::directory_iterator(settingsFile().parent_path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
@@ -214,6 +241,28 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
         EXPECT_NE(log.find("Program Settings Not Saved: " + expected.toStdString()), std::string::npos) << log;
         EXPECT_EQ(log.find("Program Settings Changed"), std::string::npos);
     }
+}
+
+TEST(EditorSave, aConnectionHiveThatCannotBeWrittenIsReportedAndTheEditorStaysOpen)
+{
+    testsupport::TempPrefix prefix;
+    testsupport::AlsaTestConfig alsa;
+    MessageBoxQt::reset();
+    storeOldSettings();
+    auto editor = openEditor();
+    editEditor(*editor);
+    fs::create_directories(machineHive());
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(editor->cmdOk);
+
+    const auto prompt = MessageBoxQt::lastPrompt();
+    ASSERT_TRUE(prompt.has_value());
+    EXPECT_EQ(prompt->text, QStringLiteral("Your settings could not be saved to %1: Is a directory.")
+                                .arg(QString::fromStdString(machineHive().string())));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(editor->ChangesMade);
+    const std::string log = readFile(platform::WinPath::hostPath(modKorvale::TodaysLogFile()));
+    EXPECT_EQ(log.find("Tests and Actions Changed"), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, SettingsSave, testing::Values("editor", "options"));

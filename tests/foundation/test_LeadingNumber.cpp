@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberValue,
                                          ValueCase{"noNumber", "abc", 0}, ValueCase{"signAlone", "-", 0},
                                          ValueCase{"pointAlone", ".", 0}, ValueCase{"leadingBlank", " 5", 0},
                                          ValueCase{"empty", "", 0}, ValueCase{"leadingZeros", "0001.0", 1}),
-                         [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ValueCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST(LeadingNumber, anOverlongNumberIsInfiniteAndAnOverlongFractionZero)
 {
@@ -72,6 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeCase{"onlyAFraction", ".5", 0}, WholeCase{"smallest", "-2147483648", -2147483647 - 1},
                     WholeCase{"largest", "2147483647", 2147483647}, WholeCase{"beyondTheLargest", "2147483647.5", 0},
                     WholeCase{"manyLeadingZeros", "000000000000042", 42}, WholeCase{"elevenDigits", "99999999999", 0}),
-    [](const testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WholeCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace

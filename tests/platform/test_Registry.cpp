@@ -1,5 +1,6 @@
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
 
@@ -150,6 +153,64 @@ TEST_F(RegistryTest, deletesValuesAndWholeKeys)
 
     EXPECT_TRUE(Registry::deleteKey(RootKey::Users, "Anything"));
     EXPECT_FALSE(std::filesystem::exists(Registry::hiveFile(RootKey::Users)));
+}
+
+// Replacements of each file, counted through the writer's test hook.
+std::map<std::filesystem::path, int> replacements;
+void countReplacement(platform::AtomicFile::Step step, const std::filesystem::path& file)
+{
+    if (step == platform::AtomicFile::Step::Renamed)
+        ++replacements[file];
+}
+
+TEST_F(RegistryTest, aBatchReplacesEachHiveOnceWithWhatTheSeparateWritesLeave)
+{
+    const std::filesystem::path user = Registry::hiveFile(RootKey::CurrentUser);
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "x", "old"));
+    ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\C", "y", "gone"));
+    ASSERT_TRUE(Registry::writeString(RootKey::CurrentUser, "Software\\U", "p", "secret"));
+    const std::string machineBefore = readBytes(m_machine);
+    const std::string userBefore = readBytes(user);
+    const auto writeAll = [] {
+        Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "x", "new");
+        Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\A\\B", "n", 30);
+        Registry::deleteKey(RootKey::LocalMachine, "SOFTWARE\\A\\C");
+        Registry::deleteValue(RootKey::CurrentUser, "Software\\U", "p");
+        Registry::writeString(RootKey::CurrentUser, "Software\\U", "q", "kept");
+    };
+    writeAll();
+    const std::string machineAfter = readBytes(m_machine);
+    const std::string userAfter = readBytes(user);
+    writeBytes(m_machine, machineBefore);
+    writeBytes(user, userBefore);
+
+    replacements.clear();
+    platform::AtomicFile::setStepHook(countReplacement);
+    {
+        platform::RegistryBatch dropped;
+        writeAll();
+    }
+    EXPECT_EQ(readBytes(m_machine), machineBefore) << "a batch that is not committed writes nothing";
+    platform::RegistryBatch batch;
+    writeAll();
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "x"), "old");
+    EXPECT_FALSE(batch.commit().has_value());
+    platform::AtomicFile::setStepHook(nullptr);
+
+    EXPECT_EQ(readBytes(m_machine), machineAfter);
+    EXPECT_EQ(readBytes(user), userAfter);
+    EXPECT_EQ(replacements, (std::map<std::filesystem::path, int>{{m_machine, 1}, {user, 1}}));
+}
+
+TEST_F(RegistryTest, aBatchThatCannotWriteItsHiveSaysWhichAndWhy)
+{
+    std::filesystem::create_directories(m_machine);
+    platform::RegistryBatch batch;
+    EXPECT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A", "x", "1"));
+    const auto failure = batch.commit();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->file, m_machine);
+    EXPECT_EQ(failure->error, std::errc::is_a_directory);
 }
 
 TEST_F(RegistryTest, missingHiveReadsNothingAndIsCreatedOnWrite)

@@ -1,6 +1,7 @@
 // The alternate notice: borderless, red, at the top of the screen, on top without the focus.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -50,4 +51,13 @@ TEST(frmAlternateActive, putsItselfOnTopAgainEverySecond)
         QThread::msleep(5);
     }
     EXPECT_GE(notice.topmostCount(), 2);
+}
+
+TEST(frmAlternateActive, isAnAlertNamedByItsSentence)
+{
+    frmAlternateActive notice;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&notice);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Alternate Configuration is Active!"));
 }

@@ -1,0 +1,70 @@
+#include "platform/RegistryBatch.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/HiveFile.h"
+
+namespace platform {
+
+namespace {
+
+thread_local RegistryBatch* gathering = nullptr;
+
+} // namespace
+
+RegistryBatch::RegistryBatch()
+    : m_enclosing(gathering)
+{
+    gathering = this;
+}
+
+RegistryBatch::~RegistryBatch()
+{
+    end();
+}
+
+void RegistryBatch::end()
+{
+    if (m_gathering && gathering == this)
+        gathering = m_enclosing;
+    m_gathering = false;
+}
+
+RegistryBatch* RegistryBatch::active()
+{
+    return gathering;
+}
+
+void RegistryBatch::add(RootKey root, Change change)
+{
+    auto found =
+        std::find_if(m_hives.begin(), m_hives.end(), [root](const auto& entry) { return entry.first == root; });
+    if (found == m_hives.end())
+        found = m_hives.insert(m_hives.end(), {root, {}});
+    found->second.push_back(std::move(change));
+}
+
+std::optional<RegistryBatch::Failure> RegistryBatch::commit()
+{
+    end();
+    const auto hives = std::move(m_hives);
+    m_hives.clear();
+    for (const auto& [root, changes] : hives) {
+        std::error_code error;
+        const bool written = HiveFile::change(
+            root,
+            [&changes](RegistryHive& hive) {
+                bool changed = false;
+                for (const Change& change : changes)
+                    changed = change(hive) || changed;
+                return changed;
+            },
+            error);
+        if (!written)
+            return Failure{HiveFile::path(root), error};
+    }
+    return std::nullopt;
+}
+
+} // namespace platform
