@@ -18,6 +18,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "dialogs/CommandLabel.h"
+#include "dialogs/ProgramIcon.h"
 #include "dialogs/WindowLook.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmDatePicker.h"
@@ -32,6 +33,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "platform/ParentLink.h"
 #include "platform/Process.h"
@@ -93,7 +95,7 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromLatin1(ProgramTitle));
-    setWindowIcon(MainWindowPictures::programIcon());
+    setWindowIcon(dialogs::ProgramIcon::icon());
     dialogs::WindowLook::makeWhite(this);
     setFont(dialogs::WindowLook::tahoma());
 
@@ -478,7 +480,7 @@ void frmMain::mnuHelpAbout_Click()
         dialogs::frmAbout::Surroundings about;
         about.version = m_surroundings.version;
         about.programFolder = m_surroundings.programFolder;
-        about.programName = "Korvale";
+        about.programName = platform::Environment::programName();
         about.sweep = picSweep->pixmap();
         about.logo = imgLogo->pixmap();
         m_about = new dialogs::frmAbout(std::move(about), this);

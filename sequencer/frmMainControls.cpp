@@ -108,6 +108,12 @@ void frmMain::createControls()
     };
     // clang-format on
     dialogs::ControlTable::create(this, controls, dialogs::ControlTable::Naming::None);
+    // "About Kor" and "Vale" spell one word: the second starts where the first one's text ends.
+    auto* about = findChild<QLabel*>(QStringLiteral("lblAbout"));
+    auto* vale = findChild<QLabel*>(QStringLiteral("lblAboutVale"));
+    vale->move(about->x() + about->contentsRect().left() + about->fontMetrics().horizontalAdvance(about->text())
+                   - vale->contentsRect().left(),
+               vale->y());
 
     connect(lblBRKWebsite, &CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
     picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));

@@ -674,14 +674,17 @@ TEST(frmMainPanel, labelsStandInPlaceAndTheClickableOnesAreBlueUnderlinedWithThe
         {"lblUpdateInfo", "Version Information", 180, 2700, false},
         {"lblBRKWebsite", "Visit Brenmark Website", 180, 3000, false},
         {"lblAbout", "About Kor", 180, 3300, false},
-        {"lblAboutVale", "Vale", 990, 3300, false},
+        {"lblAboutVale", "Vale", -1, 3300, false}, // follows "About Kor" without a gap
     };
     for (const PanelLabel& row : labels) {
         const auto* label = child<QLabel>(*window, row.name);
         ASSERT_NE(label, nullptr) << row.name;
         EXPECT_EQ(label->parentWidget(), panel) << row.name;
         EXPECT_EQ(label->text(), QString::fromLatin1(row.caption)) << row.name;
-        EXPECT_EQ(TwipsGeometry::rect(label).topLeft(), QPoint(row.left, row.top)) << row.name;
+        if (row.left >= 0) {
+            EXPECT_EQ(TwipsGeometry::rect(label).left(), row.left) << row.name;
+        }
+        EXPECT_EQ(TwipsGeometry::rect(label).top(), row.top) << row.name;
         EXPECT_EQ(label->font().family(), QStringLiteral("Tahoma")) << row.name;
         EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 8.25) << row.name;
         EXPECT_EQ(label->font().bold(), row.heading) << row.name;
@@ -690,6 +693,11 @@ TEST(frmMainPanel, labelsStandInPlaceAndTheClickableOnesAreBlueUnderlinedWithThe
         EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(0, 0, 0xFF), !row.heading) << row.name;
         EXPECT_EQ(label->cursor().shape() == Qt::BitmapCursor, !row.heading) << row.name;
     }
+    // The two labels read as one word, "About Korvale".
+    const auto* about = child<QLabel>(*window, "lblAbout");
+    const auto* vale = child<QLabel>(*window, "lblAboutVale");
+    EXPECT_EQ(vale->x() + vale->contentsRect().left(),
+              about->x() + about->contentsRect().left() + about->fontMetrics().horizontalAdvance(about->text()));
 }
 
 TEST(frmMainPanel, thePoweredByButtonIsLoadedFromItsPropertySet)
