@@ -1,6 +1,7 @@
 // The main window's commands: the panel's labels, the two hover buttons and the hidden menus.
 // A recording xdg-open and text editor stand first on PATH, so documents and web addresses are
 // only handed to them: nothing is opened and nothing leaves the machine.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "dialogs/frmAbout.h"
 #include "foundation/modKorvale.h"
 #include "platform/MessageBox.h"
 #include "platform/WinPath.h"
@@ -698,6 +700,18 @@ TEST(frmMainPanel, labelsStandInPlaceAndTheClickableOnesAreBlueUnderlinedWithThe
     const auto* vale = child<QLabel>(*window, "lblAboutVale");
     EXPECT_EQ(vale->x() + vale->contentsRect().left(),
               about->x() + about->contentsRect().left() + about->fontMetrics().horizontalAdvance(about->text()));
+}
+
+// The About window's sound is named after the program file, whatever it is called.
+TEST(frmMainPanel, aboutPlaysTheSoundNamedAfterTheProgramFile)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+    auto* about = window->findChild<korvale::dialogs::frmAbout*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->soundFile(), installation.programFolderWindows() + "\\" + program_invocation_short_name + ".abt");
+    about->close();
 }
 
 TEST(frmMainPanel, thePoweredByButtonIsLoadedFromItsPropertySet)
