@@ -126,6 +126,7 @@ void frmMain::createMenus()
     const auto newMenu = [this](const char* name, const char* caption) {
         auto* menu = new QMenu(QString::fromLatin1(caption), this);
         menu->setObjectName(QString::fromLatin1(name));
+        menu->setFont(dialogs::WindowLook::tahoma()); // a pop-up menu is a window: it takes no font from its parent
         return menu;
     };
     mnuFile = newMenu("mnuFile", "&File");

@@ -405,6 +405,9 @@ TEST(frmMainMenus, everyMenuHoldsItsItemsWithTheirCaptionsAndOnlyTheShownOnesSho
         const auto* menu = child<QMenu>(*window, name);
         ASSERT_NE(menu, nullptr) << name;
         EXPECT_EQ(entriesOf(menu), entries) << name;
+        // Pop-up menus are windows of their own, in the windows' font all the same.
+        EXPECT_EQ(menu->font().family(), QStringLiteral("Tahoma")) << name;
+        EXPECT_DOUBLE_EQ(menu->font().pointSizeF(), 8.25) << name;
     }
     EXPECT_EQ(child<QMenu>(*window, "mnulog")->title(), QStringLiteral("&Log"));
     EXPECT_EQ(child<QMenu>(*window, "mnuOptions")->title(), QStringLiteral("&Options"));
