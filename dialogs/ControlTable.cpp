@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTimeEdit>
 
@@ -219,6 +220,9 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         // The designed width leaves room for one letter per day name.
         calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+        // Its month menu is a window of its own: it takes the windows' font only when given it.
+        for (QMenu* menu : calendar->findChildren<QMenu*>())
+            menu->setFont(fontOf(more, false));
         return calendar;
     }
     case ControlTable::Kind::TimePicker: {

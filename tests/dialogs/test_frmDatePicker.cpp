@@ -269,8 +269,6 @@ TEST(frmDatePicker, showsTheWindowsLookWithEveryDayColumnWhole)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     EXPECT_FALSE(picker.windowIcon().isNull());
     for (const QWidget* control : picker.MonthView1->findChildren<QWidget*>()) {
-        if (control->window() != &picker)
-            continue; // the month menu is a window of its own
         EXPECT_EQ(control->font().family(), QStringLiteral("Tahoma")) << control->objectName().toStdString();
         EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 8.25) << control->objectName().toStdString();
     }
