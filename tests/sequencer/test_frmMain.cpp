@@ -26,6 +26,7 @@
 #include "sequencer/ReplyServer.h"
 #include "sequencer/frmAlternateActive.h"
 #include "tests/sequencer/SequencerTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 using namespace seqtest;
 using platform::ui::TwipsGeometry;
@@ -782,14 +783,7 @@ public:
     RecordingOpener(const RecordingOpener&) = delete;
     RecordingOpener& operator=(const RecordingOpener&) = delete;
 
-    std::vector<std::string> opened() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream in(m_record);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> opened() const { return testsupport::readLines(m_record); }
 
 private:
     std::filesystem::path m_record;

@@ -34,6 +34,7 @@
 #include "sequencer/LifecycleEvents.h"
 #include "tests/platform/RecordingProgram.h"
 #include "tests/sequencer/SequencerTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 using namespace seqtest;
 using platform::ui::MessageBoxQt;
@@ -283,8 +284,7 @@ public:
     std::string text()
     {
         restore();
-        std::ifstream in(m_file);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return testsupport::readFile(m_file);
     }
 
 private:
