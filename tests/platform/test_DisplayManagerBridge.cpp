@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>

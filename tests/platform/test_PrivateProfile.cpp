@@ -1,6 +1,4 @@
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
