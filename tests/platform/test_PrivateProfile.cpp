@@ -307,20 +307,16 @@ TEST_F(PrivateProfileTest, concurrentWritersLoseNoKey)
     constexpr int kWriters = 4;
     constexpr int kKeys = 25;
     testsupport::ChildProcesses children;
-    std::vector<pid_t> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        writers.push_back(children.spawn([&, w] {
-            for (int k = 0; k < kKeys; ++k) {
-                const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
-                if (!PrivateProfile::writeString(k % 2 ? "Odd" : "Even", key, std::to_string(w * 100 + k), m_file))
-                    return 1;
-            }
-            return 0;
-        }));
-    }
-    children.start();
-    for (const pid_t writer : writers)
-        EXPECT_EQ(children.wait(writer), 0);
+    const std::vector<int> results = children.runTogether(kWriters, [&](int w) {
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+            if (!PrivateProfile::writeString(k % 2 ? "Odd" : "Even", key, std::to_string(w * 100 + k), m_file))
+                return 1;
+        }
+        return 0;
+    });
+    for (const int result : results)
+        EXPECT_EQ(result, 0);
     for (int w = 0; w < kWriters; ++w) {
         for (int k = 0; k < kKeys; ++k) {
             const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);

@@ -349,20 +349,16 @@ TEST_F(RegistryTest, concurrentWritersLoseNoValue)
     constexpr int kWriters = 4;
     constexpr int kValues = 25;
     testsupport::ChildProcesses children;
-    std::vector<pid_t> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        writers.push_back(children.spawn([&, w] {
-            for (int v = 0; v < kValues; ++v) {
-                if (!Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w),
-                                          "V" + std::to_string(v), static_cast<std::uint32_t>(w * 100 + v)))
-                    return 1;
-            }
-            return 0;
-        }));
-    }
-    children.start();
-    for (const pid_t writer : writers)
-        EXPECT_EQ(children.wait(writer), 0);
+    const std::vector<int> results = children.runTogether(kWriters, [&](int w) {
+        for (int v = 0; v < kValues; ++v) {
+            if (!Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w), "V" + std::to_string(v),
+                                      static_cast<std::uint32_t>(w * 100 + v)))
+                return 1;
+        }
+        return 0;
+    });
+    for (const int result : results)
+        EXPECT_EQ(result, 0);
     for (int w = 0; w < kWriters; ++w) {
         for (int v = 0; v < kValues; ++v) {
             EXPECT_EQ(
