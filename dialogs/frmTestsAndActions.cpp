@@ -387,7 +387,9 @@ QWidget* frmTestsAndActions::createControl(const Control& control, int index)
 void frmTestsAndActions::connectHandlers()
 {
     // Boxes the data controls belong to, for their names on the accessibility bus.
-    const auto nameAfter = [](QWidget* data, const QCheckBox* box) { data->setAccessibleName(box->accessibleName()); };
+    const auto nameAfter = [](QWidget* control, const QCheckBox* box) {
+        control->setAccessibleName(box->accessibleName());
+    };
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         for (QCheckBox* box : {chkPing[n], chkTime[n], chkUNC[n], chkDrive[n], ChkAudioIn[n], chkAudioOut[n]})

@@ -193,11 +193,11 @@ int main(int argc, char** argv)
     const std::vector<std::string> problems = problemLines(compiled->output);
     if (!exitedCleanly || !problems.empty()) {
         // The messages name the files of the copy: name the sources instead.
-        std::string output = compiled->output;
+        std::string messages = compiled->output;
         const std::string copy = sources.string();
-        for (std::size_t at; (at = output.find(copy)) != std::string::npos;)
-            output.replace(at, copy.size(), project.parent_path().string());
-        return fail(problems.empty() ? "chmcmd failed" : "chmcmd reported problems in the help sources", output);
+        for (std::size_t at; (at = messages.find(copy)) != std::string::npos;)
+            messages.replace(at, copy.size(), project.parent_path().string());
+        return fail(problems.empty() ? "chmcmd failed" : "chmcmd reported problems in the help sources", messages);
     }
 
     std::vector<fs::path> chms;

@@ -179,24 +179,24 @@ void HoverCommandPrivate::ClearOtherOptions()
     }
 }
 
-void HoverCommand::onOleDragOver(const QMimeData* data, std::int32_t effect, short button, short shift, float x,
+void HoverCommand::onOleDragOver(const QMimeData* mimeData, std::int32_t effect, short button, short shift, float x,
                                  float y, short state)
 {
     if (ambientScaleUnits().toLower() == QLatin1String("twip")) {
         x = static_cast<float>(ScaleUnits::pixelsToTwips(x));
         y = static_cast<float>(ScaleUnits::pixelsToTwips(y));
     }
-    emit OLEDragOver(data, effect, button, shift, x, y, state);
+    emit OLEDragOver(mimeData, effect, button, shift, x, y, state);
 }
 
-void HoverCommand::onOleDragDrop(const QMimeData* data, std::int32_t effect, short button, short shift, float x,
+void HoverCommand::onOleDragDrop(const QMimeData* mimeData, std::int32_t effect, short button, short shift, float x,
                                  float y)
 {
     if (ambientScaleUnits().toLower() == QLatin1String("twip")) {
         x = static_cast<float>(ScaleUnits::pixelsToTwips(x));
         y = static_cast<float>(ScaleUnits::pixelsToTwips(y));
     }
-    emit OLEDragDrop(data, effect, button, shift, x, y);
+    emit OLEDragDrop(mimeData, effect, button, shift, x, y);
 }
 
 } // namespace Lumbra

@@ -30,9 +30,16 @@ constexpr int kTcpTimeWait = 6;
 // carries this attribute in its diagnostics.
 constexpr unsigned short kShutdownAttribute = INET_DIAG_SHUTDOWN;
 
+// The message that follows a netlink header (what NLMSG_DATA gives, without its C casts).
+template <typename Message>
+const Message* payloadOf(const nlmsghdr* header)
+{
+    return reinterpret_cast<const Message*>(reinterpret_cast<const char*>(header) + NLMSG_HDRLEN);
+}
+
 bool hasShutdownAttribute(const nlmsghdr* header)
 {
-    const auto* message = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+    const auto* message = payloadOf<inet_diag_msg>(header);
     const auto payload = static_cast<int>(header->nlmsg_len) - static_cast<int>(NLMSG_LENGTH(sizeof *message));
     int remaining = payload;
     const auto* attribute = reinterpret_cast<const rtattr*>(message + 1);
@@ -114,7 +121,7 @@ PeerCredentials::Lookup PeerCredentials::fromSockDiag(const Endpoint& peer, cons
             break;
     }
     if (header->nlmsg_type == NLMSG_ERROR) {
-        const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
+        const auto* error = payloadOf<nlmsgerr>(header);
         // No such socket is an answer; anything else (no diag module, refused) means "ask elsewhere".
         result.available = error->error == -ENOENT;
         return result;
@@ -122,7 +129,7 @@ PeerCredentials::Lookup PeerCredentials::fromSockDiag(const Endpoint& peer, cons
     if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
         return result;
     result.available = true;
-    const auto* message = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+    const auto* message = payloadOf<inet_diag_msg>(header);
     if (message->idiag_state != kTcpTimeWait && hasShutdownAttribute(header)) {
         result.uid = message->idiag_uid;
         result.inode = message->idiag_inode;

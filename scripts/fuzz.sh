@@ -21,8 +21,8 @@ if [ ${#targets[@]} -eq 0 ]; then
     exit 1
 fi
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DKORVALE_FUZZ=ON -DKORVALE_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DKORVALE_FUZZ=ON -DKORVALE_BUILD_TESTS=OFF \
+    -DKORVALE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 
 mkdir -p "$build/artifacts"

@@ -86,6 +86,5 @@ void ReplyServer::incomingConnection(qintptr socketDescriptor)
 void ReplyServer::refuse(int descriptor, quint16 peerPort, Refusal reason)
 {
     ::close(descriptor);
-    ++m_refused;
     Q_EMIT connectionRefused(peerPort, reason);
 }

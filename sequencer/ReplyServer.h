@@ -36,14 +36,10 @@ public:
     explicit ReplyServer(QObject* parent = nullptr);
     ~ReplyServer() override;
 
-    /// The user whose connections are accepted (this process's effective user unless changed).
-    void setAcceptedUser(std::uint32_t uid) { m_acceptedUser = uid; }
     /// The processes whose connections are accepted from now on: the agents of the present run.
     void setReporters(const std::vector<std::int32_t>& processIds);
     /// The processes whose connections are accepted (those of setReporters still running then).
     std::vector<std::int32_t> reporters() const;
-    /// How many connections were closed unread since the server was made.
-    int refusedCount() const { return m_refused; }
     /// How many connections handed on are still open.
     int openCount();
 
@@ -57,8 +53,8 @@ protected:
 private:
     void refuse(int descriptor, quint16 peerPort, Refusal reason);
 
-    std::uint32_t m_acceptedUser;
-    int m_refused = 0;
+    /// The user whose connections are accepted: this process's effective user.
+    const std::uint32_t m_acceptedUser;
     std::unique_ptr<platform::PeerCredentials> m_credentials;
     std::unique_ptr<platform::WatchedProcesses> m_reporters;
     std::vector<QPointer<QTcpSocket>> m_handedOn;

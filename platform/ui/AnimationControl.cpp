@@ -54,15 +54,6 @@ void AnimationControl::stop()
     m_timer.stop();
 }
 
-void AnimationControl::setTransparent(bool transparent)
-{
-    if (m_transparent == transparent)
-        return;
-    m_transparent = transparent;
-    preparePixmaps();
-    update();
-}
-
 void AnimationControl::paintEvent(QPaintEvent*)
 {
     if (m_pixmaps.empty())
@@ -99,8 +90,7 @@ void AnimationControl::preparePixmaps()
     const QRgb key = m_clip.frame(0).pixel(0, 0);
     for (int i = 0; i < m_clip.frameCount(); ++i) {
         QPixmap pixmap = QPixmap::fromImage(m_clip.frame(i));
-        if (m_transparent)
-            pixmap.setMask(QBitmap::fromImage(m_clip.frame(i).createMaskFromColor(key, Qt::MaskInColor)));
+        pixmap.setMask(QBitmap::fromImage(m_clip.frame(i).createMaskFromColor(key, Qt::MaskInColor)));
         m_pixmaps.push_back(pixmap);
     }
 }

@@ -10,8 +10,7 @@
 namespace platform::ui {
 
 /// The animation control: plays an AVI clip (uncompressed or RLE8) in a loop, centred in the
-/// control; with transparency on, the colour of the first frame's top-left pixel shows the
-/// background through.
+/// control; the colour of the first frame's top-left pixel shows the background through.
 class AnimationControl final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AnimationControl)
@@ -37,10 +36,6 @@ public:
     int currentFrame() const { return m_current; }
     /// The open clip.
     const AviClip& clip() const { return m_clip; }
-    /// Whether the clip's background colour is drawn transparent (on by default).
-    bool isTransparent() const { return m_transparent; }
-    /// Sets transparency.
-    void setTransparent(bool transparent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,7 +51,6 @@ private:
     QTimer m_timer;
     int m_current = 0;
     bool m_playing = false;
-    bool m_transparent = true;
 };
 
 } // namespace platform::ui

@@ -104,12 +104,6 @@ bool ControlFactory::registerLibrary(const QString& path)
     return function && function() == hrOk;
 }
 
-bool ControlFactory::unregisterLibrary(const QString& path)
-{
-    auto function = entryPoint<DllUnregisterServerFunction>(loadLibrary(path), "DllUnregisterServer");
-    return function && function() == hrOk;
-}
-
 ClassFactory* ControlFactory::classFactory(const QString& progId)
 {
     QString classId;

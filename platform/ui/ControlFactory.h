@@ -39,8 +39,6 @@ public:
     static int registerLibrariesIn(const QString& folder);
     /// Calls one library's DllRegisterServer; false when it cannot be loaded or fails.
     static bool registerLibrary(const QString& path);
-    /// Calls one library's DllUnregisterServer; false when it cannot be loaded or fails.
-    static bool unregisterLibrary(const QString& path);
 
 private:
     static ClassFactory* classFactory(const QString& progId);

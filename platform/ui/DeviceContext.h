@@ -10,7 +10,8 @@
 namespace platform::ui {
 
 /// A drawing context over an image, with the state a Windows device context carries between
-/// calls: the selected font, the text colour, the background mode and the brush origin.
+/// calls: the selected font, the text colour and the brush origin. Text is drawn glyphs only (the
+/// transparent background mode).
 class KORVALE_HOSTING_EXPORT DeviceContext final {
 public:
     /// A context that draws into `target` (not owned; may be null for a context without surface).
@@ -36,11 +37,6 @@ public:
     /// Sets the text colour and returns the previous one.
     QColor setTextColor(const QColor& color);
 
-    /// True when text leaves its background untouched (the transparent background mode).
-    bool transparentText() const { return m_transparentText; }
-    /// Sets the background mode for text.
-    void setTransparentText(bool transparent) { m_transparentText = transparent; }
-
     /// The point a pattern brush's top-left corner is aligned to.
     QPoint brushOrigin() const { return m_brushOrigin; }
     /// Sets the brush origin and returns the previous one.
@@ -50,7 +46,6 @@ private:
     QImage* m_image = nullptr;
     QFont m_font;
     QColor m_textColor = Qt::black;
-    bool m_transparentText = false;
     QPoint m_brushOrigin;
 };
 

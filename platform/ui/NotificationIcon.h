@@ -37,10 +37,6 @@ public:
     bool isAdded() const { return m_added; }
     /// True while the icon is added and a notification area shows it.
     bool isShown() const;
-    /// True when the desktop has a notification area (as last probed).
-    bool isAreaAvailable() const { return m_areaAvailable; }
-    /// How often the desktop is probed for a notification area, in milliseconds.
-    void setProbeInterval(int milliseconds) { m_probeTimer.setInterval(milliseconds); }
 
 Q_SIGNALS:
     /// A mouse message happened on the icon.

@@ -72,10 +72,8 @@ public:
     /// Sets Cancel; the form's previous cancel control loses it.
     void setCancel(bool isCancel);
 
-    /// The ambient UserMode: True when a program runs the control, False in a designer.
-    bool ambientUserMode() const { return m_userMode; }
-    /// Sets the ambient UserMode.
-    void setAmbientUserMode(bool userMode) { m_userMode = userMode; }
+    /// The ambient UserMode: always True, since a program runs the control (there is no designer).
+    bool ambientUserMode() const { return true; }
     /// The ambient ScaleUnits: the name of the container's scale units ("Twip" for forms).
     QString ambientScaleUnits() const { return m_scaleUnits; }
     /// Sets the ambient ScaleUnits.
@@ -203,7 +201,6 @@ private:
     std::optional<int> m_extenderIndex;
     bool m_default = false;
     bool m_cancel = false;
-    bool m_userMode = true;
     QString m_scaleUnits = QStringLiteral("Twip");
 
     std::uint32_t m_foreColor = 0x80000012u;

@@ -143,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AgentReport,
                                                     std::string("SUCCESS\x17"
                                                                 "3\x17"
                                                                 "1")}),
-                         [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ReportCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 // Wait for time.
 
@@ -262,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, AgentWaveDevice,
                                                   std::string("SUCCESS\x17"
                                                               "5\x17"
                                                               "1")}),
-                         [](const testing::TestParamInfo<WaveCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<WaveCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST_F(Agent, waveTestWaitsForTheDeviceAndFindsItWhenItAppears)
 {
@@ -383,7 +387,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, AgentWithoutReplyPort,
                                          NoPortCase{"PortNotANumber", "ReplyPort=abc TestType=9 Primary=1"},
                                          NoPortCase{"PortUnderAnotherKey", "XReplyPort=PORT TestType=9 Primary=1"},
                                          NoPortCase{"PortEmpty", "ReplyPort= TestType=9 Primary=1 Data=PORT"}),
-                         [](const testing::TestParamInfo<NoPortCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<NoPortCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST_F(Agent, messageBoxWithoutReplyPortEndsTheAgentWhenDismissed)
 {

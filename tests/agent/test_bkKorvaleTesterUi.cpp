@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxCase{"QuestionAnsweredNo", "Go on?", MessageBox::YesNo | MessageBox::Question,
                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                             MessageBox::No}),
-    [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BoxCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 

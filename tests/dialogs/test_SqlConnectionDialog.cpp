@@ -107,6 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"connectionRefused", Server::None,
                    "The connection failed: the computer refused it (no SQL Server listens there)."},
         ResultCase{"unknownName", Server::UnknownName, "The connection failed: the server name is not known."}),
-    [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ResultCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace

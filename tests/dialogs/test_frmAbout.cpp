@@ -311,6 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SysInfoCase{"notRegistered", nullptr, false, nullptr, true, nullptr},
                     // Found but not startable: the message, without trying the second value.
                     SysInfoCase{"registeredButUnstartable", kSystemPath, true, kLocation, false, nullptr}),
-    [](const testing::TestParamInfo<SysInfoCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SysInfoCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace

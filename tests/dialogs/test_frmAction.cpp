@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         CfgCase{"sameProgramTwice",
                 "First#" + kOne + "\nSecond#<programfiles86>\\Brenmark\\One\\one.exe\n",
                 {{"First", kOne}, {"Second", kOne}}}),
-    [](const testing::TestParamInfo<CfgCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CfgCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(Products, aMissingFileListsNothing)
 {

@@ -118,13 +118,13 @@ TEST_P(AutoLogon, theCloseBoxWritesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AutoLogon,
-                         testing::Values(ManagerCase{"lightdm", "etc/lightdm/lightdm.conf",
-                                                     "[Seat:*]\nautologin-user=old\n"},
-                                         ManagerCase{"gdm", "etc/gdm3/daemon.conf",
-                                                     "[daemon]\nAutomaticLoginEnable=true\nAutomaticLogin=old\n"},
-                                         ManagerCase{"sddm", "etc/sddm.conf", "[Autologin]\nUser=old\n"}),
-                         [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, AutoLogon,
+    testing::Values(ManagerCase{"lightdm", "etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=old\n"},
+                    ManagerCase{"gdm", "etc/gdm3/daemon.conf",
+                                "[daemon]\nAutomaticLoginEnable=true\nAutomaticLogin=old\n"},
+                    ManagerCase{"sddm", "etc/sddm.conf", "[Autologin]\nUser=old\n"}),
+    [](const testing::TestParamInfo<ManagerCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // A refused account gets a message naming why, and nothing is written: not the switch either, which
 // would log the account stored before on.

@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangePasswordEntries,
                                          EntryCase{"trailingBlankInConfirmation", "secret", "secret ", true, "secret"},
                                          EntryCase{"letterCaseCounts", "Secret", "secret", false, ""},
                                          EntryCase{"different", "secret", "secrets", false, ""}),
-                         [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<EntryCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST_F(ChangePassword, okIsEnabledByTypingAndStaysSoWhenTheEntryIsErased)
 {

@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         PickCase{
             "hoursEscapeCancels", {kLeapDay, 3600}, true, true, false, nullptr, "01", Close::Escape, {0, 0}, true}),
-    [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PickCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The modeless picker leaves the other windows working: their timers run while SelectDate waits.
 TEST(frmDatePicker, modelessPickerLetsOtherWindowsWorkWhileItsCallerWaits)

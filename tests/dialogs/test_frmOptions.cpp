@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OkCase{"missingFolderCreated", "10", false, "New\\Deep\\Logs", nullptr, 10},
                     OkCase{"folderOnMissingDrive", "10", false, "Q:\\Logs",
                            "The Log path does not exist and could not be created.  Please choose another!", 0}),
-    [](const testing::TestParamInfo<OkCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OkCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(Options, cancelEscAndTheCloseBoxWriteNothingEvenAfterANewPassword)
 {
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"off", "0", "kim", "HQ", "This computer is not configured to automatically Logon to Windows"},
         StatusCase{"noDomain", "1", "kim", "", "This computer will automatically Logon to Windows as 'kim'"},
         StatusCase{"withDomain", "1", "kim", "HQ", "This computer will automatically Logon to Windows as 'HQ\\kim'"}),
-    [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StatusCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(Options, changeRunsTheToolAndElseTheLogonWindowWithoutItsReminderThenRereadsTheStatus)
 {

@@ -177,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorDrives,
                                          DriveCase{"letterCaseMatters", true, "e:\\", true, ""},
                                          DriveCase{"notEnabledTakesTheLast", false, "D:\\", true, "Z"},
                                          DriveCase{"emptyDataTakesTheLast", true, "", false, "Z"}),
-                         [](const testing::TestParamInfo<DriveCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DriveCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST_F(Editor, devicesAreMatchedIgnoringLetterCaseAndAnUnknownNameSelectsNothing)
 {
@@ -469,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     e.lstActions[1]->clear();
                                 },
                                 "Alternate Test: You have not entered any actions to perform!", Focus::AddButton, 1}),
-    [](const testing::TestParamInfo<InvalidCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<InvalidCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(Editor, okSavesExactlyTheExpectedKeysAndCancelSavesNothing)
 {
@@ -637,11 +639,11 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
             if (op == Op::Edit)
                 click(editor->cmdActionEdit[0]);
             else {
-                QPoint at = list->visualItemRect(list->item(list->currentRow())).center();
+                QPoint target = list->visualItemRect(list->item(list->currentRow())).center();
                 if (op == Op::DoubleClickBelowTheItems)
-                    at.setY(list->viewport()->height() - 4);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                    target.setY(list->viewport()->height() - 4);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, target);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, target);
             }
             break;
         case Op::Delete:
@@ -726,7 +728,7 @@ INSTANTIATE_TEST_SUITE_P(
                  -1,
                  "10000",
                  nullptr}),
-    [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ListCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(Editor, moreThanFiveStoredActionsStayAndAddWarnsWithoutAddingWhileItIsPressedAnyway)
 {

@@ -1,5 +1,6 @@
 // The general input box, answered through its own controls as a user would.
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "dialogs/modGoodInputBox.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/TempPrefix.h"
 
 using korvale::dialogs::frmGoodInputBox;
 using modGoodInputBox::GoodInputBox;
@@ -21,6 +23,18 @@ namespace {
 
 using dialogtest::click;
 using dialogtest::shown;
+
+// The boxes run in a prefix of their own, so their hover buttons load this build's control library
+// rather than whichever one the user's prefix has registered.
+class OwnPrefix final : public testing::Environment {
+public:
+    void SetUp() override { m_prefix.emplace(); }
+    void TearDown() override { m_prefix.reset(); }
+
+private:
+    std::optional<testsupport::TempPrefix> m_prefix;
+};
+[[maybe_unused]] const testing::Environment* const ownPrefix = testing::AddGlobalTestEnvironment(new OwnPrefix);
 
 // Runs answer on the box once it shows, then lets GoodInputBox return.
 void whenShown(std::function<void(frmGoodInputBox&)> answer)
@@ -76,12 +90,11 @@ TEST_P(GoodInputBoxAnswers, eachWayOfClosingGivesItsResult)
     EXPECT_EQ(result, row.cancelled ? QString() : QStringLiteral("typed"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GoodInputBoxAnswers,
-                         testing::Values(AnswerCase{"Ok", Answer::Ok, false},
-                                         AnswerCase{"Cancel", Answer::Cancel, true},
-                                         AnswerCase{"Escape", Answer::Escape, true},
-                                         AnswerCase{"CloseBox", Answer::CloseBox, true}),
-                         [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoodInputBoxAnswers,
+    testing::Values(AnswerCase{"Ok", Answer::Ok, false}, AnswerCase{"Cancel", Answer::Cancel, true},
+                    AnswerCase{"Escape", Answer::Escape, true}, AnswerCase{"CloseBox", Answer::CloseBox, true}),
+    [](const testing::TestParamInfo<AnswerCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(GoodInputBox, anEmptyAcceptedAnswerIsNotACancellation)
 {

@@ -129,6 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ComposeCase{"negativeType",
                                 {8925, static_cast<TestKind>(-1), true, "x"},
                                 "ReplyPort=8925 TestType=-1 Primary=1 Data=x"}),
-    [](const testing::TestParamInfo<ComposeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ComposeCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace

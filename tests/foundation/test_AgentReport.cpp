@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"noSeparator", "SUCCESS", false},
                     ParseCase{"empty", "", false},
                     ParseCase{"otherSeparator", "SUCCESS|3|1", false}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ParseCase>& caseInfo) { return std::string(caseInfo.param.name); });
 // clang-format on
 
 struct RoundTripCase {
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AgentReportRoundTrip,
                                                        "SUCCESS\x17"
                                                        "2147483647\x17"
                                                        "0"}),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RoundTripCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
                          });
 
 } // namespace

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberValue,
                                          ValueCase{"leadingBlank", " 5", 0},
                                          ValueCase{"empty", "", 0},
                                          ValueCase{"leadingZeros", "0001.0", 1}),
-                         [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ValueCase>& caseInfo) { return std::string(caseInfo.param.name); });
 // clang-format on
 
 TEST(LeadingNumber, anOverlongNumberIsInfiniteAndAnOverlongFractionZero)
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeCase{"beyondTheLargest", "2147483647.5", 0},
                     WholeCase{"manyLeadingZeros", "000000000000042", 42},
                     WholeCase{"elevenDigits", "99999999999", 0}),
-    [](const testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WholeCase>& caseInfo) { return std::string(caseInfo.param.name); });
 // clang-format on
 
 } // namespace

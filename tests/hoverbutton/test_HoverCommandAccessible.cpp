@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HoverCommandAccessibleStyles,
                          testing::Values(StyleCase{"button", HoverCommand::hcButton, QAccessible::Button, false},
                                          StyleCase{"checkBox", HoverCommand::hcCheckbox, QAccessible::CheckBox, true},
                                          StyleCase{"option", HoverCommand::hcOption, QAccessible::RadioButton, true}),
-                         [](const testing::TestParamInfo<StyleCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StyleCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST(HoverCommandAccessible, aPictureButtonWithoutCaptionIsNamedByItsTooltip)
 {

@@ -353,4 +353,4 @@ INSTANTIATE_TEST_SUITE_P(
         AlignmentCase{"blockBottom", HoverCommand::hcoVertical, 1, 2, 2, 2, {3, 5}, {100, 24}},
         AlignmentCase{"blockMiddle", HoverCommand::hcoVertical, 1, 3, 2, 3, {3, 4}, {100, 23}},
         AlignmentCase{"unknownAlignmentsMakeNoBlock", HoverCommand::hcoHorizontal, 0, 1, 0, 2, {0, 3}, {0, 24}}),
-    [](const testing::TestParamInfo<AlignmentCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AlignmentCase>& caseInfo) { return std::string(caseInfo.param.name); });

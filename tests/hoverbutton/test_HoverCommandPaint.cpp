@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Popup", false}, {"BorderStyle", 0}},
                  Pointer::Hover,
                  {{50, 0, colours::face}, {50, 24, colours::face}}}),
-    [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LookCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(HoverCommandPaint, defaultButtonShowsTheFocusRectangleOnlyWithShowFocusRect)
 {
@@ -532,4 +532,6 @@ INSTANTIATE_TEST_SUITE_P(HoverCommand, PaintCycle,
                                            b.resize(90, 25);
                                        },
                                        2}),
-                         [](const testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CycleCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });

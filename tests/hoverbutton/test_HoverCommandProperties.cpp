@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{"BackColour", 0x00FFFFFFu, nullptr, true, Notify::None},
         PropertyCase{"Value", true, nullptr, true, Notify::None},
         PropertyCase{"OLEDropMode", 1, nullptr, false, Notify::None}),
-    [](const testing::TestParamInfo<PropertyCase>& info) { return std::string(info.param.property); });
+    [](const testing::TestParamInfo<PropertyCase>& caseInfo) { return std::string(caseInfo.param.property); });
 
 TEST(HoverCommandProperties, unchangedBorderStyleOrCaptionDoesNothing)
 {

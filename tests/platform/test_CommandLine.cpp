@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"fourQuotesGiveOneQuote", R"("""")", {R"(")"}},
         SplitCase{"openQuoteRunsToTheEnd", R"(a "b c)", {"a", "b c"}},
         SplitCase{"tabInsideQuotesIsKept", "\"a\tb\"", {"a\tb"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 // clang-format on
 
 TEST(CommandLineJoin, quotesOnlyWhatNeedsIt)

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ManagerCase{"sddm", DisplayManagerBridge::Manager::SDDM, "etc/sddm.conf.d/kde_settings.conf",
                                 "[Autologin]\nSession=plasma\nUser=old\n",
                                 "etc/sddm.conf.d/zz-korvale-autologin.conf"}),
-    [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ManagerCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(BridgeWithoutManager, nothingIsSwitchedOnAndTheStatusNeverClaimsItOnlyTheAccountIsKept)
 {
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"etc/sddm.conf.d/zzz-site.conf", "[Autologin]\nUser=site\n"}},
                       "site", "etc/sddm.conf.d/zzz-site.conf"} // clang-format on
         ),
-    [](const testing::TestParamInfo<EffectiveCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EffectiveCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Runs `body` in a child with a time limit and an address-space limit; true when it exits 0 in time.
 bool finishesBounded(const std::function<bool()>& body)

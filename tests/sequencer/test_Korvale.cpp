@@ -164,7 +164,7 @@ TEST_P(EndSignal, endsAsItsUnloadDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(KorvaleProgram, EndSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& caseInfo) { return nameOf(caseInfo.param); });
 
 TEST_F(KorvaleProgram, itsAgentsEndWhenItIsKilledAndTheNextStartIsNotBlocked)
 {

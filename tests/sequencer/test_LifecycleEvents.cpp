@@ -96,7 +96,7 @@ TEST_P(EndSignal, becomesAnEndRequestNamingIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(LifecycleEvents, EndSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& caseInfo) { return nameOf(caseInfo.param); });
 
 TEST_F(LifecycleEventsTest, anotherStartsSignalBecomesAShowRequest)
 {

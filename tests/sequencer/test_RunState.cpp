@@ -119,8 +119,9 @@ TEST_P(RunStateLoad, theAlternateSequenceIsLoadedOnlyWhileItIsInUse)
     EXPECT_EQ(names, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RunStateLoad, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "inUse" : "notInUse"; });
+INSTANTIATE_TEST_SUITE_P(Table, RunStateLoad, testing::Bool(), [](const testing::TestParamInfo<bool>& caseInfo) {
+    return caseInfo.param ? "inUse" : "notInUse";
+});
 
 TEST_F(RunStateTest, startingClearsTheCompletionAndGivesEveryEnabledTestItsAgentInTableOrder)
 {
@@ -354,8 +355,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunStateCompletion,
                                                         Next::Nothing,
                                                         true,
                                                         true}),
-                         [](const testing::TestParamInfo<CompletionCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CompletionCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
                          });
 
 // ---------------------------------------------------------------------------------------------
@@ -394,8 +395,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunStateCountdown,
                                          CountdownCase{"oneSecondLaterItExpires", 30, 31, 0, true},
                                          CountdownCase{"noDelayShowsZero", 0, 0, 0, false},
                                          CountdownCase{"noDelayExpiresAtTheNextSecond", 0, 1, 0, true}),
-                         [](const testing::TestParamInfo<CountdownCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CountdownCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
                          });
 
 TEST_F(RunStateTest, aSecondAlternateCompletionRestartsTheCountdownFromTheFullDelay)

@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                                nullptr, true},
                     ReportCase{"fromAProcessThatIsNoAgentOfTheRun", report({"SUCCESS", "1", "1"}), Sender::Stray},
                     ReportCase{"fromAnotherUser", report({"SUCCESS", "1", "1"}), Sender::Nobody}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReportCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(frmMainReportsConnections, aReportOrAPeerThatLeavesEndsItsConnectionAndIdleOnesEndAfterTheLimit)
 {
@@ -728,7 +728,9 @@ TEST_P(frmMainPending, aPendingTestShowsTheAnimationOrTheQuestionMark)
 
 INSTANTIATE_TEST_SUITE_P(Table, frmMainPending,
                          testing::Values(PendingCase{"withFindAvi", true}, PendingCase{"withoutFindAvi", false}),
-                         [](const testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PendingCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST(frmMainStatus, aTestSwitchedOffLeavesNothingBehindInItsRow)
 {

@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"lblAbout", Effect::TriggersItem, "mnuHelpAbout"},
                     CommandCase{"lblAboutVale", Effect::TriggersItem, "mnuHelpAbout"},
                     CommandCase{"mnuRestore", Effect::RestoresWindow}, CommandCase{"mnuExit", Effect::Unloads}),
-    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.control); });
+    [](const testing::TestParamInfo<CommandCase>& caseInfo) { return std::string(caseInfo.param.control); });
 
 // ---------------------------------------------------------------------------------------------
 // A program that cannot open its file
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"hovLogo", Failing::Opener, "", "a web browser"},
                     FailureCase{"lblViewTodaysLog", Failing::Editor, "today's log", "a text editor"},
                     FailureCase{"mnuHelpContents", Failing::Nothing, "korvale.chm", "a help viewer"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.control); });
+    [](const testing::TestParamInfo<FailureCase>& caseInfo) { return std::string(caseInfo.param.control); });
 
 // ---------------------------------------------------------------------------------------------
 // The menus
@@ -500,7 +500,9 @@ INSTANTIATE_TEST_SUITE_P(Table, frmMainLogs,
                          testing::Values(LogCase{"todayWithoutALog", 0, false},
                                          LogCase{"leapDayWithItsLog", 45351, true},
                                          LogCase{"leapDayWithoutALog", 45351, false}),
-                         [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LogCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 // Open Another Log: the day chosen in the picker opens in the editor; a cancelled picker does nothing.
 struct OtherLogCase {
@@ -563,7 +565,9 @@ TEST_P(frmMainOtherLog, theChosenDaysLogOpensAndACancelledPickerDoesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Table, frmMainOtherLog,
                          testing::Values(OtherLogCase{"dayChosen", false}, OtherLogCase{"cancelled", true}),
-                         [](const testing::TestParamInfo<OtherLogCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<OtherLogCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Run Tests
@@ -608,7 +612,9 @@ TEST_P(frmMainRunTests, endsTheRunningAgentsReloadsAndStartsNewOnes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, frmMainRunTests, testing::Values(RunCase{"hovGo", false}, RunCase{"mnuRunTests", true}),
-                         [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.control); });
+                         [](const testing::TestParamInfo<RunCase>& caseInfo) {
+                             return std::string(caseInfo.param.control);
+                         });
 
 TEST(frmMainRunTestsDuringActions, startsNothingWhileTheActionsOfARunStart)
 {

@@ -131,7 +131,9 @@ TEST_P(frmMainSettingsPassword, theEditorOpensOnlyAfterThePasswordAndOnlyThenAre
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, frmMainSettingsPassword, testing::ValuesIn(kPasswordCases),
-                         [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PasswordCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 class frmMainProgramSettingsPassword : public SettingsPassword {};
 
@@ -185,7 +187,9 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, frmMainProgramSettingsPassword, testing::ValuesIn(kPasswordCases),
-                         [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PasswordCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST(frmMainTestsAndActions, anOkReloadsTheSavedSequenceAndRunTestsStartsItsAgents)
 {

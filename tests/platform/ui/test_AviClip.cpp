@@ -69,8 +69,8 @@ TEST_P(AviClipRoundTrip, givesBackEveryFrameAsWritten)
 
 INSTANTIATE_TEST_SUITE_P(Compressions, AviClipRoundTrip,
                          testing::Values(AviWriter::Compression::None, AviWriter::Compression::Rle8),
-                         [](const testing::TestParamInfo<AviWriter::Compression>& info) {
-                             return info.param == AviWriter::Compression::None ? "uncompressed" : "rle8";
+                         [](const testing::TestParamInfo<AviWriter::Compression>& caseInfo) {
+                             return caseInfo.param == AviWriter::Compression::None ? "uncompressed" : "rle8";
                          });
 
 TEST(AviClip, rle8DeltaFramesKeepThePixelsTheyDoNotReach)

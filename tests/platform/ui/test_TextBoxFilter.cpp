@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"aPasteKeepsItsDigits", Digits, 4, "1", [](QLineEdit& b) { paste(b, "2a٣3"); }, "123"},
                     EditCase{"aPasteBeyondTheLimitIsRefused", Digits, 4, "1", [](QLineEdit& b) { paste(b, "2345"); },
                              "1"}),
-    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EditCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(TextBoxFilter, aLongTextFromTheProgramStaysWholeAndTabLeavesADigitBox)
 {
