@@ -73,7 +73,7 @@ bool frmMain::CheckSqlServerInstance(bool Primary)
     const auto testConnection = AgentModule::entryPoint(ModuleEntryPoints::TestSqlServerConnection);
     if (!testConnection)
         return false;
-    const std::string keyPath = std::string(CSettings::KeyPath) + (Primary ? "\\Primary" : "\\Secondary");
+    const std::string keyPath = CSettings::SqlServerKeyPath(Primary);
     return testConnection(keyPath.c_str(), SqlServerLoginTimeout) != 0;
 }
 

@@ -200,7 +200,7 @@ void agentPeakMemory(benchmark::State& state)
         connection.SetServerInstance(server->address() + "," + std::to_string(server->port()));
         connection.setUserName("korvale");
         connection.setPassword("s3cret");
-        connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, std::string(CSettings::KeyPath) + "\\Primary");
+        connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(true));
         break;
     }
     default:

@@ -1,15 +1,25 @@
 #include "dialogs/ControlTable.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QFont>
+#include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
-#include <QImage>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTimeEdit>
 
+#include "dialogs/CommandLabel.h"
 #include "dialogs/HoverCommandHost.h"
-#include "platform/ui/Picture.h"
+#include "dialogs/WindowLook.h"
+#include "platform/ui/AnimationControl.h"
+#include "platform/ui/EventSink.h"
+#include "platform/ui/ScaleUnits.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
@@ -29,110 +39,287 @@ QString spoken(const QString& caption)
     return text;
 }
 
-} // namespace
-
-QFont ControlTable::tahoma()
+QString accessibleName(const ControlTable::Control& control, const QString& caption, ControlTable::Naming naming)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
+    if (control.more.name)
+        return QString::fromLatin1(control.more.name);
+    // A control without a caption is known by its tooltip.
+    if (caption.isEmpty())
+        return control.more.toolTip ? QString::fromLatin1(control.more.toolTip) : QString();
+    switch (naming) {
+    case ControlTable::Naming::None:
+        return {};
+    case ControlTable::Naming::Caption:
+        return caption;
+    case ControlTable::Naming::Spoken:
+        return spoken(caption);
+    }
+    return {};
+}
+
+template <typename Widget>
+Widget* white(Widget* widget)
+{
+    WindowLook::makeWhite(widget);
+    return widget;
+}
+
+QColor oleColour(std::int64_t colour)
+{
+    return platform::ui::SystemColors::toQColor(static_cast<std::uint32_t>(colour));
+}
+
+QFont fontOf(const ControlTable::More& more, bool underline)
+{
+    const double points = more.points > 0 ? more.points : 8.25;
+    QFont font = more.family ? WindowLook::font(more.family, points) : WindowLook::tahoma(points, more.bold);
+    if (more.italic)
+        font.setItalic(true);
+    if (underline)
+        font.setUnderline(true);
     return font;
 }
 
-QImage ControlTable::folderPicture()
+bool ownFont(const ControlTable::More& more)
 {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(QPen(QColor(0x80, 0x60, 0x10), 1));
-    painter.setBrush(QColor(0xF0, 0xC8, 0x50));
-    painter.drawRect(2, 5, 12, 8);
-    painter.drawRect(2, 3, 5, 2);
-    return image;
+    return more.family || more.points > 0 || more.bold || more.italic;
 }
 
-platform::ui::PropertyBag ControlTable::buttonProperties(const QString& caption)
+QLabel* newLabel(const ControlTable::Control& control, const QString& caption, QWidget* container)
 {
-    platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
-    bag.writeProperty(QStringLiteral("Font"), tahoma());
-    bag.writeProperty(QStringLiteral("Caption"), caption);
-    bag.writeProperty(QStringLiteral("TextSpacing"), 0);
-    return bag;
+    const ControlTable::More& more = control.more;
+    auto* label = new QLabel(caption, container);
+    if (control.kind != ControlTable::Kind::Label) {
+        label->setWordWrap(true);
+        label->setAlignment(control.kind == ControlTable::Kind::CentredLabel ? Qt::AlignHCenter | Qt::AlignTop
+                                                                             : Qt::AlignLeft | Qt::AlignTop);
+    }
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    if (ownFont(more))
+        label->setFont(fontOf(more, false));
+    if (more.textColour >= 0)
+        WindowLook::setColour(label, QPalette::WindowText, oleColour(more.textColour));
+    return label;
 }
 
-void ControlTable::addFolderPicture(platform::ui::PropertyBag& bag)
+QWidget* newHoverButton(QWidget* window, const ControlTable::Control& control, QWidget* container, const QString& name,
+                        const QString& caption, int top)
 {
-    bag.writeProperty(QStringLiteral("Picture"), QVariant::fromValue(platform::ui::Picture::fromIcon(folderPicture())));
-    bag.writeProperty(QStringLiteral("Margin"), 2);
-    bag.writeProperty(QStringLiteral("AlignPictureH"), 3);
+    platform::ui::PropertyBag bag;
+    if (control.kind == ControlTable::Kind::HoverCommand) {
+        bag = control.more.properties();
+    } else {
+        bag = WindowLook::buttonProperties(caption);
+        if (control.kind == ControlTable::Kind::PictureButton)
+            WindowLook::addFolderPicture(bag);
+    }
+    platform::ui::UserControl* button =
+        HoverCommandHost::create(container, name, bag, QRect(control.left, top, control.width, control.height));
+    if (button && control.more.runs) {
+        QAction* item = control.more.runs;
+        platform::ui::EventSink::connect(button, "Click", window, [item] { item->trigger(); });
+    }
+    return button;
 }
 
-void ControlTable::makeWhite(QWidget* widget)
+// Makes one control; hover buttons place themselves, so they come back placed.
+QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidget* container, const QString& name,
+                    const QString& caption, int top, bool& placed)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    const ControlTable::More& more = control.more;
+    placed = false;
+    switch (control.kind) {
+    case ControlTable::Kind::PictureBox: {
+        auto* box = new QLabel(container);
+        if (more.colour >= 0)
+            WindowLook::setBackground(box, oleColour(more.colour));
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return box;
+    }
+    case ControlTable::Kind::Image: {
+        auto* image = new QLabel(container);
+        image->setAttribute(Qt::WA_TranslucentBackground);
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return image;
+    }
+    case ControlTable::Kind::Frame:
+        return white(new QGroupBox(caption, container));
+    case ControlTable::Kind::Label:
+    case ControlTable::Kind::WrappedLabel:
+    case ControlTable::Kind::CentredLabel:
+        return newLabel(control, caption, container);
+    case ControlTable::Kind::Command: {
+        auto* command = new CommandLabel(caption, container);
+        command->setFont(fontOf(more, true));
+        WindowLook::setColour(command, QPalette::WindowText,
+                              oleColour(more.textColour >= 0 ? more.textColour : 0xFF0000));
+        if (more.cursor)
+            command->setCursor(more.cursor());
+        if (more.runs)
+            QObject::connect(command, &CommandLabel::Click, more.runs, &QAction::trigger);
+        return command;
+    }
+    case ControlTable::Kind::Link: {
+        auto* link = new QLabel(caption, container);
+        link->setFont(fontOf(more, true));
+        WindowLook::setColour(link, QPalette::WindowText, Qt::blue);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setFocusPolicy(Qt::StrongFocus); // Space follows the link
+        link->installEventFilter(window);
+        return link;
+    }
+    case ControlTable::Kind::Line: {
+        auto* line = new QFrame(container);
+        WindowLook::setBackground(line, oleColour(more.colour));
+        return line;
+    }
+    case ControlTable::Kind::CheckBox:
+        if (more.transparent)
+            return new QCheckBox(caption, container);
+        // A box that stands in a frame's caption hides the frame's line under it.
+        return white(new QCheckBox(caption, container));
+    case ControlTable::Kind::TextBox:
+    case ControlTable::Kind::PasswordBox: {
+        auto* box = new QLineEdit(caption, container);
+        if (control.kind == ControlTable::Kind::PasswordBox) {
+            box->setEchoMode(QLineEdit::Password);
+            box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        }
+        if (ownFont(more))
+            box->setFont(fontOf(more, false));
+        if (more.maxLength > 0)
+            box->setMaxLength(more.maxLength);
+        box->setReadOnly(more.readOnly);
+        if (more.noFocus)
+            box->setFocusPolicy(Qt::NoFocus);
+        if (more.colour >= 0)
+            WindowLook::setColour(box, QPalette::Base, oleColour(more.colour));
+        return box;
+    }
+    case ControlTable::Kind::Option:
+        return new QRadioButton(caption, container);
+    case ControlTable::Kind::DropDown: {
+        auto* list = new QComboBox(container);
+        list->setEditable(more.editable);
+        return list;
+    }
+    case ControlTable::Kind::List: {
+        auto* list = new QListWidget(container);
+        if (more.multiSelect)
+            list->setSelectionMode(QAbstractItemView::MultiSelection);
+        return list;
+    }
+    case ControlTable::Kind::MonthCalendar: {
+        auto* calendar = new QCalendarWidget(container);
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        // The designed width leaves room for one letter per day name.
+        calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+        return calendar;
+    }
+    case ControlTable::Kind::TimePicker: {
+        auto* time = new QTimeEdit(container);
+        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return time;
+    }
+    case ControlTable::Kind::Animation: {
+        auto* animation = new platform::ui::AnimationControl(container);
+        animation->hide();
+        return animation;
+    }
+    case ControlTable::Kind::Button:
+    case ControlTable::Kind::PictureButton:
+    case ControlTable::Kind::HoverCommand:
+        placed = true;
+        return newHoverButton(window, control, container, name, caption, top);
+    }
+    return nullptr;
 }
 
-void ControlTable::create(QWidget* window, std::span<const Control> controls)
+void place(QWidget* widget, const ControlTable::Control& control, int top)
 {
-    for (const Control& control : controls) {
-        QWidget* container = window;
-        if (control.container)
-            container = window->findChild<QWidget*>(QString::fromLatin1(control.container));
-        const QString name = QString::fromLatin1(control.name);
+    constexpr int twipsPerPixel = platform::ui::ScaleUnits::twipsPerPixel;
+    QRect twips(control.left, top, control.width, control.height);
+    if (control.width == 0 && control.height == 0) {
+        widget->adjustSize();
+        twips.setSize(widget->size() * twipsPerPixel);
+    } else if (control.height == 0) {
+        // Word-wrapped at its width, as tall as its lines.
+        twips.setHeight(widget->heightForWidth(TwipsGeometry::toPixels(control.width)) * twipsPerPixel);
+    }
+    TwipsGeometry::place(widget, twips);
+}
+
+} // namespace
+
+void ControlTable::Target::fill(std::size_t index, QWidget* widget) const
+{
+    if (!m_fill)
+        return;
+    if (m_element >= 0)
+        index = static_cast<std::size_t>(m_element);
+    if (index < m_count)
+        m_fill(m_slots, index, widget);
+}
+
+void ControlTable::create(QWidget* window, std::span<const Control> controls, Naming naming)
+{
+    build(window, controls, -1, {}, naming);
+}
+
+void ControlTable::createElement(QWidget* window, std::span<const Control> controls, int index,
+                                 const QString& namePrefix, Naming naming)
+{
+    build(window, controls, index, namePrefix, naming);
+}
+
+void ControlTable::build(QWidget* window, std::span<const Control> controls, int copy, const QString& namePrefix,
+                         Naming naming)
+{
+    const auto indexed = [](const QString& name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); };
+    // The containers made so far, by name: a row's container stands above it.
+    QHash<QString, QWidget*> made;
+    const auto build = [&](const Control& control, QWidget* container, const QString& name, int element, int top) {
         const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
-        const QRect place(control.left, control.top, control.width, control.height);
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case Kind::Frame: {
-            auto* frame = new QGroupBox(caption, container);
-            makeWhite(frame);
-            widget = frame;
-            break;
+        bool placed = false;
+        QWidget* widget = newControl(window, control, container, name, caption, top, placed);
+        control.target.fill(static_cast<std::size_t>(std::max(element, 0)), widget);
+        if (!widget)
+            return;
+        made.insert(name, widget);
+        if (!placed) {
+            widget->setObjectName(name);
+            place(widget, control, top);
+        } else if (element >= 0) {
+            // A hover button of a control array knows its index, as its events report it.
+            static_cast<platform::ui::UserControl*>(widget)->setExtenderIndex(element);
         }
-        case Kind::Label:
-        case Kind::CentredLabel: {
-            auto* label = new QLabel(caption, container);
-            label->setWordWrap(true);
-            label->setAlignment(control.kind == Kind::CentredLabel ? Qt::AlignHCenter | Qt::AlignTop
-                                                                   : Qt::AlignLeft | Qt::AlignTop);
-            label->setAttribute(Qt::WA_TranslucentBackground);
-            widget = label;
-            break;
+        if (control.more.toolTip)
+            widget->setToolTip(QString::fromLatin1(control.more.toolTip));
+        if (const QString spokenName = accessibleName(control, caption, naming); !spokenName.isEmpty())
+            widget->setAccessibleName(namePrefix + spokenName);
+        if (control.more.hidden)
+            widget->hide();
+    };
+
+    for (const Control& control : controls) {
+        const QString name = QString::fromLatin1(control.target.name());
+        QWidget* container = window;
+        if (control.container) {
+            const QString containerName = QString::fromLatin1(control.container);
+            container = made.value(copy >= 0 ? indexed(containerName, copy) : containerName);
         }
-        case Kind::CheckBox: {
-            auto* box = new QCheckBox(caption, container);
-            // A box that stands in a frame's caption hides the frame's line under it.
-            makeWhite(box);
-            widget = box;
-            break;
+        const std::span<const int> tops = control.more.tops;
+        if (copy >= 0) {
+            const auto element = static_cast<std::size_t>(copy);
+            build(control, container, indexed(name, copy), copy, element < tops.size() ? tops[element] : control.top);
+        } else if (control.target.element() >= 0) {
+            build(control, container, indexed(name, control.target.element()), control.target.element(), control.top);
+        } else if (tops.empty()) {
+            build(control, container, name, -1, control.top);
+        } else {
+            for (std::size_t i = 0; i < tops.size(); ++i)
+                build(control, container, indexed(name, static_cast<int>(i)), static_cast<int>(i), tops[i]);
         }
-        case Kind::TextBox:
-        case Kind::PasswordBox: {
-            auto* box = new QLineEdit(container);
-            if (control.kind == Kind::PasswordBox) {
-                box->setEchoMode(QLineEdit::Password);
-                box->setAttribute(Qt::WA_InputMethodEnabled, false);
-            }
-            widget = box;
-            break;
-        }
-        case Kind::Button:
-        case Kind::PictureButton: {
-            platform::ui::PropertyBag bag = buttonProperties(caption);
-            if (control.kind == Kind::PictureButton)
-                addFolderPicture(bag);
-            auto* button = HoverCommandHost::create(container, name, bag, place);
-            if (button && !caption.isEmpty())
-                button->setAccessibleName(spoken(caption));
-            continue;
-        }
-        }
-        widget->setObjectName(name);
-        TwipsGeometry::place(widget, place);
-        if (!caption.isEmpty())
-            widget->setAccessibleName(spoken(caption));
     }
 }
 

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 
 #include "dialogs/ControlTable.h"
-#include "dialogs/DialogButton.h"
+#include "dialogs/WindowLook.h"
 #include "foundation/bkGeneral.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
@@ -33,35 +33,7 @@ constexpr const char* kDisclaimer =
     "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
     "severe civil and criminal penalties, and will be prosecuted to the maximum extent possible under law.";
 
-enum class Kind { PictureBox, Image, Label, CentredLabel, Link, WrappedLabel, Line, Button };
-
-QFont tahoma(bool underline = false)
-{
-    QFont font = ControlTable::tahoma();
-    font.setUnderline(underline);
-    return font;
-}
-
-void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
 } // namespace
-
-// One control as the window definition places it (twips within its container).
-struct frmAbout::Control {
-    const char* name;
-    Kind kind;
-    const char* container; // nullptr: the window
-    const char* caption;
-    int left;
-    int top;
-    int width; // 0 with height 0: sized to its caption
-    int height;
-};
 
 frmAbout::frmAbout(Surroundings surroundings, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -71,7 +43,7 @@ frmAbout::frmAbout(Surroundings surroundings, QWidget* owner)
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setFont(tahoma());
+    setFont(WindowLook::tahoma());
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
     createControls();
     platform::ui::DialogFocus::install(this);
@@ -85,103 +57,29 @@ frmAbout::~frmAbout()
 
 void frmAbout::createControls()
 {
-    static constexpr Control controls[] = {
-        // name, kind, container, caption, left, top, width, height
-        {"picLogo", Kind::PictureBox, nullptr, nullptr, 60, 60, 5610, 1140},
-        {"imgSweepNormal", Kind::Image, "picLogo", nullptr, 0, 0, 6645, 1095},
-        {"imgLogo", Kind::Image, "picLogo", nullptr, 3660, 0, 1875, 1095},
-        {"lblVersion", Kind::CentredLabel, nullptr, nullptr, 120, 1320, 5505, 240},
-        {"lblCopyright", Kind::CentredLabel, nullptr, nullptr, 120, 1680, 5505, 225},
-        {"picGraphic", Kind::PictureBox, nullptr, nullptr, 120, 2040, 5535, 1575},
-        {"lblDescription", Kind::WrappedLabel, "picGraphic", nullptr, 60, 60, 5355, 915},
-        {"lblSupportDesc", Kind::Label, "picGraphic", "Support Website:", 1140, 1020, 0, 0},
-        {"lblSupportWeb", Kind::Link, "picGraphic", SupportWebAddress, 2460, 1020, 0, 0},
-        {"lblSupportEmailDesc", Kind::Label, "picGraphic", "Support e-mail:", 1140, 1260, 0, 0},
-        {"lblSupportEmail", Kind::Link, "picGraphic", SupportEmailAddress, 2460, 1260, 0, 0},
-        {"Line1(1)", Kind::Line, nullptr, nullptr, 120, 3705, 5520, 15},
-        {"Line1(0)", Kind::Line, nullptr, nullptr, 120, 3720, 5520, 30},
-        {"lblDisclaimer", Kind::WrappedLabel, nullptr, kDisclaimer, 120, 3840, 3990, 0},
-        {"cmdOK", Kind::Button, nullptr, "OK", 4260, 3900, 1215, 375},
-        {"cmdSysInfo", Kind::Button, nullptr, "System Info", 4260, 4380, 1215, 375},
+    using Kind = ControlTable::Kind;
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        // member or name                 kind                 container     caption              left  top   width height  more
+        {KORVALE_MEMBER(picLogo),         Kind::PictureBox,    nullptr,      nullptr,             60,   60,   5610, 1140},
+        {KORVALE_MEMBER(imgSweepNormal),  Kind::Image,         "picLogo",    nullptr,             0,    0,    6645, 1095},
+        {KORVALE_MEMBER(imgLogo),         Kind::Image,         "picLogo",    nullptr,             3660, 0,    1875, 1095},
+        {KORVALE_MEMBER(lblVersion),      Kind::CentredLabel,  nullptr,      nullptr,             120,  1320, 5505, 240,    {.textColour = 0}},
+        {KORVALE_MEMBER(lblCopyright),    Kind::CentredLabel,  nullptr,      nullptr,             120,  1680, 5505, 225,    {.textColour = 0}},
+        {KORVALE_MEMBER(picGraphic),      Kind::PictureBox,    nullptr,      nullptr,             120,  2040, 5535, 1575},
+        {KORVALE_MEMBER(lblDescription),  Kind::WrappedLabel,  "picGraphic", nullptr,             60,   60,   5355, 915,    {.textColour = 0}},
+        {"lblSupportDesc",                Kind::Label,         "picGraphic", "Support Website:",  1140, 1020, 0,    0,      {.textColour = 0}},
+        {KORVALE_MEMBER(lblSupportWeb),   Kind::Link,          "picGraphic", SupportWebAddress,   2460, 1020, 0,    0},
+        {"lblSupportEmailDesc",           Kind::Label,         "picGraphic", "Support e-mail:",   1140, 1260, 0,    0,      {.textColour = 0}},
+        {KORVALE_MEMBER(lblSupportEmail), Kind::Link,          "picGraphic", SupportEmailAddress, 2460, 1260, 0,    0},
+        {KORVALE_ELEMENT(Line1, 1),       Kind::Line,          nullptr,      nullptr,             120,  3705, 5520, 15,     {.colour = 0x808080}},
+        {KORVALE_ELEMENT(Line1, 0),       Kind::Line,          nullptr,      nullptr,             120,  3720, 5520, 30,     {.colour = 0xFFFFFF}},
+        {KORVALE_MEMBER(lblDisclaimer),   Kind::WrappedLabel,  nullptr,      kDisclaimer,         120,  3840, 3990, 0,      {.textColour = 0}},
+        {KORVALE_MEMBER(cmdOK),           Kind::Button,        nullptr,      "OK",                4260, 3900, 1215, 375},
+        {KORVALE_MEMBER(cmdSysInfo),      Kind::Button,        nullptr,      "System Info",       4260, 4380, 1215, 375},
     };
-    for (const Control& control : controls) {
-        QWidget* container = control.container ? findChild<QWidget*>(QString::fromLatin1(control.container)) : this;
-        const QString name = QString::fromLatin1(control.name);
-        const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
-        QRect place(control.left, control.top, control.width, control.height);
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case Kind::PictureBox:
-        case Kind::Image: {
-            auto* box = new QLabel(container);
-            box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            widget = box;
-            break;
-        }
-        case Kind::Label:
-        case Kind::CentredLabel:
-        case Kind::WrappedLabel: {
-            auto* label = new QLabel(caption, container);
-            label->setAlignment(control.kind == Kind::CentredLabel ? Qt::AlignHCenter | Qt::AlignTop
-                                                                   : Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(control.kind == Kind::WrappedLabel);
-            setColour(label, QPalette::WindowText, Qt::black);
-            widget = label;
-            break;
-        }
-        case Kind::Link: {
-            auto* link = new QLabel(caption, container);
-            link->setFont(tahoma(true));
-            setColour(link, QPalette::WindowText, Qt::blue);
-            link->setCursor(Qt::PointingHandCursor);
-            link->setFocusPolicy(Qt::StrongFocus); // Space follows the link
-            link->installEventFilter(this);
-            widget = link;
-            break;
-        }
-        case Kind::Line: {
-            auto* line = new QFrame(container);
-            line->setAutoFillBackground(true);
-            setColour(line, QPalette::Window, name == QLatin1String("Line1(1)") ? QColor(0x80, 0x80, 0x80) : Qt::white);
-            widget = line;
-            break;
-        }
-        case Kind::Button:
-            widget = createDialogButton(container, name, caption, place);
-            break;
-        }
-        if (!widget)
-            continue;
-        widget->setObjectName(name);
-        if (!caption.isEmpty())
-            widget->setAccessibleName(caption);
-        if (control.width == 0 && control.height == 0) {
-            widget->adjustSize();
-            place.setSize(widget->size() * 15);
-        } else if (control.height == 0) {
-            // Word-wrapped at its width, as tall as its lines.
-            place.setHeight(static_cast<QLabel*>(widget)->heightForWidth(TwipsGeometry::toPixels(control.width)) * 15);
-        }
-        TwipsGeometry::place(widget, place);
-    }
-
-    const auto bind = [this]<typename T>(T*& slot, const char* name) {
-        slot = findChild<T*>(QString::fromLatin1(name));
-    };
-    bind(picLogo, "picLogo");
-    bind(imgSweepNormal, "imgSweepNormal");
-    bind(imgLogo, "imgLogo");
-    bind(lblVersion, "lblVersion");
-    bind(lblCopyright, "lblCopyright");
-    bind(picGraphic, "picGraphic");
-    bind(lblDescription, "lblDescription");
-    bind(lblSupportWeb, "lblSupportWeb");
-    bind(lblSupportEmail, "lblSupportEmail");
-    bind(lblDisclaimer, "lblDisclaimer");
-    bind(Line1[0], "Line1(0)");
-    bind(Line1[1], "Line1(1)");
-    bind(cmdOK, "cmdOK");
-    bind(cmdSysInfo, "cmdSysInfo");
+    // clang-format on
+    ControlTable::create(this, controls, ControlTable::Naming::Caption);
 
     picLogo->setAccessibleName(QStringLiteral("Banner"));
     picLogo->setFocusPolicy(Qt::StrongFocus); // Space plays the sound, as a click does

@@ -73,7 +73,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Control;
     void createControls();
     void Form_Load();
     void picLogo_Click();

@@ -10,8 +10,8 @@
 #include <QShowEvent>
 
 #include "dialogs/ControlTable.h"
-#include "dialogs/DialogButton.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/WindowLook.h"
 #include "foundation/modDebug.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/Environment.h"
@@ -32,6 +32,9 @@ namespace {
 constexpr const char* kNoProducts = "<No Brenmark Products found in default installation locations>";
 constexpr const char* kWaitCaption = "Wait for this program to end before executing the next action ";
 constexpr const char* kCommandLineCaption = "Additional Command Line Options:";
+constexpr const char* kCaption =
+    "After the Tests have successfully completed, Korvale will automatically run the Application or Program "
+    "specified below. You can also specify additional Command Line Options if nescecssary.";
 
 QString fromStd(const std::string& text)
 {
@@ -75,8 +78,8 @@ frmAction::frmAction(QWidget* owner, std::filesystem::path productFile)
     setObjectName(QStringLiteral("frmAction"));
     setWindowTitle(QStringLiteral("Action Configuration"));
     setModal(true);
-    setFont(ControlTable::tahoma());
-    ControlTable::makeWhite(this);
+    setFont(WindowLook::tahoma());
+    WindowLook::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(7410), TwipsGeometry::toPixels(5820));
     createControls();
     platform::ui::DialogFocus::install(this);
@@ -91,87 +94,48 @@ std::filesystem::path frmAction::defaultProductFile()
 
 void frmAction::createControls()
 {
-    // Created in tab order: the product panel, the external program's panel, then OK and Cancel.
-    const auto label = [this](const QString& name, const QString& text, QRect place) {
-        auto* widget = new QLabel(text, this);
-        widget->setObjectName(name);
-        TwipsGeometry::place(widget, place);
-        return widget;
+    using Kind = ControlTable::Kind;
+    // In tab order: the product panel, the external program's panel, then OK and Cancel.
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        // member                               kind                container caption                            left  top   width height  more
+        {KORVALE_MEMBER(lblCaption),            Kind::WrappedLabel, nullptr,  kCaption,                           240,  120,  6930, 615},
+        {KORVALE_MEMBER(picBrenmark),           Kind::Label,        nullptr,  nullptr,                            240,  900,  480,  480,    {.name = "Brenmark Application"}},
+        {KORVALE_MEMBER(optBRKProduct),         Kind::Option,       nullptr,  "Brenmark Application ",            840,  870,  4000, 255},
+        {KORVALE_MEMBER(cboBRKProduct),         Kind::DropDown,     nullptr,  nullptr,                            1080, 1170, 6090, 315,    {.name = "Brenmark Application"}},
+        {KORVALE_ELEMENT(lblCommandLineDesc, 0), Kind::Label,       nullptr,  kCommandLineCaption,                1080, 1590, 4000, 195},
+        {KORVALE_ELEMENT(txtCommandLine, 0),    Kind::TextBox,      nullptr,  nullptr,                            1080, 1830, 6090, 285,    {.name = "Brenmark Application Command Line Options"}},
+        {KORVALE_ELEMENT(chkWaitForEnd, 0),     Kind::CheckBox,     nullptr,  kWaitCaption,                       1080, 2190, 6090, 255,    {.transparent = true}},
+        {KORVALE_MEMBER(picApplication),        Kind::Label,        nullptr,  nullptr,                            240,  2730, 480,  480,    {.name = "External Program"}},
+        {KORVALE_MEMBER(optOther),              Kind::Option,       nullptr,  "External Program or Batch script", 840,  2700, 4000, 255},
+        {KORVALE_MEMBER(lblActionName),         Kind::Label,        nullptr,  "Program Title:",                   1080, 3045, 1395, 195},
+        {KORVALE_MEMBER(txtOtherName),          Kind::TextBox,      nullptr,  nullptr,                            2520, 3000, 4650, 285,    {.name = "Program Title"}},
+        {KORVALE_MEMBER(lblActionPath),         Kind::Label,        nullptr,  "Program Location:",                1080, 3405, 1395, 195},
+        {KORVALE_MEMBER(txtOtherPath),          Kind::TextBox,      nullptr,  nullptr,                            2520, 3360, 4230, 285,    {.name = "Program Location"}},
+        {KORVALE_MEMBER(cmdOtherBrowse),        Kind::PictureButton, nullptr, nullptr,                            6795, 3330, 375,  345,    {.name = "Browse for the program", .toolTip = "Browse for the program"}},
+        {KORVALE_ELEMENT(lblCommandLineDesc, 1), Kind::Label,       nullptr,  kCommandLineCaption,                1080, 3780, 4000, 195},
+        {KORVALE_ELEMENT(txtCommandLine, 1),    Kind::TextBox,      nullptr,  nullptr,                            1080, 4020, 6090, 285,    {.name = "External Program Command Line Options"}},
+        {KORVALE_ELEMENT(chkWaitForEnd, 1),     Kind::CheckBox,     nullptr,  kWaitCaption,                       1080, 4380, 6090, 255,    {.transparent = true}},
+        {KORVALE_MEMBER(cmdOk),                 Kind::Button,       nullptr,  "OK",                               4560, 5280, 1215, 375,    {.name = "OK"}},
+        {KORVALE_MEMBER(cmdCancel),             Kind::Button,       nullptr,  "Cancel",                           5955, 5280, 1215, 375,    {.name = "Cancel"}},
     };
-    const auto textBox = [this](const QString& name, QRect place, QLabel* buddy) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(name);
-        TwipsGeometry::place(box, place);
-        buddy->setBuddy(box);
-        box->setAccessibleName(buddy->text().remove(QLatin1Char(':')));
+    // clang-format on
+    ControlTable::create(this, controls, ControlTable::Naming::None);
+
+    picBrenmark->setPixmap(picture(true));
+    picApplication->setPixmap(picture(false));
+    for (const auto& [label, box] :
+         {std::pair{lblCommandLineDesc[0], txtCommandLine[0]}, std::pair{lblActionName, txtOtherName},
+          std::pair{lblActionPath, txtOtherPath}, std::pair{lblCommandLineDesc[1], txtCommandLine[1]}}) {
+        label->setBuddy(box);
         box->installEventFilter(this);
         platform::ui::TextBoxFilter::attach(box, platform::ui::TextBoxFilter::Accept::Anything);
-        return box;
-    };
-    const auto checkBox = [this](const QString& name, QRect place) {
-        auto* box = new QCheckBox(QString::fromLatin1(kWaitCaption), this);
-        box->setObjectName(name);
-        TwipsGeometry::place(box, place);
-        return box;
-    };
-
-    lblCaption = label(QStringLiteral("lblCaption"),
-                       QStringLiteral("After the Tests have successfully completed, Korvale will automatically run "
-                                      "the Application or Program specified below. You can also specify additional "
-                                      "Command Line Options if nescecssary."),
-                       {240, 120, 6930, 615});
-    lblCaption->setWordWrap(true);
-    lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    picBrenmark = label(QStringLiteral("picBrenmark"), {}, {240, 900, 480, 480});
-    picBrenmark->setPixmap(picture(true));
-    optBRKProduct = new QRadioButton(QStringLiteral("Brenmark Application "), this);
-    optBRKProduct->setObjectName(QStringLiteral("optBRKProduct"));
-    TwipsGeometry::place(optBRKProduct, 840, 870, 4000, 255);
-    cboBRKProduct = new QComboBox(this);
-    cboBRKProduct->setObjectName(QStringLiteral("cboBRKProduct"));
-    cboBRKProduct->setAccessibleName(QStringLiteral("Brenmark Application"));
-    TwipsGeometry::place(cboBRKProduct, 1080, 1170, 6090, 315);
-    platform::ui::DropDownKeys::install(cboBRKProduct);
-    lblCommandLineDesc[0] = label(QStringLiteral("lblCommandLineDesc(0)"), QString::fromLatin1(kCommandLineCaption),
-                                  {1080, 1590, 4000, 195});
-    txtCommandLine[0] = textBox(QStringLiteral("txtCommandLine(0)"), {1080, 1830, 6090, 285}, lblCommandLineDesc[0]);
-    chkWaitForEnd[0] = checkBox(QStringLiteral("chkWaitForEnd(0)"), {1080, 2190, 6090, 255});
-
-    picApplication = label(QStringLiteral("picApplication"), {}, {240, 2730, 480, 480});
-    picApplication->setPixmap(picture(false));
-    optOther = new QRadioButton(QStringLiteral("External Program or Batch script"), this);
-    optOther->setObjectName(QStringLiteral("optOther"));
-    TwipsGeometry::place(optOther, 840, 2700, 4000, 255);
-    lblActionName = label(QStringLiteral("lblActionName"), QStringLiteral("Program Title:"), {1080, 3045, 1395, 195});
-    txtOtherName = textBox(QStringLiteral("txtOtherName"), {2520, 3000, 4650, 285}, lblActionName);
-    lblActionPath =
-        label(QStringLiteral("lblActionPath"), QStringLiteral("Program Location:"), {1080, 3405, 1395, 195});
-    txtOtherPath = textBox(QStringLiteral("txtOtherPath"), {2520, 3360, 4230, 285}, lblActionPath);
-    platform::ui::PropertyBag browse = HoverCommandHost::commonProperties();
-    browse.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
-    browse.writeProperty(QStringLiteral("Caption"), QString());
-    ControlTable::addFolderPicture(browse);
-    cmdOtherBrowse = HoverCommandHost::create(this, QStringLiteral("cmdOtherBrowse"), browse, {6795, 3330, 375, 345});
-    if (cmdOtherBrowse) {
-        cmdOtherBrowse->setAccessibleName(QStringLiteral("Browse for the program"));
-        cmdOtherBrowse->setToolTip(QStringLiteral("Browse for the program"));
     }
-    lblCommandLineDesc[1] = label(QStringLiteral("lblCommandLineDesc(1)"), QString::fromLatin1(kCommandLineCaption),
-                                  {1080, 3780, 4000, 195});
-    txtCommandLine[1] = textBox(QStringLiteral("txtCommandLine(1)"), {1080, 4020, 6090, 285}, lblCommandLineDesc[1]);
-    chkWaitForEnd[1] = checkBox(QStringLiteral("chkWaitForEnd(1)"), {1080, 4380, 6090, 255});
-    // The two panels share captions; their names say which panel they belong to.
-    txtCommandLine[0]->setAccessibleName(QStringLiteral("Brenmark Application Command Line Options"));
-    txtCommandLine[1]->setAccessibleName(QStringLiteral("External Program Command Line Options"));
+    platform::ui::DropDownKeys::install(cboBRKProduct);
+    // The two panels share a caption; their names say which panel they belong to.
     chkWaitForEnd[0]->setAccessibleName(QStringLiteral("Brenmark Application: ") + QString::fromLatin1(kWaitCaption));
     chkWaitForEnd[1]->setAccessibleName(QStringLiteral("External Program: ") + QString::fromLatin1(kWaitCaption));
-    picBrenmark->setAccessibleName(QStringLiteral("Brenmark Application"));
-    picApplication->setAccessibleName(QStringLiteral("External Program"));
 
-    cmdOk = createDialogButton(this, QStringLiteral("cmdOk"), QStringLiteral("OK"), {4560, 5280, 1215, 375});
-    cmdCancel =
-        createDialogButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), {5955, 5280, 1215, 375});
     if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
         ok->setDefault(true);
     if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))

@@ -8,6 +8,7 @@
 
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/WindowLook.h"
 #include "foundation/LeadingNumber.h"
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -29,6 +30,10 @@ using Kind = ControlTable::Kind;
 
 namespace {
 
+constexpr const char* kNotSetUp =
+    "It has been detected that this PC is not setup to automatically logon to Windows(tm) when it starts. If "
+    "this is because you are using a Novell logon client then you can ignore this message.  Otherwise please "
+    "enter the details below.";
 constexpr const char* kLogonAideKey = "SOFTWARE\\Brenmark\\Utils\\LogonAide";
 
 std::string winlogon(const char* valueName)
@@ -91,42 +96,26 @@ frmAutoLogon::frmAutoLogon(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmAutoLogon"));
     setWindowTitle(QStringLiteral("Windows Automatic Logon"));
-    setFont(ControlTable::tahoma());
-    ControlTable::makeWhite(this);
+    setFont(WindowLook::tahoma());
+    WindowLook::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(4845), TwipsGeometry::toPixels(3195));
 
-    static constexpr ControlTable::Control controls[] = {
-        {"Label1", Kind::CentredLabel, nullptr,
-         "It has been detected that this PC is not setup to automatically logon to Windows(tm) when it starts. If "
-         "this is because you are using a Novell logon client then you can ignore this message.  Otherwise please "
-         "enter the details below.",
-         120, 120, 4605, 915},
-        {"fraAccount", Kind::Frame, nullptr, nullptr, 120, 1110, 4605, 1455},
-        {"chkAutomaticLogon", Kind::CheckBox, nullptr, "Automatically Logon", 240, 1110, 2055, 195},
-        {"Label2", Kind::Label, "fraAccount", "Username:", 120, 375, 975, 195},
-        {"txtUsername", Kind::TextBox, "fraAccount", nullptr, 1200, 330, 3255, 285},
-        {"Label3", Kind::Label, "fraAccount", "Password:", 120, 735, 975, 195},
-        {"txtPassword", Kind::PasswordBox, "fraAccount", nullptr, 1200, 690, 3255, 285},
-        {"lblDomainDesc", Kind::Label, "fraAccount", "Domain:", 120, 1095, 975, 195},
-        {"txtDomain", Kind::TextBox, "fraAccount", nullptr, 1200, 1050, 3255, 285},
-        {"chkShowAgain", Kind::CheckBox, nullptr, "Don't show this window again ", 120, 2700, 2775, 255},
-        {"cmdOk", Kind::Button, nullptr, "OK", 3510, 2700, 1215, 375},
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        {KORVALE_MEMBER(Label1),            Kind::CentredLabel, nullptr,      kNotSetUp,                       120,  120,  4605, 915},
+        {KORVALE_MEMBER(fraAccount),        Kind::Frame,        nullptr,      nullptr,                         120,  1110, 4605, 1455},
+        {KORVALE_MEMBER(chkAutomaticLogon), Kind::CheckBox,     nullptr,      "Automatically Logon",           240,  1110, 2055, 195},
+        {KORVALE_MEMBER(Label2),            Kind::WrappedLabel, "fraAccount", "Username:",                     120,  375,  975,  195},
+        {KORVALE_MEMBER(txtUsername),       Kind::TextBox,      "fraAccount", nullptr,                         1200, 330,  3255, 285},
+        {KORVALE_MEMBER(Label3),            Kind::WrappedLabel, "fraAccount", "Password:",                     120,  735,  975,  195},
+        {KORVALE_MEMBER(txtPassword),       Kind::PasswordBox,  "fraAccount", nullptr,                         1200, 690,  3255, 285},
+        {KORVALE_MEMBER(lblDomainDesc),     Kind::WrappedLabel, "fraAccount", "Domain:",                       120,  1095, 975,  195},
+        {KORVALE_MEMBER(txtDomain),         Kind::TextBox,      "fraAccount", nullptr,                         1200, 1050, 3255, 285},
+        {KORVALE_MEMBER(chkShowAgain),      Kind::CheckBox,     nullptr,      "Don't show this window again ", 120,  2700, 2775, 255},
+        {KORVALE_MEMBER(cmdOk),             Kind::Button,       nullptr,      "OK",                            3510, 2700, 1215, 375},
     };
+    // clang-format on
     ControlTable::create(this, controls);
-    const auto find = [this]<typename T>(T*& field, const char* name) {
-        field = findChild<T*>(QString::fromLatin1(name));
-    };
-    find(Label1, "Label1");
-    find(chkAutomaticLogon, "chkAutomaticLogon");
-    find(fraAccount, "fraAccount");
-    find(Label2, "Label2");
-    find(txtUsername, "txtUsername");
-    find(Label3, "Label3");
-    find(txtPassword, "txtPassword");
-    find(lblDomainDesc, "lblDomainDesc");
-    find(txtDomain, "txtDomain");
-    find(chkShowAgain, "chkShowAgain");
-    find(cmdOk, "cmdOk");
 
     fraAccount->setAccessibleName(QStringLiteral("Automatic logon account"));
     txtDomain->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -7,6 +7,7 @@
 
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/WindowLook.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DialogFocus.h"
@@ -25,24 +26,20 @@ frmChangePassword::frmChangePassword(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmChangePassword"));
     setWindowTitle(QStringLiteral("Change Password"));
-    setFont(ControlTable::tahoma());
+    setFont(WindowLook::tahoma());
     setFixedSize(TwipsGeometry::toPixels(4725), TwipsGeometry::toPixels(1590));
 
-    static constexpr ControlTable::Control controls[] = {
-        {"lblNewPasswordDesc", Kind::Label, nullptr, "&New password:", 120, 195, 1935, 195},
-        {"txtNewPassword", Kind::PasswordBox, nullptr, nullptr, 2160, 150, 2445, 285},
-        {"lblReNewPasswordDesc", Kind::Label, nullptr, "&Confirm new password:", 120, 555, 1935, 195},
-        {"txtReNewPassword", Kind::PasswordBox, nullptr, nullptr, 2160, 510, 2445, 285},
-        {"cmdOk", Kind::Button, nullptr, "OK", 2040, 1080, 1215, 375},
-        {"cmdCancel", Kind::Button, nullptr, "Cancel", 3390, 1080, 1215, 375},
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        {KORVALE_MEMBER(lblNewPasswordDesc),   Kind::WrappedLabel, nullptr, "&New password:",         120,  195,  1935, 195},
+        {KORVALE_MEMBER(txtNewPassword),       Kind::PasswordBox,  nullptr, nullptr,                  2160, 150,  2445, 285},
+        {KORVALE_MEMBER(lblReNewPasswordDesc), Kind::WrappedLabel, nullptr, "&Confirm new password:", 120,  555,  1935, 195},
+        {KORVALE_MEMBER(txtReNewPassword),     Kind::PasswordBox,  nullptr, nullptr,                  2160, 510,  2445, 285},
+        {KORVALE_MEMBER(cmdOk),                Kind::Button,       nullptr, "OK",                     2040, 1080, 1215, 375},
+        {KORVALE_MEMBER(cmdCancel),            Kind::Button,       nullptr, "Cancel",                 3390, 1080, 1215, 375},
     };
+    // clang-format on
     ControlTable::create(this, controls);
-    lblNewPasswordDesc = findChild<QLabel*>(QStringLiteral("lblNewPasswordDesc"));
-    txtNewPassword = findChild<QLineEdit*>(QStringLiteral("txtNewPassword"));
-    lblReNewPasswordDesc = findChild<QLabel*>(QStringLiteral("lblReNewPasswordDesc"));
-    txtReNewPassword = findChild<QLineEdit*>(QStringLiteral("txtReNewPassword"));
-    cmdOk = findChild<QWidget*>(QStringLiteral("cmdOk"));
-    cmdCancel = findChild<QWidget*>(QStringLiteral("cmdCancel"));
 
     lblNewPasswordDesc->setBuddy(txtNewPassword);
     lblReNewPasswordDesc->setBuddy(txtReNewPassword);

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "dialogs/ControlTable.h"
-#include "dialogs/DialogButton.h"
+#include "dialogs/WindowLook.h"
 #include "foundation/LeadingNumber.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/ui/DialogFocus.h"
@@ -32,8 +32,6 @@ constexpr int kClientWidthTwips = 2925;
 constexpr int kClientHeightTwips = 3105;
 const QDate kDayZero(1899, 12, 30);
 
-enum class Kind { MonthCalendar, Label, TimePicker, TextBox, ReadOnlyTextBox, Button };
-
 std::int32_t serialOf(const QDate& date)
 {
     return static_cast<std::int32_t>(kDayZero.daysTo(date));
@@ -48,18 +46,6 @@ QDateTime dateTimeOf(bkUtilLib::OleDate date)
 
 } // namespace
 
-// One control as the window definition places it (twips).
-struct frmDatePicker::Control {
-    const char* name;
-    Kind kind;
-    const char* caption;
-    int left;
-    int top;
-    int width;
-    int height;
-    bool visible = true;
-};
-
 frmDatePicker::frmDatePicker(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
@@ -67,7 +53,7 @@ frmDatePicker::frmDatePicker(QWidget* parent)
     setObjectName(QStringLiteral("frmDatePicker"));
     setWindowTitle(QStringLiteral("Select Date"));
     setAccessibleName(windowTitle());
-    ControlTable::makeWhite(this);
+    WindowLook::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
     createControls();
 }
@@ -76,57 +62,20 @@ frmDatePicker::~frmDatePicker() = default;
 
 void frmDatePicker::createControls()
 {
-    static constexpr Control controls[] = {
-        // name, kind, caption, left, top, width, height [, visible]
-        {"MonthView1", Kind::MonthCalendar, nullptr, 120, 120, 2640, 2310},
-        {"lblTimeDesc", Kind::Label, "Time:", 180, 2700, 390, 195},
-        {"dtTime", Kind::TimePicker, nullptr, 720, 2640, 1035, 315},
-        {"txtHours", Kind::TextBox, "00", 720, 2640, 285, 315, false},
-        {"txtHoursMins", Kind::ReadOnlyTextBox, ":00", 1020, 2640, 315, 315, false},
-        {"cmdOK", Kind::Button, "OK", 1800, 2640, 975, 375},
+    using Kind = ControlTable::Kind;
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        // member                      kind                 container caption  left  top   width height  more
+        {KORVALE_MEMBER(MonthView1),   Kind::MonthCalendar, nullptr,  nullptr, 120,  120,  2640, 2310,   {.name = "Day"}},
+        {KORVALE_MEMBER(lblTimeDesc),  Kind::Label,         nullptr,  "Time:", 180,  2700, 390,  195},
+        {KORVALE_MEMBER(dtTime),       Kind::TimePicker,    nullptr,  nullptr, 720,  2640, 1035, 315,    {.name = "Time of day"}},
+        {KORVALE_MEMBER(txtHours),     Kind::TextBox,       nullptr,  "00",    720,  2640, 285,  315,    {.hidden = true, .name = "Hour"}},
+        {KORVALE_MEMBER(txtHoursMins), Kind::TextBox,       nullptr,  ":00",   1020, 2640, 315,  315,    {.hidden = true, .readOnly = true, .noFocus = true, .name = "Minutes"}},
+        {KORVALE_MEMBER(cmdOK),        Kind::Button,        nullptr,  "OK",    1800, 2640, 975,  375,    {.name = "OK"}},
     };
-    for (const Control& control : controls) {
-        const QString name = QString::fromLatin1(control.name);
-        const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
-        const QRect place(control.left, control.top, control.width, control.height);
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case Kind::MonthCalendar:
-            widget = MonthView1 = new QCalendarWidget(this);
-            MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-            // The designed width leaves room for one letter per day name.
-            MonthView1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-            MonthView1->setAccessibleName(QStringLiteral("Day"));
-            break;
-        case Kind::Label:
-            widget = lblTimeDesc = new QLabel(caption, this);
-            break;
-        case Kind::TimePicker:
-            widget = dtTime = new QTimeEdit(this);
-            dtTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-            dtTime->setAccessibleName(QStringLiteral("Time of day"));
-            break;
-        case Kind::TextBox:
-            widget = txtHours = new QLineEdit(caption, this);
-            platform::ui::TextBoxFilter::attach(txtHours, platform::ui::TextBoxFilter::Accept::Digits, 2);
-            txtHours->setAccessibleName(QStringLiteral("Hour"));
-            break;
-        case Kind::ReadOnlyTextBox:
-            widget = txtHoursMins = new QLineEdit(caption, this);
-            txtHoursMins->setReadOnly(true);
-            txtHoursMins->setFocusPolicy(Qt::NoFocus);
-            txtHoursMins->setAccessibleName(QStringLiteral("Minutes"));
-            break;
-        case Kind::Button:
-            widget = cmdOK = createDialogButton(this, name, caption, place);
-            break;
-        }
-        if (!widget)
-            continue;
-        widget->setObjectName(name);
-        TwipsGeometry::place(widget, place);
-        widget->setVisible(control.visible);
-    }
+    // clang-format on
+    ControlTable::create(this, controls, ControlTable::Naming::None);
+    platform::ui::TextBoxFilter::attach(txtHours, platform::ui::TextBoxFilter::Accept::Digits, 2);
     if (lblTimeDesc)
         lblTimeDesc->setBuddy(dtTime);
 

@@ -51,7 +51,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Control;
     void createControls();
     void cmdOK_Click();
     void cancel();

@@ -13,6 +13,7 @@
 
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/WindowLook.h"
 #include "platform/ui/DialogFocus.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
@@ -33,51 +34,30 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner)
                          | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmGoodInputBox"));
-    setFont(ControlTable::tahoma());
-    ControlTable::makeWhite(this);
+    setFont(WindowLook::tahoma());
+    WindowLook::makeWhite(this);
 
-    lblCaption = new QLabel(this);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblCaption->setWordWrap(true);
-    lblCaption->setAttribute(Qt::WA_TranslucentBackground);
-    lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TwipsGeometry::place(lblCaption, 180, 120, 3075, 195);
-
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(9.75);
-    Text1->setFont(arial);
-    TwipsGeometry::place(Text1, 180, 1200, 3075, 345);
+    using Kind = ControlTable::Kind;
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        // member                         kind                container caption  left  top   width  height  more
+        {KORVALE_MEMBER(lblCaption),      Kind::WrappedLabel, nullptr,  nullptr, 180,  120,  3075,  195},
+        {KORVALE_MEMBER(Text1),           Kind::TextBox,      nullptr,  nullptr, 180,  1200, 3075,  345,    {.family = "Arial", .points = 9.75}},
+        // The lists take the text box's place when the caller asks for a list.
+        {KORVALE_MEMBER(comboCombo),      Kind::DropDown,     nullptr,  nullptr, 180,  1200, 3075,  315,    {.hidden = true, .editable = true}},
+        {KORVALE_MEMBER(comboList),       Kind::DropDown,     nullptr,  nullptr, 180,  1200, 3075,  315,    {.hidden = true}},
+        {KORVALE_MEMBER(comboSortedList), Kind::DropDown,     nullptr,  nullptr, 180,  1200, 3075,  315,    {.hidden = true}},
+        {KORVALE_MEMBER(listMulti),       Kind::List,         nullptr,  nullptr, 180,  1200, 3075,  315,    {.hidden = true, .multiSelect = true}},
+        {KORVALE_MEMBER(listMultiNonSel), Kind::List,         nullptr,  nullptr, 180,  1200, 3075,  315,    {.hidden = true}},
+        {KORVALE_MEMBER(CancelL),         Kind::Label,        nullptr,  "1",     0,    0,    0,     0,      {.hidden = true}},
+        {KORVALE_MEMBER(TLength),         Kind::Label,        nullptr,  nullptr, 0,    0,    0,     0,      {.hidden = true}},
+        {KORVALE_MEMBER(cmdCancel),       Kind::Button,       nullptr,  "Cancel", 180, 1605, 1215,  375},
+        {KORVALE_MEMBER(cmdOk),           Kind::Button,       nullptr,  "OK",    2040, 1605, 1215,  375},
+    };
+    // clang-format on
+    ControlTable::create(this, controls, ControlTable::Naming::None);
     Text1->installEventFilter(this);
 
-    const auto hiddenList = [this](auto* list, const char* name) {
-        list->setObjectName(QString::fromLatin1(name));
-        TwipsGeometry::place(list, 180, 1200, 3075, 315);
-        list->hide();
-        return list;
-    };
-    comboCombo = hiddenList(new QComboBox(this), "comboCombo");
-    comboCombo->setEditable(true);
-    comboList = hiddenList(new QComboBox(this), "comboList");
-    comboSortedList = hiddenList(new QComboBox(this), "comboSortedList");
-    listMulti = hiddenList(new QListWidget(this), "listMulti");
-    listMulti->setSelectionMode(QAbstractItemView::MultiSelection);
-    listMultiNonSel = hiddenList(new QListWidget(this), "listMultiNonSel");
-
-    CancelL = new QLabel(QStringLiteral("1"), this);
-    CancelL->setObjectName(QStringLiteral("CancelL"));
-    CancelL->hide();
-    TLength = new QLabel(this);
-    TLength->setObjectName(QStringLiteral("TLength"));
-    TLength->hide();
-
-    cmdCancel =
-        HoverCommandHost::create(this, QStringLiteral("cmdCancel"),
-                                 ControlTable::buttonProperties(QStringLiteral("Cancel")), QRect(180, 1605, 1215, 375));
-    cmdOk =
-        HoverCommandHost::create(this, QStringLiteral("cmdOk"), ControlTable::buttonProperties(QStringLiteral("OK")),
-                                 QRect(2040, 1605, 1215, 375));
     if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
         ok->setDefault(true);
     if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))

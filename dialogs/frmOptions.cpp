@@ -10,6 +10,7 @@
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
 #include "dialogs/SettingsSaveFailure.h"
+#include "dialogs/WindowLook.h"
 #include "dialogs/frmAutoLogon.h"
 #include "dialogs/frmChangePassword.h"
 #include "foundation/CSettings.h"
@@ -54,54 +55,33 @@ frmOptions::frmOptions(QWidget* owner, LogonToolLauncher launchLogonAide)
     setWindowTitle(QStringLiteral("Korvale Options"));
     if (owner)
         setWindowIcon(owner->windowIcon());
-    setFont(ControlTable::tahoma());
-    ControlTable::makeWhite(this);
+    setFont(WindowLook::tahoma());
+    WindowLook::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(5445), TwipsGeometry::toPixels(5370));
 
-    static constexpr ControlTable::Control controls[] = {
-        {"fraAltSequence", Kind::Frame, nullptr, "Alternate Sequence ", 120, 120, 5205, 735},
-        {"lblAltDelay", Kind::Label, "fraAltSequence", "Delay before using the Alternate Sequence :", 120, 345, 3255,
-         195},
-        {"txtAltDelay", Kind::TextBox, "fraAltSequence", nullptr, 3420, 300, 615, 285},
-        {"lblAltDelaySecs", Kind::Label, "fraAltSequence", "seconds ", 4110, 345, 735, 195},
-        {"fraPassword", Kind::Frame, nullptr, nullptr, 120, 975, 5205, 1095},
-        {"chkPassword", Kind::CheckBox, nullptr, "Password Protect Settings ", 240, 975, 2535, 195},
-        {"lblNoPassword", Kind::Label, "fraPassword", "You have not yet set a Password", 120, 450, 3255, 195},
-        {"lblPasswordSet", Kind::Label, "fraPassword", "You have set a password ", 120, 450, 3255, 195},
-        {"cmdPassword", Kind::Button, "fraPassword", "Change Password", 3570, 360, 1455, 375},
-        {"fraLogging", Kind::Frame, nullptr, "Logging", 120, 2190, 5205, 1095},
-        {"lblLogPath", Kind::Label, "fraLogging", "Store Log files in this folder:", 120, 300, 3255, 195},
-        {"txtLogPath", Kind::TextBox, "fraLogging", nullptr, 120, 600, 4455, 285},
-        {"cmdBrowseLogs", Kind::PictureButton, "fraLogging", nullptr, 4650, 555, 375, 375},
-        {"fraAutoLogon", Kind::Frame, nullptr, "Automatic Logon Settings:", 120, 3405, 5205, 1335},
-        {"lblAutoLogon", Kind::Label, "fraAutoLogon",
-         "This computer is not configured to automatically Logon to Windows", 120, 330, 3735, 855},
-        {"cmdAutoLogon", Kind::Button, "fraAutoLogon", "Change ", 3960, 570, 1095, 375},
-        {"cmdOk", Kind::Button, nullptr, "OK", 2820, 4860, 1215, 375},
-        {"cmdCancel", Kind::Button, nullptr, "Cancel", 4110, 4860, 1215, 375},
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        {KORVALE_MEMBER(fraAltSequence),  Kind::Frame,         nullptr,          "Alternate Sequence ",                                               120,  120,  5205, 735},
+        {KORVALE_MEMBER(lblAltDelay),     Kind::WrappedLabel,  "fraAltSequence", "Delay before using the Alternate Sequence :",                       120,  345,  3255, 195},
+        {KORVALE_MEMBER(txtAltDelay),     Kind::TextBox,       "fraAltSequence", nullptr,                                                             3420, 300,  615,  285},
+        {KORVALE_MEMBER(lblAltDelaySecs), Kind::WrappedLabel,  "fraAltSequence", "seconds ",                                                          4110, 345,  735,  195},
+        {KORVALE_MEMBER(fraPassword),     Kind::Frame,         nullptr,          nullptr,                                                             120,  975,  5205, 1095},
+        {KORVALE_MEMBER(chkPassword),     Kind::CheckBox,      nullptr,          "Password Protect Settings ",                                        240,  975,  2535, 195},
+        {KORVALE_MEMBER(lblNoPassword),   Kind::WrappedLabel,  "fraPassword",    "You have not yet set a Password",                                   120,  450,  3255, 195},
+        {KORVALE_MEMBER(lblPasswordSet),  Kind::WrappedLabel,  "fraPassword",    "You have set a password ",                                          120,  450,  3255, 195},
+        {KORVALE_MEMBER(cmdPassword),     Kind::Button,        "fraPassword",    "Change Password",                                                   3570, 360,  1455, 375},
+        {KORVALE_MEMBER(fraLogging),      Kind::Frame,         nullptr,          "Logging",                                                           120,  2190, 5205, 1095},
+        {KORVALE_MEMBER(lblLogPath),      Kind::WrappedLabel,  "fraLogging",     "Store Log files in this folder:",                                   120,  300,  3255, 195},
+        {KORVALE_MEMBER(txtLogPath),      Kind::TextBox,       "fraLogging",     nullptr,                                                             120,  600,  4455, 285},
+        {KORVALE_MEMBER(cmdBrowseLogs),   Kind::PictureButton, "fraLogging",     nullptr,                                                             4650, 555,  375,  375},
+        {KORVALE_MEMBER(fraAutoLogon),    Kind::Frame,         nullptr,          "Automatic Logon Settings:",                                         120,  3405, 5205, 1335},
+        {KORVALE_MEMBER(lblAutoLogon),    Kind::WrappedLabel,  "fraAutoLogon",   "This computer is not configured to automatically Logon to Windows", 120,  330,  3735, 855},
+        {KORVALE_MEMBER(cmdAutoLogon),    Kind::Button,        "fraAutoLogon",   "Change ",                                                           3960, 570,  1095, 375},
+        {KORVALE_MEMBER(cmdOk),           Kind::Button,        nullptr,          "OK",                                                                2820, 4860, 1215, 375},
+        {KORVALE_MEMBER(cmdCancel),       Kind::Button,        nullptr,          "Cancel",                                                            4110, 4860, 1215, 375},
     };
+    // clang-format on
     ControlTable::create(this, controls);
-    const auto find = [this]<typename T>(T*& field, const char* name) {
-        field = findChild<T*>(QString::fromLatin1(name));
-    };
-    find(fraAltSequence, "fraAltSequence");
-    find(lblAltDelay, "lblAltDelay");
-    find(txtAltDelay, "txtAltDelay");
-    find(lblAltDelaySecs, "lblAltDelaySecs");
-    find(chkPassword, "chkPassword");
-    find(fraPassword, "fraPassword");
-    find(lblNoPassword, "lblNoPassword");
-    find(lblPasswordSet, "lblPasswordSet");
-    find(cmdPassword, "cmdPassword");
-    find(fraLogging, "fraLogging");
-    find(lblLogPath, "lblLogPath");
-    find(txtLogPath, "txtLogPath");
-    find(cmdBrowseLogs, "cmdBrowseLogs");
-    find(fraAutoLogon, "fraAutoLogon");
-    find(lblAutoLogon, "lblAutoLogon");
-    find(cmdAutoLogon, "cmdAutoLogon");
-    find(cmdOk, "cmdOk");
-    find(cmdCancel, "cmdCancel");
 
     // As designed: the password group starts greyed, with its "set" label hidden.
     chkPassword->raise();

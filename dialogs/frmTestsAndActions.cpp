@@ -17,6 +17,7 @@
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
 #include "dialogs/SettingsSaveFailure.h"
+#include "dialogs/WindowLook.h"
 #include "dialogs/frmAction.h"
 #include "foundation/CSettings.h"
 #include "foundation/LeadingNumber.h"
@@ -42,29 +43,16 @@ using platform::ui::TwipsGeometry;
 
 namespace {
 
-constexpr const char* kSqlKeyPath = "SOFTWARE\\Brenmark\\Korvale v1";
 constexpr const char* kOrvantaProfileKey = "Orvanta v3\\Profiles\\Profile1\\File Locations";
 constexpr int kMaxActions = 5;
 
-enum TestType : std::int32_t { Ping = 0, Share = 1, Drive = 2, Time = 3, WaveOut = 4, WaveIn = 5, SqlServer = 6 };
-
-enum class Kind { Frame, CheckBox, TextBox, ReadOnlyBox, DropDown, SortedDropDown, List, PictureButton, Button };
+// The settings number a sequence's tests by their kind.
+constexpr std::int32_t number(modKorvale::TestKind kind)
+{
+    return static_cast<std::int32_t>(kind);
+}
 
 enum class Glyph { None, Add, Edit, Delete, Up, Down, Browse, Database };
-
-QString indexed(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-void makeWhite(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Base, Qt::white);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 // The small pictures of the picture buttons, drawn once in 16 x 16 pixels.
 QImage glyphImage(Glyph glyph)
@@ -117,27 +105,33 @@ QImage glyphImage(Glyph glyph)
     return image;
 }
 
+// A picture button's properties: its glyph, no caption, disabled until the window enables it.
+template <Glyph glyph>
+platform::ui::PropertyBag glyphButton()
+{
+    platform::ui::PropertyBag bag = HoverCommandHost::commonProperties();
+    bag.writeProperty(QStringLiteral("Font"), WindowLook::tahoma());
+    bag.writeProperty(QStringLiteral("Caption"), QString());
+    bag.writeProperty(QStringLiteral("Picture"),
+                      QVariant::fromValue(platform::ui::Picture::fromIcon(glyphImage(glyph))));
+    bag.writeProperty(QStringLiteral("TextSpacing"), 4);
+    bag.writeProperty(QStringLiteral("Enabled"), false);
+    if (glyph == Glyph::Browse || glyph == Glyph::Database) {
+        bag.writeProperty(QStringLiteral("Margin"), 2);
+        bag.writeProperty(QStringLiteral("AlignPictureH"), 3);
+    } else {
+        bag.writeProperty(QStringLiteral("Margin"), -2);
+        bag.writeProperty(QStringLiteral("AlignPictureV"), 1);
+    }
+    return bag;
+}
+
 void setChecked(QCheckBox* box, bool checked)
 {
     box->setChecked(checked);
 }
 
 } // namespace
-
-// One control or control array of the window, as the window definition places it.
-struct frmTestsAndActions::Control {
-    const char* name;
-    Kind kind;
-    const char* container; // an array's element of the same index; nullptr: the window
-    const char* caption;
-    const char* toolTip;
-    int left;
-    int top;
-    int width;
-    int height;
-    int top1 = 0; // the alternate element's own top, where it differs
-    Glyph glyph = Glyph::None;
-};
 
 frmTestsAndActions::frmTestsAndActions(QWidget* owner, const std::filesystem::path& productFile)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -147,8 +141,8 @@ frmTestsAndActions::frmTestsAndActions(QWidget* owner, const std::filesystem::pa
     setWindowTitle(QStringLiteral("Korvale - Tests and Actions"));
     if (owner)
         setWindowIcon(owner->windowIcon());
-    setFont(ControlTable::tahoma());
-    makeWhite(this);
+    setFont(WindowLook::tahoma());
+    WindowLook::makeWhite(this, WindowLook::Boxes::White);
     setFixedSize(TwipsGeometry::toPixels(9015), TwipsGeometry::toPixels(8280));
     createControls();
     connectHandlers();
@@ -178,94 +172,53 @@ SqlServerConnection& frmTestsAndActions::sqlConnection(int index)
 
 void frmTestsAndActions::createControls()
 {
-    // In tab order: each half top to bottom, the alternate check box between the halves.
-    static constexpr Control half[] = {
-        // name, kind, container, caption, tooltip, left, top, width, height [, top1, glyph]
-        {"fraPrimary", Kind::Frame, nullptr, "Primary Sequence", nullptr, 120, 120, 4335, 7575},
-        {"fraTests", Kind::Frame, "fraPrimary", "Tests", nullptr, 120, 300, 4095, 4815},
-        {"chkPing", Kind::CheckBox, "fraTests", "Ping a network address:", nullptr, 180, 300, 2055, 195},
-        {"txtPingServer", Kind::TextBox, "fraTests", nullptr, nullptr, 2280, 300, 1635, 285},
-        {"chkTime", Kind::CheckBox, "fraTests", "Wait for number of seconds:", nullptr, 180, 660, 2415, 195},
-        {"txtTime", Kind::TextBox, "fraTests", nullptr, nullptr, 2580, 660, 1335, 285},
-        {"chkSQLServer", Kind::CheckBox, "fraTests", "Wait for a SQL Server to become available:", nullptr, 180, 1140,
-         3495, 195},
-        {"txtSQLServer", Kind::ReadOnlyBox, "fraTests", nullptr, "Enter the SQLSERVER\\InstanceName to wait for", 720,
-         1380, 2775, 285},
-        {"cmdSQLConnection", Kind::PictureButton, "fraTests", nullptr, "Edit SQL Server instance settings", 3540, 1320,
-         375, 375, 0, Glyph::Database},
-        {"chkUNC", Kind::CheckBox, "fraTests", "Wait for a Share to become available:", nullptr, 180, 1860, 3135, 195},
-        {"txtUNC", Kind::TextBox, "fraTests", nullptr, nullptr, 720, 2100, 2775, 285},
-        {"cmdUNCBrowse", Kind::PictureButton, "fraTests", nullptr, nullptr, 3540, 2070, 375, 375, 2040, Glyph::Browse},
-        {"chkDrive", Kind::CheckBox, "fraTests", "Wait for a Drive to become available:", nullptr, 180, 2520, 3015,
-         195},
-        {"cboDrive", Kind::SortedDropDown, "fraTests", nullptr, nullptr, 720, 2820, 3195, 315},
-        {"ChkAudioIn", Kind::CheckBox, "fraTests", "Wait for Audio In to become available", nullptr, 180, 3300, 3495,
-         255},
-        {"CboAudioIn", Kind::DropDown, "fraTests", nullptr, nullptr, 720, 3600, 3195, 315},
-        {"chkAudioOut", Kind::CheckBox, "fraTests", "Wait for Audio Out to become available", nullptr, 180, 4020, 3495,
-         255},
-        {"cboAudioOut", Kind::DropDown, "fraTests", nullptr, nullptr, 720, 4320, 3195, 315},
-        {"fraActions", Kind::Frame, "fraPrimary", "Actions", nullptr, 120, 5160, 4095, 2295},
-        {"lstActions", Kind::List, "fraActions", nullptr, nullptr, 120, 300, 3495, 1815},
-        {"cmdAddAction", Kind::PictureButton, "fraActions", nullptr, "Add a new action to perform", 3660, 300, 330, 330,
-         0, Glyph::Add},
-        {"cmdActionEdit", Kind::PictureButton, "fraActions", nullptr, "Edit the selected Action", 3660, 660, 330, 330,
-         0, Glyph::Edit},
-        {"cmdActionDelete", Kind::PictureButton, "fraActions", nullptr, "Delete the selected Action", 3660, 1020, 330,
-         330, 0, Glyph::Delete},
-        {"cmdActionUp", Kind::PictureButton, "fraActions", nullptr, "Make the selected Action occur earlier", 3660,
-         1380, 330, 330, 0, Glyph::Up},
-        {"cmdActionDown", Kind::PictureButton, "fraActions", nullptr, "Make the selected Action occur later", 3660,
-         1740, 330, 330, 0, Glyph::Down},
+    using Kind = ControlTable::Kind;
+    constexpr std::int64_t buttonFace = 0x8000000F;
+    static constexpr int uncBrowseTops[] = {2070, 2040};
+    // One half of the window, made for each sequence in tab order: element 0 the primary one, 1 the
+    // alternate one, in containers of the same element.
+    // clang-format off
+    const ControlTable::Control half[] = {
+        // member                           kind               container     caption                                       left  top   width height  more
+        {KORVALE_MEMBER(fraPrimary),        Kind::Frame,       nullptr,      "Primary Sequence",                           120,  120,  4335, 7575},
+        {KORVALE_MEMBER(fraTests),          Kind::Frame,       "fraPrimary", "Tests",                                      120,  300,  4095, 4815},
+        {KORVALE_MEMBER(chkPing),           Kind::CheckBox,    "fraTests",   "Ping a network address:",                    180,  300,  2055, 195,    {.transparent = true}},
+        {KORVALE_MEMBER(txtPingServer),     Kind::TextBox,     "fraTests",   nullptr,                                      2280, 300,  1635, 285},
+        {KORVALE_MEMBER(chkTime),           Kind::CheckBox,    "fraTests",   "Wait for number of seconds:",                180,  660,  2415, 195,    {.transparent = true}},
+        {KORVALE_MEMBER(txtTime),           Kind::TextBox,     "fraTests",   nullptr,                                      2580, 660,  1335, 285},
+        {KORVALE_MEMBER(chkSQLServer),      Kind::CheckBox,    "fraTests",   "Wait for a SQL Server to become available:", 180,  1140, 3495, 195,    {.transparent = true}},
+        {KORVALE_MEMBER(txtSQLServer),      Kind::TextBox,     "fraTests",   nullptr,                                      720,  1380, 2775, 285,    {.colour = buttonFace, .readOnly = true, .toolTip = "Enter the SQLSERVER\\InstanceName to wait for"}},
+        {KORVALE_MEMBER(cmdSQLConnection),  Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 1320, 375,  375,    {.toolTip = "Edit SQL Server instance settings", .properties = glyphButton<Glyph::Database>}},
+        {KORVALE_MEMBER(chkUNC),            Kind::CheckBox,    "fraTests",   "Wait for a Share to become available:",      180,  1860, 3135, 195,    {.transparent = true}},
+        {KORVALE_MEMBER(txtUNC),            Kind::TextBox,     "fraTests",   nullptr,                                      720,  2100, 2775, 285},
+        {KORVALE_MEMBER(cmdUNCBrowse),      Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 2070, 375,  375,    {.tops = uncBrowseTops, .name = "Browse for the share", .properties = glyphButton<Glyph::Browse>}},
+        {KORVALE_MEMBER(chkDrive),          Kind::CheckBox,    "fraTests",   "Wait for a Drive to become available:",      180,  2520, 3015, 195,    {.transparent = true}},
+        {KORVALE_MEMBER(cboDrive),          Kind::DropDown,    "fraTests",   nullptr,                                      720,  2820, 3195, 315},
+        {KORVALE_MEMBER(ChkAudioIn),        Kind::CheckBox,    "fraTests",   "Wait for Audio In to become available",      180,  3300, 3495, 255,    {.transparent = true}},
+        {KORVALE_MEMBER(CboAudioIn),        Kind::DropDown,    "fraTests",   nullptr,                                      720,  3600, 3195, 315},
+        {KORVALE_MEMBER(chkAudioOut),       Kind::CheckBox,    "fraTests",   "Wait for Audio Out to become available",     180,  4020, 3495, 255,    {.transparent = true}},
+        {KORVALE_MEMBER(cboAudioOut),       Kind::DropDown,    "fraTests",   nullptr,                                      720,  4320, 3195, 315},
+        {KORVALE_MEMBER(fraActions),        Kind::Frame,       "fraPrimary", "Actions",                                    120,  5160, 4095, 2295},
+        {KORVALE_MEMBER(lstActions),        Kind::List,        "fraActions", nullptr,                                      120,  300,  3495, 1815},
+        {KORVALE_MEMBER(cmdAddAction),      Kind::HoverCommand, "fraActions", nullptr,                                     3660, 300,  330,  330,    {.toolTip = "Add a new action to perform", .properties = glyphButton<Glyph::Add>}},
+        {KORVALE_MEMBER(cmdActionEdit),     Kind::HoverCommand, "fraActions", nullptr,                                     3660, 660,  330,  330,    {.toolTip = "Edit the selected Action", .properties = glyphButton<Glyph::Edit>}},
+        {KORVALE_MEMBER(cmdActionDelete),   Kind::HoverCommand, "fraActions", nullptr,                                     3660, 1020, 330,  330,    {.toolTip = "Delete the selected Action", .properties = glyphButton<Glyph::Delete>}},
+        {KORVALE_MEMBER(cmdActionUp),       Kind::HoverCommand, "fraActions", nullptr,                                     3660, 1380, 330,  330,    {.toolTip = "Make the selected Action occur earlier", .properties = glyphButton<Glyph::Up>}},
+        {KORVALE_MEMBER(cmdActionDown),     Kind::HoverCommand, "fraActions", nullptr,                                     3660, 1740, 330,  330,    {.toolTip = "Make the selected Action occur later", .properties = glyphButton<Glyph::Down>}},
     };
-    static constexpr Control enableAlternate = {
-        "chkEnableAlternate", Kind::CheckBox, nullptr, "Enable Alternate Sequence", nullptr, 4680, 120, 2295, 195};
-    static constexpr Control buttons[] = {
-        {"cmdOk", Kind::Button, nullptr, "OK", nullptr, 6300, 7800, 1215, 375},
-        {"cmdCancel", Kind::Button, nullptr, "Cancel", nullptr, 7620, 7800, 1215, 375},
+    // Between the halves in tab order; it stands in the alternate frame's caption.
+    const ControlTable::Control enableAlternate[] = {
+        {KORVALE_MEMBER(chkEnableAlternate), Kind::CheckBox,   nullptr,      "Enable Alternate Sequence",                  4680, 120,  2295, 195},
     };
-
-    for (int index = 0; index < 2; ++index) {
-        for (const Control& control : half)
-            createControl(control, index);
-        if (index == 0)
-            createControl(enableAlternate, -1);
-    }
-    for (const Control& control : buttons)
-        createControl(control, -1);
-
-    const auto bind = [this]<typename T>(std::array<T*, 2>& elements, const char* name) {
-        for (int i = 0; i < 2; ++i)
-            elements[static_cast<std::size_t>(i)] = findChild<T*>(indexed(name, i));
+    const ControlTable::Control buttons[] = {
+        {KORVALE_MEMBER(cmdOk),             Kind::Button,      nullptr,      "OK",                                         6300, 7800, 1215, 375},
+        {KORVALE_MEMBER(cmdCancel),         Kind::Button,      nullptr,      "Cancel",                                     7620, 7800, 1215, 375},
     };
-    bind(fraPrimary, "fraPrimary");
-    bind(fraTests, "fraTests");
-    bind(fraActions, "fraActions");
-    bind(lstActions, "lstActions");
-    bind(cmdAddAction, "cmdAddAction");
-    bind(cmdActionEdit, "cmdActionEdit");
-    bind(cmdActionDelete, "cmdActionDelete");
-    bind(cmdActionUp, "cmdActionUp");
-    bind(cmdActionDown, "cmdActionDown");
-    bind(chkPing, "chkPing");
-    bind(txtPingServer, "txtPingServer");
-    bind(chkTime, "chkTime");
-    bind(txtTime, "txtTime");
-    bind(chkSQLServer, "chkSQLServer");
-    bind(txtSQLServer, "txtSQLServer");
-    bind(cmdSQLConnection, "cmdSQLConnection");
-    bind(chkUNC, "chkUNC");
-    bind(txtUNC, "txtUNC");
-    bind(cmdUNCBrowse, "cmdUNCBrowse");
-    bind(chkDrive, "chkDrive");
-    bind(cboDrive, "cboDrive");
-    bind(ChkAudioIn, "ChkAudioIn");
-    bind(CboAudioIn, "CboAudioIn");
-    bind(chkAudioOut, "chkAudioOut");
-    bind(cboAudioOut, "cboAudioOut");
-    chkEnableAlternate = findChild<QCheckBox*>(QStringLiteral("chkEnableAlternate"));
-    cmdOk = findChild<QWidget*>(QStringLiteral("cmdOk"));
-    cmdCancel = findChild<QWidget*>(QStringLiteral("cmdCancel"));
+    // clang-format on
+    ControlTable::createElement(this, half, 0, QStringLiteral("Primary "), ControlTable::Naming::Caption);
+    ControlTable::create(this, enableAlternate, ControlTable::Naming::Caption);
+    ControlTable::createElement(this, half, 1, QStringLiteral("Alternate "), ControlTable::Naming::Caption);
+    ControlTable::create(this, buttons, ControlTable::Naming::Caption);
 
     // The alternate half sits to the right; its caption is the check box standing in its place.
     TwipsGeometry::setLeft(fraPrimary[1], 4560);
@@ -289,99 +242,6 @@ void frmTestsAndActions::createControls()
         ok->setDefault(true);
     if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
         cancel->setCancel(true);
-}
-
-QWidget* frmTestsAndActions::createControl(const Control& control, int index)
-{
-    const QString name = index < 0 ? QString::fromLatin1(control.name) : indexed(control.name, index);
-    QWidget* container = this;
-    if (control.container)
-        container = findChild<QWidget*>(indexed(control.container, index));
-    const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
-    const QString toolTip = control.toolTip ? QString::fromLatin1(control.toolTip) : QString();
-    const int top = index == 1 && control.top1 ? control.top1 : control.top;
-    const QRect place(control.left, top, control.width, control.height);
-    // Names for assistive technology: the caption, else the tooltip, else what the box holds.
-    const QString sequence = index == 1   ? QStringLiteral("Alternate ")
-                             : index == 0 ? QStringLiteral("Primary ")
-                                          : QString();
-
-    QWidget* widget = nullptr;
-    switch (control.kind) {
-    case Kind::Frame: {
-        auto* frame = new QGroupBox(caption, container);
-        makeWhite(frame);
-        widget = frame;
-        break;
-    }
-    case Kind::CheckBox: {
-        auto* box = new QCheckBox(caption, container);
-        // Only the box standing in the alternate frame's caption hides what lies under it.
-        if (!control.container)
-            makeWhite(box);
-        widget = box;
-        break;
-    }
-    case Kind::TextBox:
-        widget = new QLineEdit(container);
-        break;
-    case Kind::ReadOnlyBox: {
-        auto* box = new QLineEdit(container);
-        box->setReadOnly(true);
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Base, platform::ui::SystemColors::toQColor(0x8000000F));
-        box->setPalette(palette);
-        widget = box;
-        break;
-    }
-    case Kind::DropDown:
-    case Kind::SortedDropDown:
-        widget = new QComboBox(container);
-        widget->setProperty("korvaleSorted", control.kind == Kind::SortedDropDown);
-        break;
-    case Kind::List:
-        widget = new QListWidget(container);
-        break;
-    case Kind::PictureButton:
-    case Kind::Button: {
-        platform::ui::PropertyBag bag = control.kind == Kind::Button ? ControlTable::buttonProperties(caption)
-                                                                     : HoverCommandHost::commonProperties();
-        if (control.kind == Kind::PictureButton) {
-            bag.writeProperty(QStringLiteral("Font"), ControlTable::tahoma());
-            bag.writeProperty(QStringLiteral("Caption"), QString());
-            bag.writeProperty(QStringLiteral("Picture"),
-                              QVariant::fromValue(platform::ui::Picture::fromIcon(glyphImage(control.glyph))));
-            bag.writeProperty(QStringLiteral("TextSpacing"), 4);
-            bag.writeProperty(QStringLiteral("Enabled"), false);
-            if (control.glyph == Glyph::Browse || control.glyph == Glyph::Database) {
-                bag.writeProperty(QStringLiteral("Margin"), 2);
-                bag.writeProperty(QStringLiteral("AlignPictureH"), 3);
-            } else {
-                bag.writeProperty(QStringLiteral("Margin"), -2);
-                bag.writeProperty(QStringLiteral("AlignPictureV"), 1);
-            }
-        }
-        auto* button = HoverCommandHost::create(container, name, bag, place);
-        if (!button)
-            return nullptr;
-        if (index >= 0)
-            button->setExtenderIndex(index);
-        if (!toolTip.isEmpty())
-            button->setToolTip(toolTip);
-        if (control.glyph == Glyph::Browse)
-            button->setAccessibleName(sequence + QStringLiteral("Browse for the share"));
-        else if (!toolTip.isEmpty())
-            button->setAccessibleName(sequence + toolTip);
-        return button;
-    }
-    }
-    widget->setObjectName(name);
-    if (!toolTip.isEmpty())
-        widget->setToolTip(toolTip);
-    TwipsGeometry::place(widget, place);
-    if (!caption.isEmpty())
-        widget->setAccessibleName(sequence + caption);
-    return widget;
 }
 
 void frmTestsAndActions::connectHandlers()
@@ -499,20 +359,23 @@ void frmTestsAndActions::Form_Load()
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const bool primary = i == 0;
-        setChecked(chkPing[n], Settings->TestEnabled(primary, Ping));
-        setChecked(chkTime[n], Settings->TestEnabled(primary, Time));
-        setChecked(chkSQLServer[n], Settings->TestEnabled(primary, SqlServer));
-        setChecked(chkUNC[n], Settings->TestEnabled(primary, Share));
-        setChecked(chkDrive[n], Settings->TestEnabled(primary, Drive));
-        setChecked(ChkAudioIn[n], Settings->TestEnabled(primary, WaveIn));
-        setChecked(chkAudioOut[n], Settings->TestEnabled(primary, WaveOut));
+        setChecked(chkPing[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::NetworkAddress)));
+        setChecked(chkTime[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::WaitForTime)));
+        setChecked(chkSQLServer[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::SqlServerInstance)));
+        setChecked(chkUNC[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::NetworkLocation)));
+        setChecked(chkDrive[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::DriveLetter)));
+        setChecked(ChkAudioIn[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::WaveInDevice)));
+        setChecked(chkAudioOut[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::WaveOutDevice)));
 
-        txtPingServer[n]->setText(QString::fromStdString(Settings->TestData(primary, Ping)));
-        txtTime[n]->setText(QString::fromStdString(Settings->TestData(primary, Time)));
-        txtUNC[n]->setText(QString::fromStdString(Settings->TestData(primary, Share)));
+        txtPingServer[n]->setText(
+            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::NetworkAddress))));
+        txtTime[n]->setText(
+            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::WaitForTime))));
+        txtUNC[n]->setText(
+            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::NetworkLocation))));
 
-        const std::string drive = Settings->TestData(primary, Drive);
-        if (Settings->TestEnabled(primary, Drive) && !drive.empty()) {
+        const std::string drive = Settings->TestData(primary, number(modKorvale::TestKind::DriveLetter));
+        if (Settings->TestEnabled(primary, number(modKorvale::TestKind::DriveLetter)) && !drive.empty()) {
             const int code = static_cast<unsigned char>(drive.front());
             cboDrive[n]->setCurrentIndex(cboDrive[n]->findData(code));
         } else if (cboDrive[n]->currentIndex() < 0 && cboDrive[n]->count() > 0) {
@@ -520,16 +383,17 @@ void frmTestsAndActions::Form_Load()
         }
 
         // The search ignores letter case and takes the first match.
-        CboAudioIn[n]->setCurrentIndex(
-            CboAudioIn[n]->findText(QString::fromStdString(Settings->TestData(primary, WaveIn)), Qt::MatchFixedString));
+        CboAudioIn[n]->setCurrentIndex(CboAudioIn[n]->findText(
+            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::WaveInDevice))),
+            Qt::MatchFixedString));
         cboAudioOut[n]->setCurrentIndex(cboAudioOut[n]->findText(
-            QString::fromStdString(Settings->TestData(primary, WaveOut)), Qt::MatchFixedString));
+            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::WaveOutDevice))),
+            Qt::MatchFixedString));
     }
 
     for (int i = 0; i < 2; ++i) {
         SqlServerConnection& connection = sqlConnection(i);
-        connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
-                                std::string(kSqlKeyPath) + (i == 0 ? "\\Primary" : "\\Secondary"));
+        connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(i == 0));
         txtSQLServer[static_cast<std::size_t>(i)]->setText(
             connection.IsConfigured() ? QString::fromStdString(connection.ServerInstance()) : QString());
     }
@@ -663,8 +527,7 @@ void frmTestsAndActions::cmdSQLConnection_Click(int Index)
 {
     SqlServerConnection& connection = Index == 0 ? *PrimarySqlConnection : *AlternateSqlConnection;
     if (!connection.ConnectionEnabled()) {
-        connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
-                                std::string(kSqlKeyPath) + (Index == 0 ? "\\Primary" : "\\Secondary"));
+        connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(Index == 0));
         if (!connection.IsConfigured())
             connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, kOrvantaProfileKey);
     }
@@ -914,13 +777,14 @@ bool frmTestsAndActions::save()
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const bool primary = i == 0;
-        Settings->SetTestEnabled(primary, Ping, chkPing[n]->isChecked());
-        Settings->SetTestEnabled(primary, Share, chkUNC[n]->isChecked());
-        Settings->SetTestEnabled(primary, SqlServer, chkSQLServer[n]->isChecked());
-        Settings->SetTestEnabled(primary, Drive, chkDrive[n]->isChecked());
-        Settings->SetTestEnabled(primary, Time, chkTime[n]->isChecked());
-        Settings->SetTestEnabled(primary, WaveOut, chkAudioOut[n]->isChecked());
-        Settings->SetTestEnabled(primary, WaveIn, ChkAudioIn[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::NetworkAddress), chkPing[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::NetworkLocation), chkUNC[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::SqlServerInstance),
+                                 chkSQLServer[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::DriveLetter), chkDrive[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::WaitForTime), chkTime[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::WaveOutDevice), chkAudioOut[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::WaveInDevice), ChkAudioIn[n]->isChecked());
 
         const auto selectedText = [](const QComboBox* list) {
             return list->currentIndex() < 0 ? std::string() : list->currentText().toStdString();
@@ -928,12 +792,13 @@ bool frmTestsAndActions::save()
         std::string drive;
         if (cboDrive[n]->currentIndex() >= 0)
             drive = std::string(1, static_cast<char>(cboDrive[n]->currentData().toInt())) + ":\\";
-        Settings->SetTestData(primary, Ping, txtPingServer[n]->text().toStdString());
-        Settings->SetTestData(primary, Share, txtUNC[n]->text().toStdString());
-        Settings->SetTestData(primary, Drive, drive);
-        Settings->SetTestData(primary, Time, txtTime[n]->text().toStdString());
-        Settings->SetTestData(primary, WaveIn, selectedText(CboAudioIn[n]));
-        Settings->SetTestData(primary, WaveOut, selectedText(cboAudioOut[n]));
+        Settings->SetTestData(primary, number(modKorvale::TestKind::NetworkAddress),
+                              txtPingServer[n]->text().toStdString());
+        Settings->SetTestData(primary, number(modKorvale::TestKind::NetworkLocation), txtUNC[n]->text().toStdString());
+        Settings->SetTestData(primary, number(modKorvale::TestKind::DriveLetter), drive);
+        Settings->SetTestData(primary, number(modKorvale::TestKind::WaitForTime), txtTime[n]->text().toStdString());
+        Settings->SetTestData(primary, number(modKorvale::TestKind::WaveInDevice), selectedText(CboAudioIn[n]));
+        Settings->SetTestData(primary, number(modKorvale::TestKind::WaveOutDevice), selectedText(cboAudioOut[n]));
 
         const std::vector<ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
         const int count = lstActions[n]->count();
@@ -958,8 +823,7 @@ bool frmTestsAndActions::save()
         SqlServerConnection& connection = sqlConnection(c);
         connection.SetConnectionEnabled(chkSQLServer[static_cast<std::size_t>(c)]->isChecked()
                                         && connection.IsConfigured());
-        connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
-                                std::string(kSqlKeyPath) + (c == 0 ? "\\Primary" : "\\Secondary"));
+        connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(c == 0));
     }
     if (const auto failure = connections.commit()) {
         SettingsSaveFailure::report(this, *failure, "Tests and Actions");

@@ -91,9 +91,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Control;
     void createControls();
-    QWidget* createControl(const Control& control, int index);
     void connectHandlers();
 
     // Events

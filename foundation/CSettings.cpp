@@ -191,3 +191,8 @@ void CSettings::SetLogLocation(const std::string& newVal)
 {
     writeText("LogLocation", newVal, defaultLogLocation());
 }
+
+std::string CSettings::SqlServerKeyPath(bool primary)
+{
+    return std::string(KeyPath) + (primary ? "\\Primary" : "\\Secondary");
+}

@@ -40,6 +40,8 @@ public:
 
     /// The key path all settings live under.
     static constexpr const char* KeyPath = "SOFTWARE\\Brenmark\\Korvale v1";
+    /// The key path of a sequence's SQL Server connection (its instance, login and password).
+    static std::string SqlServerKeyPath(bool primary);
     /// The most actions of a sequence that are loaded: the editor stores at most five, and a larger
     /// stored count (settings edited by hand) is taken as this many, so that a run and the editor
     /// stay short.

@@ -15,10 +15,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QTcpSocket>
 #include <QWindowStateChangeEvent>
 
-#include "dialogs/HoverCommandHost.h"
+#include "dialogs/CommandLabel.h"
+#include "dialogs/WindowLook.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmDatePicker.h"
 #include "dialogs/frmOptions.h"
@@ -47,10 +47,10 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
-#include "sequencer/CommandLabel.h"
 #include "sequencer/DesktopOpener.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
+#include "sequencer/ReportConnections.h"
 #include "sequencer/frmAlternateActive.h"
 #include "sequencer/pictures/greentick.xpm"
 #include "sequencer/pictures/redcross.xpm"
@@ -62,51 +62,16 @@ using platform::ui::TwipsGeometry;
 
 namespace korvale::sequencer {
 
+// The product name of the build's version information.
+const char* const frmMain::ProgramTitle = KORVALE_PRODUCT_NAME;
+
 namespace {
 
-constexpr const char* kProgramTitle = "Brenmark Korvale";
 constexpr const char* kAgentFile = "bkKorvaleTester.exe";
 constexpr std::int32_t kFirstReplyPort = 8925;
 constexpr std::int32_t kLastReplyPort = 65535;
-constexpr int kClientHeightTwips = 7620;
 constexpr int kMarginTwips = 60;
 constexpr int kRowGapTwips = 90;
-
-// Where the window definition places the status rows, in twips within their picture boxes.
-constexpr std::array<int, 7> kTestLabelTops = {120, 414, 708, 1002, 1296, 1590, 1884};
-constexpr std::array<int, 7> kTestPictureTops = {90, 384, 678, 972, 1266, 1560, 1860};
-constexpr std::array<int, 5> kActionLabelTops = {120, 412, 704, 996, 1290};
-constexpr std::array<int, 5> kPrimaryActionPictureTops = {120, 405, 690, 975, 1260};
-constexpr std::array<int, 5> kAlternateActionPictureTops = {90, 382, 674, 966, 1260};
-
-// The kinds of control the window's table holds.
-enum class ControlKind {
-    PictureBox,   // a box in its own colour that holds other controls, or shows a picture at its top left
-    Image,        // a picture at the top left of its place, on its container's background
-    Frame,        // a captioned frame
-    Label,        // a caption on its container's background
-    StatusLine,   // the status text: bold, centred, wrapped
-    Heading,      // a bold caption of the left panel, sized to its text
-    Command,      // an underlined caption that runs its menu item, sized to its text
-    Animation,    // the pending-test animation, hidden until a test waits
-    HoverCommand, // a hover button loaded from its stored property set; runs its menu item
-};
-
-void setBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-QFont tahoma(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 QString fromStd(const std::string& text)
 {
@@ -119,54 +84,7 @@ QDateTime nowInWholeSeconds()
     return now.addMSecs(-now.time().msec());
 }
 
-platform::ui::PropertyBag runButtonProperties()
-{
-    return {
-        {QStringLiteral("Caption"), QString()},
-        {QStringLiteral("Picture"),
-         QVariant::fromValue(platform::ui::Picture::fromBitmap(MainWindowPictures::runTests()))},
-        {QStringLiteral("UseMaskColour"), true},
-        {QStringLiteral("MaskColour"), 0xFFFFFFu},
-        {QStringLiteral("BackColour"), 0xFFFFFFu},
-    };
-}
-
-platform::ui::PropertyBag logoButtonProperties()
-{
-    return {
-        {QStringLiteral("Caption"), QStringLiteral("Powered By Brenmark")},
-        {QStringLiteral("Font"), tahoma(9.75, true)},
-        {QStringLiteral("Picture"),
-         QVariant::fromValue(platform::ui::Picture::fromIcon(MainWindowPictures::makerIcon()))},
-        {QStringLiteral("TextSpacing"), 10},
-        {QStringLiteral("ShowFocusRect"), false},
-        {QStringLiteral("XPThemed"), true},
-        {QStringLiteral("BackColour"), 0x00FFE0E0u},
-    };
-}
-
-QString indexed(const char* name, std::size_t index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 } // namespace
-
-// One control of the window, or one control array, as the window definition places it.
-struct frmMain::Control {
-    const char* name;
-    ControlKind kind;
-    const char* container; // nullptr: the window itself
-    const char* caption;
-    int left; // twips within the container; headings and commands take their caption's size
-    int top;
-    int width;
-    int height;
-    std::span<const int> tops = {};                      // a control array: its elements' tops, named name(i)
-    std::uint32_t colour = 0;                            // a picture box's background
-    QAction* frmMain::*item = nullptr;                   // the hidden menu item a command or hover button runs
-    platform::ui::PropertyBag (*properties)() = nullptr; // a hover button's stored property set
-};
 
 frmMain::frmMain(Surroundings surroundings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -174,10 +92,10 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
       m_surroundings(std::move(surroundings))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QString::fromLatin1(kProgramTitle));
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
     setWindowIcon(MainWindowPictures::programIcon());
-    setBackground(this, Qt::white);
-    setFont(tahoma(8.25));
+    dialogs::WindowLook::makeWhite(this);
+    setFont(dialogs::WindowLook::tahoma());
 
     imgLst16 = std::make_unique<platform::ui::ImageList>(QSize(16, 16), 0xC0C0C0);
     imgLst16->add(QStringLiteral("GREENTICK"), QImage(greentick_xpm));
@@ -193,9 +111,9 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
     tmrStartAlternateAction.setInterval(500);
     connect(&tmrStartAlternateAction, &QTimer::timeout, this, &frmMain::tmrStartAlternateAction_Timer);
 
-    sckReplyListener = new ReplyServer(this);
-    sckReply.emplace_back(); // element 0 is the listener itself
-    connect(sckReplyListener, &QTcpServer::newConnection, this, &frmMain::sckReply_ConnectionRequest);
+    sckReply = new ReportConnections(this);
+    sckReplyListener = &sckReply->listener();
+    connect(sckReply, &ReportConnections::reportArrived, this, &frmMain::sckReply_DataArrival);
     connect(sckReplyListener, &ReplyServer::connectionRefused, this, [](quint16 peerPort, ReplyServer::Refusal reason) {
         const char* why = reason == ReplyServer::Refusal::OtherUser    ? "not this user's"
                           : reason == ReplyServer::Refusal::NotAnAgent ? "not from an agent of this run"
@@ -221,321 +139,10 @@ frmMain::~frmMain()
 // ---------------------------------------------------------------------------------------------
 // Building the window
 
-void frmMain::createControls()
-{
-    using Kind = ControlKind;
-    // In the window definition's order, each container before what it holds.
-    static constexpr Control controls[] = {
-        // name, kind, container, caption, left, top, width, height [, tops, colour, item, properties]
-        {"picSweep", Kind::PictureBox, nullptr, nullptr, 0, 0, 10395, 1095, {}, 0x00E16941},
-        {"imgLogo", Kind::Image, "picSweep", nullptr, 0, 0, 1875, 1095},
-        {"picSweepUnder", Kind::PictureBox, nullptr, nullptr, 0, 1095, 10395, 75, {}, 0x00FFC0C0},
-        {"picLeft", Kind::PictureBox, nullptr, nullptr, 0, 1170, 2775, kClientHeightTwips - 1170, {}, 0x00FFE0E0},
-        {"lblSettingsDesc", Kind::Heading, "picLeft", "Settings:", 120, 120, 0, 0},
-        {"lblAddTest",
-         Kind::Command,
-         "picLeft",
-         "Add Test/Action Sequence",
-         180,
-         420,
-         0,
-         0,
-         {},
-         0,
-         &frmMain::mnuOptionsTestsActions},
-        {"lblOptions", Kind::Command, "picLeft", "Options", 180, 720, 0, 0, {}, 0, &frmMain::mnuProgramSettings},
-        {"lblLogsDesc", Kind::Heading, "picLeft", "Log Files:", 120, 1080, 0, 0},
-        {"lblViewTodaysLog",
-         Kind::Command,
-         "picLeft",
-         "View todays log file",
-         180,
-         1380,
-         0,
-         0,
-         {},
-         0,
-         &frmMain::mnuLogToday},
-        {"lblViewOtherLogFile",
-         Kind::Command,
-         "picLeft",
-         "View other log file",
-         180,
-         1680,
-         0,
-         0,
-         {},
-         0,
-         &frmMain::mnuLogOther},
-        {"lblHelpDesc", Kind::Heading, "picLeft", "Help", 120, 2100, 0, 0},
-        {"lblHelp", Kind::Command, "picLeft", "Display Help", 180, 2400, 0, 0, {}, 0, &frmMain::mnuHelpContents},
-        {"lblUpdateInfo",
-         Kind::Command,
-         "picLeft",
-         "Version Information",
-         180,
-         2700,
-         0,
-         0,
-         {},
-         0,
-         &frmMain::mnuUpdateInfo},
-        // No item: it pops up the web-link menu at its own place.
-        {"lblBRKWebsite", Kind::Command, "picLeft", "Visit Brenmark Website", 180, 3000, 0, 0},
-        {"lblAbout", Kind::Command, "picLeft", "About Kor", 180, 3300, 0, 0, {}, 0, &frmMain::mnuHelpAbout},
-        {"lblAboutVale", Kind::Command, "picLeft", "Vale", 990, 3300, 0, 0, {}, 0, &frmMain::mnuHelpAbout},
-        {"hovLogo",
-         Kind::HoverCommand,
-         "picLeft",
-         nullptr,
-         180,
-         5400,
-         2415,
-         915,
-         {},
-         0,
-         &frmMain::mnuBrenmarkWebsite,
-         logoButtonProperties},
-
-        {"fraPrimary", Kind::Frame, nullptr, "Primary Sequence", 2880, 1260, 3675, 4935},
-        {"lblPrimaryTestsCaption", Kind::Label, "fraPrimary", "Tests:", 120, 300, 1500, 195},
-        {"picPrimaryTests", Kind::PictureBox, "fraPrimary", nullptr, 120, 540, 3375, 2235, {}, 0x00FFFFFF},
-        {"lblPrimaryTest", Kind::Label, "picPrimaryTests", nullptr, 120, 0, 2775, 195, kTestLabelTops},
-        {"imgPrimaryTestSuccess", Kind::Image, "picPrimaryTests", nullptr, 3000, 0, 255, 255, kTestPictureTops},
-        {"aniPrimaryTestActive", Kind::Animation, "picPrimaryTests", nullptr, 3000, 0, 255, 255, kTestPictureTops},
-        {"lblPrimaryActionsCaption", Kind::Label, "fraPrimary", "Actions:", 120, 2880, 1500, 195},
-        {"picPrimaryActions", Kind::PictureBox, "fraPrimary", nullptr, 120, 3180, 3375, 1635, {}, 0x00FFFFFF},
-        {"lblPrimaryAction", Kind::Label, "picPrimaryActions", nullptr, 120, 0, 2835, 195, kActionLabelTops},
-        {"imgPrimaryActionSuccess", Kind::Image, "picPrimaryActions", nullptr, 3000, 0, 255, 255,
-         kPrimaryActionPictureTops},
-
-        {"fraAlternate", Kind::Frame, nullptr, "Alternate Sequence", 6660, 1260, 3675, 4935},
-        {"lblAlternateTestsCaption", Kind::Label, "fraAlternate", "Tests:", 120, 300, 1500, 195},
-        {"picAlternateTests", Kind::PictureBox, "fraAlternate", nullptr, 120, 540, 3375, 2235, {}, 0x00FFFFFF},
-        {"lblAlternateTest", Kind::Label, "picAlternateTests", nullptr, 120, 0, 2775, 195, kTestLabelTops},
-        {"imgAlternateTestSuccess", Kind::Image, "picAlternateTests", nullptr, 3000, 0, 255, 255, kTestPictureTops},
-        {"aniSecondaryTestActive", Kind::Animation, "picAlternateTests", nullptr, 3000, 0, 255, 255, kTestPictureTops},
-        {"lblAlternateActionsCaption", Kind::Label, "fraAlternate", "Actions:", 120, 2880, 1500, 195},
-        {"picAlternateActions", Kind::PictureBox, "fraAlternate", nullptr, 120, 3180, 3375, 1635, {}, 0x00FFFFFF},
-        {"lblAlternateAction", Kind::Label, "picAlternateActions", nullptr, 120, 0, 2835, 195, kActionLabelTops},
-        {"imgAlternateActionSuccess", Kind::Image, "picAlternateActions", nullptr, 3000, 0, 255, 255,
-         kAlternateActionPictureTops},
-
-        {"fraStatus", Kind::Frame, nullptr, "Status", 2880, 6300, 2595, 1215},
-        {"lblStatus", Kind::StatusLine, "fraStatus", nullptr, 105, 360, 2415, 540},
-        {"hovGo",
-         Kind::HoverCommand,
-         nullptr,
-         nullptr,
-         5520,
-         6360,
-         1095,
-         1155,
-         {},
-         0,
-         &frmMain::mnuRunTests,
-         runButtonProperties},
-    };
-
-    for (const Control& control : controls) {
-        QWidget* container = control.container ? findChild<QWidget*>(QString::fromLatin1(control.container)) : this;
-        if (control.tops.empty()) {
-            createControl(control, container, QString::fromLatin1(control.name), control.top);
-            continue;
-        }
-        for (std::size_t i = 0; i < control.tops.size(); ++i)
-            createControl(control, container, indexed(control.name, i), control.tops[i]);
-    }
-
-    // The controls the window works with, found by the names the table gave them.
-    const auto bind = [this]<typename T>(T*& slot, const char* name) {
-        slot = findChild<T*>(QString::fromLatin1(name));
-    };
-    const auto bindArray = [this]<typename T, std::size_t N>(std::array<T*, N>& elements, const char* name) {
-        for (std::size_t i = 0; i < N; ++i)
-            elements[i] = findChild<T*>(indexed(name, i));
-    };
-    bind(picSweep, "picSweep");
-    bind(imgLogo, "imgLogo");
-    bind(picSweepUnder, "picSweepUnder");
-    bind(picLeft, "picLeft");
-    bind(lblBRKWebsite, "lblBRKWebsite");
-    bind(fraPrimary, "fraPrimary");
-    bind(fraAlternate, "fraAlternate");
-    bind(fraStatus, "fraStatus");
-    bind(lblStatus, "lblStatus");
-    bind(hovGo, "hovGo");
-    bindArray(lblPrimaryTest, "lblPrimaryTest");
-    bindArray(imgPrimaryTestSuccess, "imgPrimaryTestSuccess");
-    bindArray(aniPrimaryTestActive, "aniPrimaryTestActive");
-    bindArray(lblPrimaryAction, "lblPrimaryAction");
-    bindArray(imgPrimaryActionSuccess, "imgPrimaryActionSuccess");
-    bindArray(lblAlternateTest, "lblAlternateTest");
-    bindArray(imgAlternateTestSuccess, "imgAlternateTestSuccess");
-    bindArray(aniSecondaryTestActive, "aniSecondaryTestActive");
-    bindArray(lblAlternateAction, "lblAlternateAction");
-    bindArray(imgAlternateActionSuccess, "imgAlternateActionSuccess");
-
-    // The run button shows only a picture: assistive technology reads its command instead.
-    if (hovGo)
-        hovGo->setAccessibleName(QStringLiteral("Run Tests"));
-    picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));
-    imgLogo->setPixmap(MainWindowPictures::makerLogo(imgLogo->width(), imgLogo->height()));
-    picSweep->installEventFilter(this);
-}
-
-QWidget* frmMain::createControl(const Control& control, QWidget* container, const QString& name, int top)
-{
-    const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
-    QWidget* widget = nullptr;
-    switch (control.kind) {
-    case ControlKind::PictureBox: {
-        auto* box = new QLabel(container);
-        setBackground(box, platform::ui::SystemColors::toQColor(control.colour));
-        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        widget = box;
-        break;
-    }
-    case ControlKind::Image: {
-        auto* image = new QLabel(container);
-        image->setAttribute(Qt::WA_TranslucentBackground);
-        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        widget = image;
-        break;
-    }
-    case ControlKind::Frame:
-        widget = new QGroupBox(caption, container);
-        break;
-    case ControlKind::Label:
-        widget = new QLabel(caption, container);
-        widget->setAttribute(Qt::WA_TranslucentBackground);
-        break;
-    case ControlKind::StatusLine: {
-        auto* line = new QLabel(container);
-        line->setFont(tahoma(9.75, true));
-        line->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        line->setWordWrap(true);
-        widget = line;
-        break;
-    }
-    case ControlKind::Heading:
-        widget = new QLabel(caption, container);
-        widget->setFont(tahoma(8.25, true));
-        break;
-    case ControlKind::Command: {
-        auto* command = new CommandLabel(caption, container);
-        QFont font = tahoma(8.25);
-        font.setUnderline(true);
-        font.setItalic(name == QLatin1String("lblAboutVale"));
-        command->setFont(font);
-        QPalette palette = command->palette();
-        palette.setColor(QPalette::WindowText, platform::ui::SystemColors::toQColor(0x00FF0000));
-        command->setPalette(palette);
-        command->setCursor(MainWindowPictures::handPointer());
-        if (control.item)
-            connect(command, &CommandLabel::Click, this->*control.item, &QAction::trigger);
-        else
-            connect(command, &CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
-        widget = command;
-        break;
-    }
-    case ControlKind::Animation:
-        widget = new platform::ui::AnimationControl(container);
-        widget->hide();
-        break;
-    case ControlKind::HoverCommand: {
-        platform::ui::UserControl* button = dialogs::HoverCommandHost::create(
-            container, name, control.properties(), QRect(control.left, top, control.width, control.height));
-        // Each button runs the handler of its hidden menu item.
-        if (button) {
-            QAction* item = this->*control.item;
-            platform::ui::EventSink::connect(button, "Click", this, [item] { item->trigger(); });
-        }
-        return button;
-    }
-    }
-    widget->setObjectName(name);
-    if (control.width == 0 && control.height == 0) {
-        widget->adjustSize();
-        TwipsGeometry::place(widget, control.left, top, widget->width() * platform::ui::ScaleUnits::twipsPerPixel,
-                             widget->height() * platform::ui::ScaleUnits::twipsPerPixel);
-    } else {
-        TwipsGeometry::place(widget, control.left, top, control.width, control.height);
-    }
-    return widget;
-}
-
-void frmMain::createMenus()
-{
-    const auto addItem = [](QMenu* menu, const char* name, const QString& caption, bool visible = true) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setVisible(visible);
-        return action;
-    };
-    const auto addSeparator = [](QMenu* menu, bool visible = true) { menu->addSeparator()->setVisible(visible); };
-
-    mnuFile = new QMenu(QStringLiteral("&File"), this);
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuRestore = addItem(mnuFile, "mnuRestore", QStringLiteral("&Restore"));
-    mnuRunTests = addItem(mnuFile, "mnuRunTests", QStringLiteral("Run Tests"), false);
-    addSeparator(mnuFile);
-    mnuExit = addItem(mnuFile, "mnuExit", QStringLiteral("E&xit"));
-    connect(mnuRestore, &QAction::triggered, this, &frmMain::mnuRestore_Click);
-    connect(mnuRunTests, &QAction::triggered, this, &frmMain::mnuRunTests_Click);
-    connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
-
-    mnulog = new QMenu(QStringLiteral("&Log"), this);
-    mnulog->setObjectName(QStringLiteral("mnulog"));
-    mnuLogToday = addItem(mnulog, "mnuLogToday", QStringLiteral("Open Today's Log"));
-    mnuLogOther = addItem(mnulog, "mnuLogOther", QStringLiteral("Open Another Log"));
-    connect(mnuLogToday, &QAction::triggered, this, &frmMain::mnuLogToday_Click);
-    connect(mnuLogOther, &QAction::triggered, this, &frmMain::mnuLogOther_Click);
-
-    mnuOptions = new QMenu(QStringLiteral("&Options"), this);
-    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    mnuOptionsTestsActions = addItem(mnuOptions, "mnuOptionsTestsActions", QStringLiteral("Tests and Actions"));
-    mnuProgramSettings = addItem(mnuOptions, "mnuProgramSettings", QStringLiteral("Program Settings"));
-    connect(mnuOptionsTestsActions, &QAction::triggered, this, &frmMain::mnuOptionsTestsActions_Click);
-    connect(mnuProgramSettings, &QAction::triggered, this, &frmMain::mnuProgramSettings_Click);
-
-    mnuBrenmark = new QMenu(QStringLiteral("Brenmark On the Web"), this);
-    mnuBrenmark->setObjectName(QStringLiteral("mnuBrenmark"));
-    mnuForum = addItem(mnuBrenmark, "mnuForum", QStringLiteral("Brenmark &Forum"));
-    mnuBrenmarkSupportWebsite =
-        addItem(mnuBrenmark, "mnuBrenmarkSupportWebsite", QStringLiteral("Online Technical &Support "));
-    addSeparator(mnuBrenmark);
-    mnuBrenmarkWebsite = addItem(mnuBrenmark, "mnuBrenmarkWebsite", QStringLiteral("Brenmark &Home Page"));
-    connect(mnuForum, &QAction::triggered, this, &frmMain::mnuForum_Click);
-    connect(mnuBrenmarkSupportWebsite, &QAction::triggered, this, &frmMain::mnuBrenmarkSupportWebsite_Click);
-    connect(mnuBrenmarkWebsite, &QAction::triggered, this, &frmMain::mnuBrenmarkWebsite_Click);
-
-    mnuHelp = new QMenu(QStringLiteral("&Help"), this);
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpContents = addItem(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents"), false);
-    mnuHelpSearch = addItem(mnuHelp, "mnuHelpSearch", QStringLiteral("&Search For Help On..."), false);
-    addSeparator(mnuHelp, false);
-    addItem(mnuHelp, "mnuTutorials", QStringLiteral("&Tutorials"), false);
-    addSeparator(mnuHelp, false);
-    addItem(mnuHelp, "mnuTipOfTheDay", QStringLiteral("T&ip of the Day"), false);
-    addSeparator(mnuHelp, false);
-    addItem(mnuHelp, "mnuSupportFile", QStringLiteral("Create &Brenmark Support File"), false);
-    addSeparator(mnuHelp, false);
-    mnuUpdateInfo = addItem(mnuHelp, "mnuUpdateInfo", QStringLiteral("&Update Information"));
-    addSeparator(mnuHelp);
-    mnuHelp->addMenu(mnuBrenmark);
-    addSeparator(mnuHelp, false);
-    mnuHelpAbout = addItem(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Korvale..."), false);
-    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
-    connect(mnuHelpSearch, &QAction::triggered, this, &frmMain::mnuHelpSearch_Click);
-    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
-    connect(mnuUpdateInfo, &QAction::triggered, this, &frmMain::mnuUpdateInfo_Click);
-}
-
 void frmMain::setClientWidth(int twips)
 {
     m_clientWidthTwips = twips;
-    setFixedSize(TwipsGeometry::toPixels(twips), TwipsGeometry::toPixels(kClientHeightTwips));
+    setFixedSize(TwipsGeometry::toPixels(twips), TwipsGeometry::toPixels(ClientHeightTwips));
     // The banner and its strip are docked to the top, so they follow the window's width.
     TwipsGeometry::setWidth(picSweep, twips);
     TwipsGeometry::setWidth(picSweepUnder, twips);
@@ -561,7 +168,7 @@ std::string frmMain::programFile(const char* fileName) const
 bool frmMain::Load()
 {
     bkUtilLib::Application application;
-    application.Title = kProgramTitle;
+    application.Title = ProgramTitle;
     application.EXEName = "Korvale";
     application.Path = m_surroundings.programFolder;
     modDebug::InitDebugMode(application, m_surroundings.commandLine);
@@ -577,7 +184,7 @@ bool frmMain::Load()
     WriteToLogFile("*************************");
     WriteToLogFile("Korvale is starting up");
 
-    TrayIcon->add(windowIcon(), QString::fromLatin1(kProgramTitle));
+    TrayIcon->add(windowIcon(), QString::fromLatin1(ProgramTitle));
 
     if (bkGeneral::HasUpdateInfoChanged(programFile("UPDATES.RTF"), CSettings::KeyPath))
         UpdateInformation();
@@ -598,7 +205,7 @@ bool frmMain::Load()
 
     if (!OpenReplyPort()) {
         platform::ui::MessageBoxQt::show(this, QStringLiteral("Unable to open listen port to receive test replies!"),
-                                         platform::MessageBox::Critical, QString::fromLatin1(kProgramTitle));
+                                         platform::MessageBox::Critical, QString::fromLatin1(ProgramTitle));
         Unload();
         close();
         return false;
@@ -642,14 +249,7 @@ void frmMain::Unload()
     TerminateTests();
     tmrCheckTestProcesses.stop();
 
-    sckReplyListener->close();
-    for (QPointer<QTcpSocket>& socket : sckReply) {
-        if (socket) {
-            socket->abort();
-            socket->deleteLater();
-        }
-    }
-    sckReply.resize(1);
+    sckReply->closeAll();
 
     DebugLog("Remove Shell Notification Icon", -1, modDebug::KeepIndent);
     TrayIcon->remove();
@@ -808,7 +408,7 @@ bool frmMain::CheckSettingsPassword()
         return false;
     if (modCrypt::MD5(answer.toStdString()) != Settings->Password()) {
         platform::ui::MessageBoxQt::show(this, QStringLiteral("The password you entered was incorrect!"),
-                                         platform::MessageBox::Critical, QString::fromLatin1(kProgramTitle));
+                                         platform::MessageBox::Critical, QString::fromLatin1(ProgramTitle));
         return false;
     }
     return true;
@@ -859,7 +459,7 @@ void frmMain::ViewLogFile(std::int32_t Day)
     platform::ui::MessageBoxQt::show(this,
                                      QStringLiteral("No log file exists for ")
                                          + QString::fromLocal8Bit(shortDate, static_cast<qsizetype>(length)),
-                                     platform::MessageBox::Information, QString::fromLatin1(kProgramTitle));
+                                     platform::MessageBox::Information, QString::fromLatin1(ProgramTitle));
 }
 
 void frmMain::mnuUpdateInfo_Click()
@@ -1100,85 +700,16 @@ void frmMain::TriggerTestSequence()
     sckReplyListener->setReporters(m_run.agentProcessIds());
 }
 
-void frmMain::sckReply_ConnectionRequest()
+void frmMain::sckReply_DataArrival(const AgentReport::Report& report)
 {
-    while (QTcpSocket* connection = sckReplyListener->nextPendingConnection()) {
-        // The first closed element takes the connection; a new one only when none is closed.
-        std::size_t index = 1;
-        while (index < sckReply.size() && sckReply[index])
-            ++index;
-        if (index == sckReply.size())
-            sckReply.emplace_back();
-        sckReply[index] = connection;
-        ++m_replyConnections;
-        const int element = static_cast<int>(index);
-        connect(connection, &QTcpSocket::readyRead, this, [this, element] { sckReply_DataArrival(element); });
-        connect(connection, &QTcpSocket::disconnected, this, [this, element] { sckReply_Close(element); });
-        // A connection without a complete report in time is closed, so none holds its element for ever.
-        QTimer::singleShot(ReportConnectionLimit, connection, [this, element, connection] {
-            if (replyElement(element) == connection)
-                closeReplyElement(element);
-        });
-    }
-}
-
-int frmMain::openReplyConnectionCount() const
-{
-    return static_cast<int>(std::count_if(sckReply.begin() + 1, sckReply.end(),
-                                          [](const QPointer<QTcpSocket>& element) { return !element.isNull(); }));
-}
-
-int frmMain::replyElementCount() const
-{
-    return static_cast<int>(sckReply.size()) - 1;
-}
-
-QTcpSocket* frmMain::replyElement(int index) const
-{
-    if (index <= 0 || static_cast<std::size_t>(index) >= sckReply.size())
-        return nullptr;
-    return sckReply[static_cast<std::size_t>(index)];
-}
-
-void frmMain::closeReplyElement(int index)
-{
-    QTcpSocket* socket = replyElement(index);
-    if (!socket)
-        return;
-    sckReply[static_cast<std::size_t>(index)].clear();
-    socket->disconnect(this);
-    socket->close();
-    socket->deleteLater();
-}
-
-void frmMain::sckReply_Close(int index)
-{
-    // What arrived just before the peer closed is still read as an arrival of its own.
-    if (QTcpSocket* socket = replyElement(index); socket && socket->bytesAvailable() > 0)
-        sckReply_DataArrival(index);
-    closeReplyElement(index);
-}
-
-void frmMain::sckReply_DataArrival(int index)
-{
-    QTcpSocket* socket = replyElement(index);
-    if (!socket)
-        return;
-    const QByteArray text = socket->readAll();
-    if (text.isEmpty())
-        return;
-    const auto report = AgentReport::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    // Read, the report ends its connection: the agent stops holding its end at once.
-    if (report)
-        closeReplyElement(index);
     // The tests of a run whose actions are being started are over: their agents were ended.
-    if (m_actionSequenceRunning || !report)
+    if (m_actionSequenceRunning)
         return;
 
-    if (m_run.markSucceeded(report->testType, report->primary))
+    if (m_run.markSucceeded(report.testType, report.primary))
         RefreshStatus();
 
-    switch (m_run.completeSequence(report->primary, *Settings, nowInWholeSeconds())) {
+    switch (m_run.completeSequence(report.primary, *Settings, nowInWholeSeconds())) {
     case RunState::Next::StartPrimaryActions:
         tmrStartAlternateAction.stop();
         TriggerActionSequence(true);
@@ -1285,6 +816,21 @@ void frmMain::TerminateTests()
     DebugLog("Unload frmAlternateActive", -1, modDebug::KeepIndent);
     m_alternateNotice.reset();
     DebugLog("End TerminateTests", 5, modDebug::ExitLine);
+}
+
+int frmMain::replyConnectionCount() const
+{
+    return sckReply->acceptedCount();
+}
+
+int frmMain::openReplyConnectionCount() const
+{
+    return sckReply->openCount();
+}
+
+int frmMain::replyElementCount() const
+{
+    return sckReply->elementCount();
 }
 
 frmAlternateActive* frmMain::alternateNotice() const

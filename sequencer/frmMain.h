@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <QWidget>
 
 #include "foundation/ActionEntry.h"
+#include "foundation/AgentReport.h"
 #include "foundation/VersionInfo.h"
 #include "sequencer/RunState.h"
 #include "sequencer/TestEntry.h"
@@ -24,8 +24,8 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QTcpSocket;
 class ReplyServer;
+class ReportConnections;
 class frmAlternateActive;
 
 namespace korvale::dialogs {
@@ -60,10 +60,10 @@ public:
         VersionInfo version;                    ///< the program's version information, for the About window
     };
 
+    /// The program's title: its windows', its message boxes' and its notification icon's.
+    static const char* const ProgramTitle;
     /// The maker's home page; its forum and support pages are paths below it.
     static constexpr const char* HomePageAddress = "https://www.brenmark.example";
-    /// How long a report connection stays open without a complete report.
-    static constexpr std::chrono::milliseconds ReportConnectionLimit{3000};
 
     explicit frmMain(Surroundings surroundings, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -105,7 +105,7 @@ public:
     /// Whether pending tests are shown with the animation.
     bool animationsAvailable() const { return AnimationsAvailable; }
     /// How many report connections were accepted since the window was made.
-    int replyConnectionCount() const { return m_replyConnections; }
+    int replyConnectionCount() const;
     /// How many report connections are open now.
     int openReplyConnectionCount() const;
     /// How many connection elements exist (closed ones are reused before a new one is made).
@@ -143,9 +143,7 @@ private:
     void ViewLogFile(std::int32_t Day);
 
     // Events
-    void sckReply_ConnectionRequest();
-    void sckReply_DataArrival(int index);
-    void sckReply_Close(int index);
+    void sckReply_DataArrival(const AgentReport::Report& report);
     void tmrCheckTestProcesses_Timer();
     void tmrStartAlternateAction_Timer();
     void picSweep_Resize();
@@ -168,16 +166,13 @@ private:
     void notificationAreaChanged(bool available);
 
     // Building the window
-    struct Control;
+    static constexpr int ClientHeightTwips = 7620; // the client area's height
     void createMenus();
     void createControls();
-    QWidget* createControl(const Control& control, QWidget* container, const QString& name, int top);
     void openWebPage(const std::string& address);
     DesktopOpener& desktopOpener();
     void setClientWidth(int twips);
     void setStatusText(const QString& text);
-    QTcpSocket* replyElement(int index) const;
-    void closeReplyElement(int index);
     std::string programFile(const char* fileName) const;
 
     // The window's controls (per-sequence arrays: index = test type or action row)
@@ -204,9 +199,8 @@ private:
     std::unique_ptr<platform::ui::ImageList> imgLst16;
     QTimer tmrCheckTestProcesses;
     QTimer tmrStartAlternateAction;
-    ReplyServer* sckReplyListener = nullptr;    // element 0 of sckReply
-    std::vector<QPointer<QTcpSocket>> sckReply; // elements 1.. (index 0 stays empty)
-    int m_replyConnections = 0;
+    ReportConnections* sckReply = nullptr;
+    ReplyServer* sckReplyListener = nullptr; // element 0 of sckReply
 
     // Hidden menus: the notification icon's pop-up and the commands' menus
     QMenu* mnuFile = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/OpenFileLimit.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
+#include "platform/ui/FontConfigPreload.h"
 #include "platform/ui/FontSetup.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "sequencer/LifecycleEvents.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
     platform::InstanceLock instance(platform::Environment::prefix() / "korvale.lock");
     if (instance.acquire() == platform::InstanceLock::Result::HeldElsewhere)
         return handOver(instance.holder());
+    // The font configuration is read while the display connection is made: the window's text needs it.
+    platform::ui::FontConfigPreload fontConfiguration;
 
     // As an installed system has it: the system-information program is registered (the host's stands in).
     constexpr const char* msinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
@@ -87,8 +90,9 @@ int main(int argc, char** argv)
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Minimised to the notification icon the window is hidden, not closed: only Unload ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::MessageBox::setDefaultTitle("Brenmark Korvale");
+    platform::MessageBox::setDefaultTitle(frmMain::ProgramTitle);
     platform::ui::MessageBoxQt::install();
+    fontConfiguration.wait();
     platform::ui::FontSetup::addWineFonts();
     korvale::dialogs::ChooserBackendQt::install();
     bkGeneral::SetBusyCursorHook([](bool busy) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QTimer>
@@ -10,7 +11,9 @@
 namespace platform::ui {
 
 /// The animation control: plays an AVI clip (uncompressed or RLE8) in a loop, centred in the
-/// control; the colour of the first frame's top-left pixel shows the background through.
+/// control; the colour of the first frame's top-left pixel shows the background through. Controls that open the same
+/// unchanged file share its frames: the file is opened each time, and decoded again only when it is another file or has
+/// changed.
 class AnimationControl final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AnimationControl)
@@ -29,13 +32,13 @@ public:
     void stop();
 
     /// True while a clip is open.
-    bool isOpen() const { return m_clip.isValid(); }
+    bool isOpen() const { return m_clip != nullptr; }
     /// True between play() and stop() or close().
     bool isPlaying() const { return m_playing; }
     /// The frame shown (0-based).
     int currentFrame() const { return m_current; }
-    /// The open clip.
-    const AviClip& clip() const { return m_clip; }
+    /// The open clip (an empty one while none is open).
+    const AviClip& clip() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,11 +46,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void advance();
-    void preparePixmaps();
+    class SharedClip;
 
-    AviClip m_clip;
-    std::vector<QPixmap> m_pixmaps;
+    void advance();
+    const std::vector<QPixmap>& pixmaps() const;
+
+    std::shared_ptr<const SharedClip> m_clip;
     QTimer m_timer;
     int m_current = 0;
     bool m_playing = false;

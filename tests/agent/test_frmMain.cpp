@@ -26,8 +26,7 @@ protected:
         connection.SetServerInstance(instance);
         connection.setUserName("korvale");
         connection.setPassword("s3cret");
-        ASSERT_TRUE(connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE,
-                                            std::string(CSettings::KeyPath) + (primary ? "\\Primary" : "\\Secondary")));
+        ASSERT_TRUE(connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(primary)));
     }
 
     static std::string instanceOf(const testsupport::TdsResponder& server)

@@ -37,8 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSqlKey = "SOFTWARE\\Brenmark\\Korvale v1";
-
 using dialogtest::buttonEnabled;
 using dialogtest::click;
 using dialogtest::FakeChooser;
@@ -197,7 +195,7 @@ TEST_F(Editor, theInstanceBoxShowsAConfiguredInstanceAndItsTooltipFollowsTheText
 {
     bkUtilLib::SqlServerConnection stored;
     stored.SetServerInstance("127.0.0.1\\KORVALE");
-    stored.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, std::string(kSqlKey) + "\\Primary");
+    stored.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(true));
     auto editor = open();
     EXPECT_EQ(editor->txtSQLServer[0]->text(), QStringLiteral("127.0.0.1\\KORVALE"));
     EXPECT_EQ(editor->txtSQLServer[0]->toolTip(), QStringLiteral("127.0.0.1\\KORVALE"));

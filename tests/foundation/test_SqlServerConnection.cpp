@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "foundation/CSettings.h"
 #include "foundation/utillib/SqlServerConnection.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/Registry.h"
@@ -17,8 +18,8 @@ using platform::Registry;
 using platform::RootKey;
 using testsupport::TdsResponder;
 
-constexpr std::string_view PrimaryKey = "SOFTWARE\\Brenmark\\Korvale v1\\Primary";
-constexpr std::string_view SecondaryKey = "SOFTWARE\\Brenmark\\Korvale v1\\Secondary";
+const std::string PrimaryKey = CSettings::SqlServerKeyPath(true);
+const std::string SecondaryKey = CSettings::SqlServerKeyPath(false);
 
 class SqlServerConnectionTest : public testing::Test {
 protected:

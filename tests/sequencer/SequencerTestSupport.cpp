@@ -7,6 +7,11 @@
 #include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -179,6 +184,26 @@ std::unique_ptr<frmMain> Installation::makeWindow(std::function<bool()> notifica
     surroundings.commandLine = commandLine;
     surroundings.notificationArea = std::move(notificationArea);
     return std::make_unique<frmMain>(std::move(surroundings));
+}
+
+int connectToListener(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    return fd;
+}
+
+bool closedByListener(int fd)
+{
+    pollfd descriptor{fd, POLLIN, 0};
+    if (::poll(&descriptor, 1, 0) <= 0)
+        return false;
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
 }
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)

@@ -76,6 +76,11 @@ int indexOf(const std::vector<std::string>& lines, const std::string& text, int 
 /// True when lines hold a line containing text.
 bool containsLine(const std::vector<std::string>& lines, const std::string& text);
 
+/// A connection to the report listener on 127.0.0.1 at port, as an agent makes it; the descriptor.
+int connectToListener(int port);
+/// True once the listener has closed its end of the connection fd.
+bool closedByListener(int fd);
+
 /// The widget of the window with that object name.
 template <typename T>
 T* child(const QWidget& window, const char* name)

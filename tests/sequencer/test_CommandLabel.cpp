@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "sequencer/CommandLabel.h"
+#include "dialogs/CommandLabel.h"
 
 namespace {
 

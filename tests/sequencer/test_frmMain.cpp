@@ -24,6 +24,7 @@
 #include "platform/ui/NotificationIcon.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "sequencer/ReplyServer.h"
+#include "sequencer/ReportConnections.h"
 #include "sequencer/frmAlternateActive.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
@@ -68,27 +69,6 @@ bool sendToListener(int port, const std::string& bytes)
 }
 
 // A connection to the listener that the test keeps open (closed at the test's end).
-int connectToListener(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    return fd;
-}
-
-// True once the listener has closed its end of fd.
-bool closedByListener(int fd)
-{
-    pollfd descriptor{fd, POLLIN, 0};
-    if (::poll(&descriptor, 1, 0) <= 0)
-        return false;
-    char byte = 0;
-    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
-}
-
 // Who sends a report to the listener.
 enum class Sender {
     StandIn, // this test process, accepted as one of the run's agents
@@ -463,8 +443,8 @@ TEST(frmMainReportsConnections, aReportOrAPeerThatLeavesEndsItsConnectionAndIdle
     const int talker = connectToListener(port);
     ::send(talker, "noise", 5, MSG_NOSIGNAL);
     ASSERT_TRUE(waitFor([&] { return window->openReplyConnectionCount() == 1; }));
-    EXPECT_FALSE(waitFor([&] { return closedByListener(talker); }, frmMain::ReportConnectionLimit / 2));
-    EXPECT_TRUE(waitFor([&] { return closedByListener(talker); }, frmMain::ReportConnectionLimit));
+    EXPECT_FALSE(waitFor([&] { return closedByListener(talker); }, ReportConnections::ReportConnectionLimit / 2));
+    EXPECT_TRUE(waitFor([&] { return closedByListener(talker); }, ReportConnections::ReportConnectionLimit));
     EXPECT_EQ(window->openReplyConnectionCount(), 0);
 
     // Every connection took the one element that was closed again.

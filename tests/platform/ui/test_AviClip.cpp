@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "platform/ui/AnimationControl.h"
@@ -159,6 +160,42 @@ TEST(AnimationControl, playsTheClipInALoopOnlyWhileShown)
     control.close();
     EXPECT_FALSE(control.isOpen());
     EXPECT_FALSE(control.isPlaying());
+}
+
+TEST(AnimationControl, sharesTheFramesOfAnUnchangedFileAndReadsAChangedOneAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("clip.avi"));
+    const auto write = [&path](int frameCount) {
+        std::vector<AviWriter::Frame> frames = movingFrames();
+        frames.resize(static_cast<std::size_t>(frameCount), frames.front());
+        const auto bytes = AviWriter::write(5, 3, kPalette, frames, 50'000, AviWriter::Compression::Rle8);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+               && file.write(bytesOf(bytes)) == qint64(bytes.size());
+    };
+
+    ASSERT_TRUE(write(3));
+    AnimationControl first;
+    AnimationControl second;
+    ASSERT_TRUE(first.open(path));
+    ASSERT_TRUE(second.open(path));
+    EXPECT_EQ(&first.clip(), &second.clip());
+
+    // Rewritten in place (same name, other content): the next control reads it anew.
+    ASSERT_TRUE(write(2));
+    AnimationControl third;
+    ASSERT_TRUE(third.open(path));
+    EXPECT_EQ(third.clip().frameCount(), 2);
+    EXPECT_EQ(first.clip().frameCount(), 3);
+
+    // Gone: nothing is served from what was read before.
+    ASSERT_TRUE(QFile::remove(path));
+    AnimationControl fourth;
+    EXPECT_FALSE(fourth.open(path));
+    EXPECT_FALSE(fourth.isOpen());
+    EXPECT_EQ(fourth.clip().frameCount(), 0);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,8 +9,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "platform/ui/FontConfigPreload.h"
 #include "platform/ui/FontSetup.h"
 
+using platform::ui::FontConfigPreload;
 using platform::ui::FontSetup;
 
 TEST(FontSetup, addsTahomaFromTheWineFontFolderWhenItIsThere)
@@ -50,6 +54,21 @@ TEST(FontSetup, boldTahomaIsDrawnHeavierThanRegular)
     QFont bold = regular;
     bold.setBold(true);
     EXPECT_GT(inkOf(bold), inkOf(regular) * 5 / 4);
+}
+
+TEST(FontSetup, fontsAreAddedAfterPreloadsWaitedForOrLeftToTheirEnd)
+{
+    auto waited = std::make_unique<FontConfigPreload>();
+    {
+        // Left to its destructor while the other still runs: it must wait, not end the program.
+        FontConfigPreload unwaited;
+    }
+    waited->wait();
+    waited->wait();
+    waited.reset();
+    if (!QFileInfo::exists(QDir(FontSetup::wineFontFolder()).filePath(QStringLiteral("tahoma.ttf"))))
+        GTEST_SKIP() << "fonts-wine is not installed";
+    EXPECT_TRUE(FontSetup::addWineFonts().contains(QStringLiteral("Tahoma")));
 }
 
 TEST(FontSetup, addsNothingFromAFolderWithoutTheFonts)

@@ -1,4 +1,4 @@
-#include "sequencer/CommandLabel.h"
+#include "dialogs/CommandLabel.h"
 
 #include <mutex>
 
