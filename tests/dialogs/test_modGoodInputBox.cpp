@@ -90,11 +90,16 @@ TEST_P(GoodInputBoxAnswers, eachWayOfClosingGivesItsResult)
     EXPECT_EQ(result, row.cancelled ? QString() : QStringLiteral("typed"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, GoodInputBoxAnswers,
-    testing::Values(AnswerCase{"Ok", Answer::Ok, false}, AnswerCase{"Cancel", Answer::Cancel, true},
-                    AnswerCase{"Escape", Answer::Escape, true}, AnswerCase{"CloseBox", Answer::CloseBox, true}),
+    testing::Values(
+        AnswerCase{"Ok", Answer::Ok, false},
+        AnswerCase{"Cancel", Answer::Cancel, true},
+        AnswerCase{"Escape", Answer::Escape, true},
+        AnswerCase{"CloseBox", Answer::CloseBox, true}),
     [](const testing::TestParamInfo<AnswerCase>& caseInfo) { return std::string(caseInfo.param.name); });
+// clang-format on
 
 TEST(GoodInputBox, anEmptyAcceptedAnswerIsNotACancellation)
 {

@@ -706,11 +706,14 @@ TEST_P(frmMainPending, aPendingTestShowsTheAnimationOrTheQuestionMark)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, frmMainPending,
-                         testing::Values(PendingCase{"withFindAvi", true}, PendingCase{"withoutFindAvi", false}),
-                         [](const testing::TestParamInfo<PendingCase>& caseInfo) {
-                             return std::string(caseInfo.param.name);
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmMainPending,
+    testing::Values(
+        PendingCase{"withFindAvi", true},
+        PendingCase{"withoutFindAvi", false}),
+    [](const testing::TestParamInfo<PendingCase>& caseInfo) { return std::string(caseInfo.param.name); });
+// clang-format on
 
 TEST(frmMainStatus, aTestSwitchedOffLeavesNothingBehindInItsRow)
 {
