@@ -7,35 +7,6 @@
 
 namespace platform {
 
-namespace {
-
-thread_local ProfileBatch* gathering = nullptr;
-
-} // namespace
-
-ProfileBatch::ProfileBatch()
-    : m_enclosing(gathering)
-{
-    gathering = this;
-}
-
-ProfileBatch::~ProfileBatch()
-{
-    end();
-}
-
-void ProfileBatch::end()
-{
-    if (m_gathering && gathering == this)
-        gathering = m_enclosing;
-    m_gathering = false;
-}
-
-ProfileBatch* ProfileBatch::active()
-{
-    return gathering;
-}
-
 void ProfileBatch::add(std::string_view section, std::string_view key, std::optional<std::string_view> value,
                        const std::filesystem::path& file)
 {
@@ -48,7 +19,7 @@ void ProfileBatch::add(std::string_view section, std::string_view key, std::opti
 
 std::optional<ProfileBatch::Failure> ProfileBatch::commit()
 {
-    end();
+    endGathering();
     const auto files = std::move(m_files);
     m_files.clear();
     // Plain names rather than a structured binding: clang before 16 cannot capture one.

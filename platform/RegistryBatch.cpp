@@ -7,35 +7,6 @@
 
 namespace platform {
 
-namespace {
-
-thread_local RegistryBatch* gathering = nullptr;
-
-} // namespace
-
-RegistryBatch::RegistryBatch()
-    : m_enclosing(gathering)
-{
-    gathering = this;
-}
-
-RegistryBatch::~RegistryBatch()
-{
-    end();
-}
-
-void RegistryBatch::end()
-{
-    if (m_gathering && gathering == this)
-        gathering = m_enclosing;
-    m_gathering = false;
-}
-
-RegistryBatch* RegistryBatch::active()
-{
-    return gathering;
-}
-
 void RegistryBatch::add(RootKey root, Change change)
 {
     auto found =
@@ -47,7 +18,7 @@ void RegistryBatch::add(RootKey root, Change change)
 
 std::optional<RegistryBatch::Failure> RegistryBatch::commit()
 {
-    end();
+    endGathering();
     const auto hives = std::move(m_hives);
     m_hives.clear();
     // Plain names rather than a structured binding: clang before 16 cannot capture one.
