@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QWidget>
 
@@ -24,6 +25,8 @@ T* shown()
             return window;
     return nullptr;
 }
+/// What assistive technology reads as the control's text t ("" for no interface).
+QString spokenText(QObject* control, QAccessible::Text t = QAccessible::Name);
 /// A hover button's own Enabled property, which its window sets.
 bool buttonEnabled(const QWidget* button);
 /// The whole of a file's bytes; empty when it cannot be read.

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include "dialogs/frmDatePicker.h"
 #include "platform/ui/UserControl.h"
@@ -240,6 +241,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PickCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The modeless picker leaves the other windows working: their timers run while SelectDate waits.
+TEST(frmDatePicker, theMonthButtonsAreNamedForAScreenReader)
+{
+    testsupport::TempPrefix prefix;
+    frmDatePicker picker;
+    QStringList names;
+    for (const char* button : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+        auto* arrow = picker.findChild<QToolButton*>(QString::fromLatin1(button));
+        ASSERT_NE(arrow, nullptr) << button;
+        names << dialogtest::spokenText(arrow);
+    }
+    EXPECT_EQ(names, (QStringList{"Previous Month", "Next Month"}));
+}
+
 TEST(frmDatePicker, modelessPickerLetsOtherWindowsWorkWhileItsCallerWaits)
 {
     testsupport::TempPrefix prefix;
