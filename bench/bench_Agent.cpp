@@ -24,10 +24,10 @@
 
 #include "foundation/CSettings.h"
 #include "foundation/utillib/bkUtilLib.h"
-#include "platform/Environment.h"
 #include "platform/IcmpEcho.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TdsResponder.h"
+#include "tests/support/TempPrefix.h"
 
 namespace {
 
@@ -45,16 +45,8 @@ double milliseconds(Clock::duration duration)
 }
 
 struct Prefix {
-    Prefix()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvale-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        setenv("KORVALE_PREFIX", path.c_str(), 1);
-        platform::Environment::reset();
-        std::filesystem::create_directories(logFolder());
-    }
-    ~Prefix() { std::filesystem::remove_all(path); }
-    std::filesystem::path logFolder() const { return path / "drive_c/ProgramData/Brenmark/Korvale v1/Logs"; }
+    Prefix() { std::filesystem::create_directories(logFolder()); }
+    std::filesystem::path logFolder() const { return temp.logFolder(); }
     bool hasLogLine() const
     {
         std::error_code error;
@@ -64,7 +56,8 @@ struct Prefix {
         }
         return false;
     }
-    std::filesystem::path path;
+    testsupport::TempPrefix temp;
+    const std::filesystem::path& path = temp.path();
 };
 
 // Korvale's side of the report: a listener on 127.0.0.1.

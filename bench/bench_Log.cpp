@@ -15,11 +15,10 @@ namespace {
 struct Prefix {
     Prefix()
     {
-        std::filesystem::create_directories(path / "drive_c/ProgramData/Brenmark/Korvale v1/Logs");
+        std::filesystem::create_directories(temp.logFolder());
         bkUtilLib::tools().SetApplication({"Brenmark Korvale", "Korvale", "C:\\Korvale"});
     }
     testsupport::TempPrefix temp;
-    const std::filesystem::path& path = temp.path();
 };
 
 Prefix& prefix()

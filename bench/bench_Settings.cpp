@@ -8,7 +8,6 @@
 
 #include "foundation/CSettings.h"
 #include "platform/PrivateProfile.h"
-#include "platform/WinPath.h"
 #include "tests/support/TempPrefix.h"
 
 namespace {
@@ -34,7 +33,6 @@ struct Prefix {
         settings.SetAlternateSequenceDelay(45);
     }
     testsupport::TempPrefix temp;
-    const std::filesystem::path& path = temp.path();
 };
 
 Prefix& prefix()
@@ -74,7 +72,7 @@ BENCHMARK(BM_PropertyWrite)->Repetitions(9)->ReportAggregatesOnly(true);
 void BM_IniIntegerRead(benchmark::State& state)
 {
     prefix();
-    const auto file = platform::WinPath::hostPath("C:\\ProgramData\\Brenmark\\Korvale v1\\Settings.ini");
+    const auto file = prefix().temp.settingsFile();
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::PrivateProfile::readInt("General", "AlternateSequenceDelay", 30, file));
 }

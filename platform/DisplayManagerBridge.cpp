@@ -234,8 +234,10 @@ Effective effective(Manager manager, const Edit* edit)
         // [SeatDefaults] is LightDM's old name of [Seat:*]; a section of the seat itself ([Seat:seat0]
         // or a pattern matching it) overrides both wherever it stands.
         Setting seat;
-        for (const auto& [file, text] : texts)
-            forEachEntry(text, [&](std::string_view section, std::string_view key, std::string_view value) {
+        // Plain names rather than a structured binding: clang before 16 cannot capture one.
+        for (const auto& entry : texts) {
+            const fs::path& file = entry.first;
+            forEachEntry(entry.second, [&](std::string_view section, std::string_view key, std::string_view value) {
                 if (key != kLightDmKey)
                     return;
                 if (section == "Seat:*" || section == "SeatDefaults")
@@ -244,17 +246,20 @@ Effective effective(Manager manager, const Edit* edit)
                          && ::fnmatch(std::string(section.substr(5)).c_str(), "seat0", 0) == 0)
                     seat = {std::string(value), file};
             });
+        }
         if (seat.value)
             user = seat;
     } else {
         const bool gdm = manager == Manager::GDM;
-        for (const auto& [file, text] : texts)
-            forEachEntry(text, [&](std::string_view section, std::string_view key, std::string_view value) {
+        for (const auto& entry : texts) {
+            const fs::path& file = entry.first;
+            forEachEntry(entry.second, [&](std::string_view section, std::string_view key, std::string_view value) {
                 if (section == (gdm ? "daemon" : "Autologin") && key == (gdm ? "AutomaticLogin" : "User"))
                     user = {std::string(value), file};
                 else if (gdm && section == "daemon" && key == "AutomaticLoginEnable")
                     enable = {std::string(value), file};
             });
+        }
     }
     const std::string on = enable.value.value_or("false");
     result.logon.enabled =

@@ -51,7 +51,10 @@ std::optional<ProfileBatch::Failure> ProfileBatch::commit()
     end();
     const auto files = std::move(m_files);
     m_files.clear();
-    for (const auto& [file, writes] : files) {
+    // Plain names rather than a structured binding: clang before 16 cannot capture one.
+    for (const auto& entry : files) {
+        const std::filesystem::path& file = entry.first;
+        const std::vector<Write>& writes = entry.second;
         std::error_code error;
         // Settings files hold the settings-password digest: owner-only from the start.
         const bool written = AtomicFile::update(

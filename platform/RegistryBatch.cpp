@@ -50,7 +50,10 @@ std::optional<RegistryBatch::Failure> RegistryBatch::commit()
     end();
     const auto hives = std::move(m_hives);
     m_hives.clear();
-    for (const auto& [root, changes] : hives) {
+    // Plain names rather than a structured binding: clang before 16 cannot capture one.
+    for (const auto& entry : hives) {
+        const RootKey root = entry.first;
+        const std::vector<Change>& changes = entry.second;
         std::error_code error;
         const bool written = HiveFile::change(
             root,

@@ -4,9 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -15,6 +13,7 @@
 
 #include "tests/support/PrivateNetwork.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 extern char** environ;
 
@@ -178,10 +177,7 @@ bool AgentProcess::waitForEnd(std::chrono::milliseconds timeout)
 
 std::string AgentProcess::standardError() const
 {
-    std::ifstream file(m_errorFile);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return testsupport::readFile(m_errorFile);
 }
 
 std::filesystem::path AgentProcess::program()

@@ -2,7 +2,6 @@
 // on 127.0.0.1. Every test has its own prefix and ports, so they run side by side.
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +25,7 @@
 #include "tests/support/FreeTdsSandbox.h"
 #include "tests/support/TdsResponder.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class Agent : public testing::Test {
 protected:
     void SetUp() override { platform::Environment::prefix(); }
 
-    std::filesystem::path logFolder() const { return m_prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs"); }
+    std::filesystem::path logFolder() const { return m_prefix.logFolder(); }
 
     // The texts of the daily log's lines (after the time stamp and TAB), from every log file.
     std::vector<std::string> logTexts() const
@@ -54,9 +54,7 @@ protected:
         std::vector<std::string> texts;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(logFolder(), error)) {
-            std::ifstream file(entry.path());
-            std::string line;
-            while (std::getline(file, line)) {
+            for (const std::string& line : testsupport::readLines(entry.path())) {
                 const auto tab = line.find('\t');
                 texts.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
             }

@@ -1,8 +1,5 @@
 #include "tests/dialogs/DialogTestSupport.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -24,20 +21,6 @@ QString spokenText(QObject* control, QAccessible::Text t)
 bool buttonEnabled(const QWidget* button)
 {
     return button->property("Enabled").toBool();
-}
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& folder)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "foundation/utillib/bkUtilLib.h"
+#include "tests/support/TestFiles.h"
 
 namespace dialogtest {
 
@@ -29,10 +30,8 @@ T* shown()
 QString spokenText(QObject* control, QAccessible::Text t = QAccessible::Name);
 /// A hover button's own Enabled property, which its window sets.
 bool buttonEnabled(const QWidget* button);
-/// The whole of a file's bytes; empty when it cannot be read.
-std::string readFile(const std::filesystem::path& path);
-/// Writes text as a file's whole contents, creating its folders.
-void writeFile(const std::filesystem::path& path, const std::string& text);
+using testsupport::readFile;
+using testsupport::writeFile;
 /// Every regular file below a folder with its bytes, lock files left out.
 std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& folder);
 

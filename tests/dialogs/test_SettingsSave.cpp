@@ -44,11 +44,6 @@ using dialogtest::writeFile;
 constexpr const char* kWindowVariable = "KORVALE_TEST_SAVING_WINDOW";
 constexpr const char* kKillVariable = "KORVALE_TEST_KILL_AT_STEP";
 
-fs::path settingsFile()
-{
-    return platform::WinPath::hostPath("C:\\ProgramData\\Brenmark\\Korvale v1\\Settings.ini");
-}
-
 // Where the editor keeps the SQL Server connections.
 fs::path machineHive()
 {
@@ -158,14 +153,14 @@ protected:
 TEST_P(SettingsSave, aKillAtEveryStepOfTheReplacementLeavesTheOldOrTheNewFileWhole)
 {
     storeOldSettings();
-    const std::string before = readFile(settingsFile());
+    const std::string before = readFile(prefix.settingsFile());
     const std::string hiveBefore = hiveNow();
     std::vector<std::pair<std::string, std::string>> killed;
     std::string after;
     std::string hiveAfter;
     for (int step = 0;; ++step) {
         ASSERT_LT(step, 200) << "the save never finished";
-        writeFile(settingsFile(), before);
+        writeFile(prefix.settingsFile(), before);
         restoreHive(hiveBefore);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -178,11 +173,11 @@ TEST_P(SettingsSave, aKillAtEveryStepOfTheReplacementLeavesTheOldOrTheNewFileWho
         ASSERT_TRUE(child.waitForFinished(60000));
         if (child.exitStatus() == QProcess::NormalExit) {
             ASSERT_EQ(child.exitCode(), 0);
-            after = readFile(settingsFile());
+            after = readFile(prefix.settingsFile());
             hiveAfter = hiveNow();
             break;
         }
-        killed.emplace_back(readFile(settingsFile()), hiveNow());
+        killed.emplace_back(readFile(prefix.settingsFile()), hiveNow());
     }
     EXPECT_NE(after, before);
     EXPECT_FALSE(killed.empty());
@@ -193,7 +188,7 @@ TEST_P(SettingsSave, aKillAtEveryStepOfTheReplacementLeavesTheOldOrTheNewFileWho
         EXPECT_TRUE(hive == hiveBefore || hive == hiveAfter) << "killed at step " << step << ":\n" << hive;
     }
     // The temporaries of the killed writers went with the last write.
-    for (const auto& entry : fs::directory_iterator(settingsFile().parent_path()))
+    for (const auto& entry : fs::directory_iterator(prefix.settingsFile().parent_path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
@@ -211,15 +206,15 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
         editOptions(*options);
     }
     // Root passes every mode bit: a folder in the file's place stops every user.
-    fs::remove(settingsFile());
-    fs::create_directory(settingsFile());
+    fs::remove(prefix.settingsFile());
+    fs::create_directory(prefix.settingsFile());
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
     click(editor ? editor->cmdOk : options->cmdOk);
 
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());
     const QString expected = QStringLiteral("Your settings could not be saved to %1: Is a directory.")
-                                 .arg(QString::fromStdString(settingsFile().string()));
+                                 .arg(QString::fromStdString(prefix.settingsFile().string()));
     EXPECT_EQ(prompt->text, expected);
     EXPECT_EQ(prompt->flags, platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
     EXPECT_EQ(prompt->title.toStdString(), platform::MessageBox::defaultTitle());

@@ -167,8 +167,7 @@ TEST_F(frmAboutTest, aBannerClickPlaysTheSoundFileThroughTheDefaultDevice)
     click(window.picLogo);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.sound().isPlaying() && fs::exists(played); }, 10000));
     QTest::qWait(100);
-    std::ifstream in(played, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = testsupport::readFile(played);
     ASSERT_EQ(bytes.size(), samples.size() * 2);
     EXPECT_EQ(std::memcmp(bytes.data(), samples.data(), bytes.size()), 0);
 }

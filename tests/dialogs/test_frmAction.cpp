@@ -347,11 +347,17 @@ TEST_F(Products, theProgramFilterAlsoListsFilesWithTheRunBitButNoOtherFilter)
         bool listedAsProgram;
         bool listedAsText;
     };
+    // clang-format off
     const Row rows[] = {
-        {"setup.EXE", false, true, false}, {"start.bat", false, true, false}, {"tool", true, true, false},
-        {"run.sh", true, true, false},     {"notes.txt", false, false, true}, {"data", false, false, false},
+        {"setup.EXE", false, true, false},
+        {"start.bat", false, true, false},
+        {"tool", true, true, false},
+        {"run.sh", true, true, false},
+        {"notes.txt", false, false, true},
+        {"data", false, false, false},
         {"exec.txt", true, true, true},
     };
+    // clang-format on
     for (const Row& row : rows) {
         writeFile(folder / row.file, "x");
         fs::permissions(folder / row.file,

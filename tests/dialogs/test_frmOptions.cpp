@@ -238,7 +238,7 @@ TEST_F(Options, defaultSettingsTickingAsksForAPasswordAndOkStoresOnlyItsDigest)
     EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
     EXPECT_TRUE(settings.UsePassword());
     EXPECT_EQ(settings.Password(), kSecretDigest);
-    const std::string ini = readFile(prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini"));
+    const std::string ini = readFile(prefix.settingsFile());
     EXPECT_EQ(ini.find("secret"), std::string::npos);
 }
 

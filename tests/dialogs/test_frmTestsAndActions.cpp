@@ -60,7 +60,7 @@ protected:
         bkUtilLib::SqlServerConnection::SetEditor({});
     }
 
-    fs::path iniFile() const { return prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini"); }
+    fs::path iniFile() const { return prefix.settingsFile(); }
     fs::path hive() const { return prefix.path() / "registry" / "HKEY_LOCAL_MACHINE.reg"; }
 
     std::unique_ptr<frmTestsAndActions> open()
@@ -526,9 +526,8 @@ TEST_F(Editor, okSavesExactlyTheExpectedKeysAndCancelSavesNothing)
     EXPECT_TRUE(editor->ChangesMade);
     EXPECT_FALSE(editor->isVisible());
 
-    std::ifstream in(iniFile());
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : testsupport::readLines(iniFile()))
         lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "[General]", "PrimaryTest0Enabled=1", "PrimaryTest0Data=127.0.0.1", "PrimaryActionCount=1",

@@ -36,13 +36,15 @@ private:
 };
 [[maybe_unused]] const testing::Environment* const ownPrefix = testing::AddGlobalTestEnvironment(new OwnPrefix);
 
-// Runs answer on the box once it shows, then lets GoodInputBox return.
+// Runs answer on the box once it shows and is the active window (its keys go to the active
+// window's shortcuts, and on a busy machine activation comes later than showing), then lets
+// GoodInputBox return.
 void whenShown(std::function<void(frmGoodInputBox&)> answer)
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (frmGoodInputBox* box = shown<frmGoodInputBox>()) {
+        if (frmGoodInputBox* box = shown<frmGoodInputBox>(); box && box->isActiveWindow()) {
             timer->stop();
             timer->deleteLater();
             answer(*box);
@@ -90,11 +92,16 @@ TEST_P(GoodInputBoxAnswers, eachWayOfClosingGivesItsResult)
     EXPECT_EQ(result, row.cancelled ? QString() : QStringLiteral("typed"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, GoodInputBoxAnswers,
-    testing::Values(AnswerCase{"Ok", Answer::Ok, false}, AnswerCase{"Cancel", Answer::Cancel, true},
-                    AnswerCase{"Escape", Answer::Escape, true}, AnswerCase{"CloseBox", Answer::CloseBox, true}),
+    testing::Values(
+        AnswerCase{"Ok", Answer::Ok, false},
+        AnswerCase{"Cancel", Answer::Cancel, true},
+        AnswerCase{"Escape", Answer::Escape, true},
+        AnswerCase{"CloseBox", Answer::CloseBox, true}),
     [](const testing::TestParamInfo<AnswerCase>& caseInfo) { return std::string(caseInfo.param.name); });
+// clang-format on
 
 TEST(GoodInputBox, anEmptyAcceptedAnswerIsNotACancellation)
 {

@@ -36,6 +36,7 @@ TEST_P(AgentCommandLineRead, readsReplyPortTestTypePrimaryAndData)
     EXPECT_EQ(read.Data, c.data);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Lines, AgentCommandLineRead,
                          testing::Values(
                              // As Korvale writes it.
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, AgentCommandLineRead,
                              ReadCase{"ReplyPort=2 Data=\"\" TestType=4", 2, 4, false, ""},
                              ReadCase{"ReplyPort=2 Data=", 2, 0, false, ""},
                              // Missing keys: no port, the ping test, the alternate sequence, no data.
-                             ReadCase{"", 0, 0, false, ""}, ReadCase{"Data=only", 0, 0, false, "only"},
+                             ReadCase{"", 0, 0, false, ""},
+                             ReadCase{"Data=only", 0, 0, false, "only"},
                              // Leading numbers, rounded half to even.
                              ReadCase{"ReplyPort=8925.5 TestType=6.5", 8926, 6, false, ""},
                              ReadCase{"ReplyPort=8924.5 TestType=7.5", 8924, 8, false, ""},
@@ -65,9 +67,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, AgentCommandLineRead,
                              ReadCase{"ReplyPort=99999999999 TestType=2147483647.5", 0, 0, false, ""},
                              ReadCase{"ReplyPort=1 TestType=-2147483648", 1, -2147483647 - 1, false, ""},
                              // Primary is the number 1, whatever its spelling; anything else is the alternate sequence.
-                             ReadCase{"Primary=01", 0, 0, true, ""}, ReadCase{"Primary=1.0", 0, 0, true, ""},
-                             ReadCase{"Primary=1x", 0, 0, true, ""}, ReadCase{"Primary=2", 0, 0, false, ""},
-                             ReadCase{"Primary=1.5", 0, 0, false, ""}, ReadCase{"Primary=yes", 0, 0, false, ""}));
+                             ReadCase{"Primary=01", 0, 0, true, ""},
+                             ReadCase{"Primary=1.0", 0, 0, true, ""},
+                             ReadCase{"Primary=1x", 0, 0, true, ""},
+                             ReadCase{"Primary=2", 0, 0, false, ""},
+                             ReadCase{"Primary=1.5", 0, 0, false, ""},
+                             ReadCase{"Primary=yes", 0, 0, false, ""}));
+// clang-format on
 
 struct ComposeCase {
     const char* name;

@@ -48,6 +48,7 @@ TEST_P(AgentReportParse, readsTheTypeAndTheSequence)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, AgentReportParse,
     testing::Values(ParseCase{"primaryReport", fields({"SUCCESS", "3", "1"}), true, 3, true},
@@ -60,9 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"emptyFieldsReadZero", fields({"SUCCESS", "", ""}), true, 0, false},
                     ParseCase{"lowerCaseSuccess", fields({"success", "3", "1"}), false},
                     ParseCase{"successWithBlank", fields({"SUCCESS ", "3", "1"}), false},
-                    ParseCase{"twoFields", fields({"SUCCESS", "3"}), false}, ParseCase{"noSeparator", "SUCCESS", false},
-                    ParseCase{"empty", "", false}, ParseCase{"otherSeparator", "SUCCESS|3|1", false}),
+                    ParseCase{"twoFields", fields({"SUCCESS", "3"}), false},
+                    ParseCase{"noSeparator", "SUCCESS", false},
+                    ParseCase{"empty", "", false},
+                    ParseCase{"otherSeparator", "SUCCESS|3|1", false}),
     [](const testing::TestParamInfo<ParseCase>& caseInfo) { return std::string(caseInfo.param.name); });
+// clang-format on
 
 struct RoundTripCase {
     const char* name;

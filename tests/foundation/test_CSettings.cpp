@@ -1,24 +1,17 @@
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "foundation/CSettings.h"
 #include "foundation/modCrypt.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 class CSettingsTest : public testing::Test {
 protected:
-    std::string iniText() const
-    {
-        std::ifstream in(prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini"), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string iniText() const { return testsupport::readFile(prefix.settingsFile()); }
 
     bool iniHasLine(const std::string& line) const
     {
@@ -29,8 +22,7 @@ protected:
 
     void writeIniLine(const std::string& line)
     {
-        std::ofstream out(prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini"), std::ios::binary);
-        out << "[General]\n" << line << "\n";
+        testsupport::writeFile(prefix.settingsFile(), "[General]\n" + line + "\n");
     }
 
     testsupport::TempPrefix prefix;
@@ -39,7 +31,7 @@ protected:
 TEST_F(CSettingsTest, creatingAnInstanceCreatesTheProductFolder)
 {
     CSettings settings;
-    EXPECT_TRUE(std::filesystem::is_directory(prefix.driveC("ProgramData/Brenmark/Korvale v1")));
+    EXPECT_TRUE(std::filesystem::is_directory(prefix.settingsFolder()));
 }
 
 struct PropertyCase {

@@ -108,10 +108,21 @@ TEST_F(SqlServerConnectionTest, isConfiguredOnlyForUsableInstanceTexts)
         const char* instance;
         bool configured;
     };
-    for (const Case& c :
-         {Case{"SQLSERVER", true}, Case{"SQLSERVER\\InstanceName", true}, Case{"db.example.org,1433", true},
-          Case{"", false}, Case{"   ", false}, Case{"SQLSERVER\\", false}, Case{"\\InstanceName", false},
-          Case{"SQLSERVER,0", false}, Case{"SQLSERVER,70000", false}, Case{"SQLSERVER,port", false}}) {
+    // clang-format off
+    const Case cases[] = {
+        {"SQLSERVER", true},
+        {"SQLSERVER\\InstanceName", true},
+        {"db.example.org,1433", true},
+        {"", false},
+        {"   ", false},
+        {"SQLSERVER\\", false},
+        {"\\InstanceName", false},
+        {"SQLSERVER,0", false},
+        {"SQLSERVER,70000", false},
+        {"SQLSERVER,port", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         SqlServerConnection connection;
         connection.SetServerInstance(c.instance);
         EXPECT_EQ(connection.IsConfigured(), c.configured) << '"' << c.instance << '"';

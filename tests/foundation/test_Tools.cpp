@@ -1,10 +1,9 @@
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "foundation/utillib/bkUtilLib.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -67,10 +66,7 @@ TEST(Tools, appendToFileCreatesTheFileAndWritesWholeLines)
     EXPECT_TRUE(tools.AppendToFile("C:\\Logs\\a.log", true, "first"));
     EXPECT_TRUE(tools.AppendToFile("C:\\Logs\\a.log", false, "\r\n"));
     EXPECT_TRUE(tools.AppendToFile("c:\\logs\\A.LOG", true, "second"));
-    std::ifstream in(prefix.driveC("Logs/a.log"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "first\n\nsecond\n");
+    EXPECT_EQ(testsupport::readFile(prefix.driveC("Logs/a.log")), "first\n\nsecond\n");
     EXPECT_FALSE(tools.AppendToFile("C:\\NoSuchFolder\\a.log", true, "x"));
 }
 

@@ -1,6 +1,5 @@
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -16,32 +15,23 @@
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
-std::string g_self;
+using testsupport::readLines;
 
-std::vector<std::string> readLines(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+std::string g_self;
 
 std::filesystem::path logFileOf(const testsupport::TempPrefix& prefix)
 {
     const auto name = modKorvale::TodaysLogFile();
-    return prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs") / name.substr(name.find_last_of('\\') + 1);
+    return prefix.logFolder() / name.substr(name.find_last_of('\\') + 1);
 }
 
 class WriteToLogFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs"));
-    }
+    void SetUp() override { std::filesystem::create_directories(prefix.logFolder()); }
     testsupport::TempPrefix prefix;
 };
 

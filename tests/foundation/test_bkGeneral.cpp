@@ -15,19 +15,13 @@
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
-constexpr const char* KeyPath = "SOFTWARE\\Brenmark\\Korvale v1";
+using testsupport::readLines;
 
-std::vector<std::string> readLines(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+constexpr const char* KeyPath = "SOFTWARE\\Brenmark\\Korvale v1";
 
 void setLocalMtime(const std::filesystem::path& file, int y, int mo, int d, int h, int mi, int s)
 {

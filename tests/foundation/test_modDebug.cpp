@@ -1,7 +1,6 @@
 #include <ctime>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,8 +10,11 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
+
+using testsupport::readLines;
 
 std::string today()
 {
@@ -22,15 +24,6 @@ std::string today()
     char text[16];
     std::strftime(text, sizeof text, "%Y%m%d", &local);
     return text;
-}
-
-std::vector<std::string> readLines(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 class modDebugTest : public testing::Test {
@@ -155,11 +148,21 @@ struct SwitchCase {
 
 TEST_F(modDebugTest, debugSwitchSetsTheLevel)
 {
+    // clang-format off
     const SwitchCase cases[] = {
-        {"/DEBUG=MAX", 10},         {"/debug=Normal", 5},     {"/DEBUG=MEDIUM", 5}, {"/DEBUG=NONE", 0},
-        {"/DEBUG=off", 0},          {"/DEBUG", 10},           {"/DEBUG=", 10},      {"/DEBUGGING", 10},
-        {"/x /debug=normal /y", 5}, {"/DEBUG=\"normal\"", 5}, {"/DEBUG=weird", 10},
+        {"/DEBUG=MAX", 10},
+        {"/debug=Normal", 5},
+        {"/DEBUG=MEDIUM", 5},
+        {"/DEBUG=NONE", 0},
+        {"/DEBUG=off", 0},
+        {"/DEBUG", 10},
+        {"/DEBUG=", 10},
+        {"/DEBUGGING", 10},
+        {"/x /debug=normal /y", 5},
+        {"/DEBUG=\"normal\"", 5},
+        {"/DEBUG=weird", 10},
     };
+    // clang-format on
     for (const auto& c : cases) {
         bkUtilLib::tools().SetDebugLevel(0);
         modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, c.commandLine);

@@ -1,24 +1,17 @@
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
+using testsupport::readFile;
+
 using bkUtilLib::HKEY_CURRENT_USER;
 using bkUtilLib::HKEY_LOCAL_MACHINE;
-
-std::string readFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct MappingCase {
     std::int32_t root;
@@ -62,7 +55,7 @@ TEST(modReg2Ini, mapsKeyPathsToFolderAndSection)
 
 class modReg2IniStore : public testing::Test {
 protected:
-    std::filesystem::path productIni() const { return prefix.driveC("ProgramData/Brenmark/Korvale v1/Settings.ini"); }
+    std::filesystem::path productIni() const { return prefix.settingsFile(); }
 
     testsupport::TempPrefix prefix;
     static constexpr const char* Key = "SOFTWARE\\Brenmark\\Korvale v1";

@@ -2,22 +2,14 @@
 // it finds is part of that text, and a Data value written the way Korvale composes its command
 // line, and as it reaches the agent's arguments, reads back unchanged.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "foundation/AgentCommandLine.h"
 #include "platform/CommandLine.h"
+#include "tests/fuzz/FuzzCheck.h"
 
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using fuzzsupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

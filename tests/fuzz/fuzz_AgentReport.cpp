@@ -2,20 +2,16 @@
 // is accepted only with "SUCCESS" and three fields, its numbers are the fields' leading numbers,
 // and what follows the third field never changes the result.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "foundation/AgentReport.h"
 #include "foundation/LeadingNumber.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::check;
 
 bool sameNumber(double a, double b)
 {

@@ -1,30 +1,20 @@
 // Fuzzes the INI reader and writer with arbitrary file contents: reads must not crash, and a
 // write must read back and leave unrelated keys as they read before.
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/PrivateProfile.h"
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzPrefix.h"
+#include "tests/support/TestFiles.h"
 
+using fuzzsupport::check;
 using platform::PrivateProfile;
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::filesystem::path file = fuzzsupport::FuzzPrefix::path() / "fuzz.ini";
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    testsupport::writeFile(file, std::string(reinterpret_cast<const char*>(data), size));
 
     const std::string other = PrivateProfile::readString("General", "Other", "<none>", file);
     const std::string inA = PrivateProfile::readString("a", "k", "<none>", file);

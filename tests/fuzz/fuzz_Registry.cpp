@@ -3,8 +3,6 @@
 // must read back as exactly the same hive.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +10,9 @@
 
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzPrefix.h"
+#include "tests/support/TestFiles.h"
 
 using platform::Registry;
 using platform::RegistryHive;
@@ -20,11 +20,7 @@ using platform::RootKey;
 
 namespace {
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::check;
 
 struct Snapshot {
     std::vector<std::string> rootKeys;
@@ -61,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzzsupport::FuzzPrefix::path();
     const std::filesystem::path hive = Registry::hiveFile(RootKey::LocalMachine);
-    std::ofstream(hive, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    testsupport::writeFile(hive, std::string(text));
 
     const Snapshot before = Snapshot::take();
     for (const std::string& key : before.softwareKeys) {

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -22,10 +21,10 @@ namespace fs = std::filesystem;
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes readFile(const fs::path& file)
+Bytes readBytes(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = testsupport::readFile(file);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 fs::path chmFile()
@@ -126,7 +125,7 @@ std::optional<std::map<std::string, Entry>> directoryOf(const Bytes& chm)
 
 TEST(HelpFile, IsAChmFileThatOpensAtTheWelcomeTopic)
 {
-    const Bytes chm = readFile(chmFile());
+    const Bytes chm = readBytes(chmFile());
     ASSERT_GE(chm.size(), 0x60u) << chmFile() << " is missing or too short";
     Reader read{chm};
     EXPECT_EQ(read.text(0, 4), "ITSF");
@@ -147,7 +146,7 @@ TEST(HelpFile, IsAChmFileThatOpensAtTheWelcomeTopic)
 
 TEST(HelpFile, HoldsEveryFileOfTheHelpSourcesInFull)
 {
-    const auto files = directoryOf(readFile(chmFile()));
+    const auto files = directoryOf(readBytes(chmFile()));
     ASSERT_TRUE(files) << chmFile() << ": the directory cannot be read";
 
     const fs::path sources = testsupport::sourceDir() / "help";

@@ -275,9 +275,16 @@ TEST(HoverCommandPersistence, themeSupportNeedsTheNtFamilyAtVersionFivePointOneO
         std::uint32_t platformId, major, minor;
         bool supported;
     };
+    // clang-format off
     const Case cases[] = {
-        {2, 5, 0, false}, {2, 5, 1, true}, {2, 6, 0, true}, {2, 10, 0, true}, {1, 10, 0, false}, {0, 6, 0, false},
+        {2, 5, 0, false},
+        {2, 5, 1, true},
+        {2, 6, 0, true},
+        {2, 10, 0, true},
+        {1, 10, 0, false},
+        {0, 6, 0, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         platform::ui::OsVersionInfo record;
         record.platformId = c.platformId;

@@ -153,7 +153,14 @@ TEST(HoverCommandProperties, borderStyleSetsTheBorderWidth)
 {
     ButtonForm form;
     HoverCommand& button = form.button();
-    const std::pair<int, int> widths[] = {{2, 2}, {3, 0}, {0, 0}, {1, 1}};
+    // clang-format off
+    const std::pair<int, int> widths[] = {
+        {2, 2},
+        {3, 0},
+        {0, 0},
+        {1, 1},
+    };
+    // clang-format on
     for (const auto& [style, width] : widths) {
         EXPECT_TRUE(button.setBorderStyle(static_cast<HoverCommand::hcBorderStyle>(style)));
         EXPECT_EQ(internals(button).m_BorderWidth, width) << style;
@@ -181,9 +188,16 @@ TEST(HoverCommandProperties, captionAmpersandSetsTheLowerCaseAccessKey)
 {
     ButtonForm form;
     HoverCommand& button = form.button();
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
-        {"&Open", "o"}, {"Cancel", ""}, {"Save &As", "a"}, {"Tom && &Jerry", "&"}, {"Last&", ""}, {"&&x", "&"},
+        {"&Open", "o"},
+        {"Cancel", ""},
+        {"Save &As", "a"},
+        {"Tom && &Jerry", "&"},
+        {"Last&", ""},
+        {"&&x", "&"},
     };
+    // clang-format on
     for (const auto& [caption, key] : cases) {
         button.setCaption(QString::fromLatin1(caption));
         EXPECT_EQ(button.accessKeys(), QString::fromLatin1(key)) << caption;

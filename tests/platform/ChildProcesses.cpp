@@ -70,4 +70,16 @@ int ChildProcesses::wait(pid_t child)
     return WEXITSTATUS(status);
 }
 
+std::vector<int> ChildProcesses::runTogether(int count, const std::function<int(int)>& body)
+{
+    std::vector<pid_t> children;
+    for (int index = 0; index < count; ++index)
+        children.push_back(spawn([&body, index] { return body(index); }));
+    start();
+    std::vector<int> results;
+    for (const pid_t child : children)
+        results.push_back(wait(child));
+    return results;
+}
+
 } // namespace testsupport

@@ -22,6 +22,9 @@ public:
     void start();
     /// Waits for one child; its exit code, or -1 when it did not exit normally.
     int wait(pid_t child);
+    /// Forks `count` children that run body(0) to body(count - 1), starts them together and waits
+    /// for them all; their exit codes in that order, as wait() gives them.
+    std::vector<int> runTogether(int count, const std::function<int(int)>& body);
 
 private:
     int m_gate[2] = {-1, -1};

@@ -28,10 +28,12 @@ TEST_P(CommandLineSplit, followsTheWindowsRules)
     EXPECT_EQ(CommandLine::split(GetParam().text), GetParam().args);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineSplit,
     ::testing::Values(
-        SplitCase{"empty", "", {}}, SplitCase{"onlyBlanks", " \t  ", {}},
+        SplitCase{"empty", "", {}},
+        SplitCase{"onlyBlanks", " \t  ", {}},
         SplitCase{"blanksAndTabsSeparateOnce", "  a \t b\tc  ", {"a", "b", "c"}},
         SplitCase{"quotesGroup", R"(a "b c" d)", {"a", "b c", "d"}},
         SplitCase{"quotesInsideAWord", R"(ab"c d"e)", {"abc de"}},
@@ -49,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"openQuoteRunsToTheEnd", R"(a "b c)", {"a", "b c"}},
         SplitCase{"tabInsideQuotesIsKept", "\"a\tb\"", {"a\tb"}}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+// clang-format on
 
 TEST(CommandLineJoin, quotesOnlyWhatNeedsIt)
 {

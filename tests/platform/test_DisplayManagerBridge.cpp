@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/WinlogonStore.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 using platform::DisplayManagerBridge;
 using platform::Registry;
@@ -28,23 +28,12 @@ using Manager = DisplayManagerBridge::Manager;
 
 namespace {
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kWinlogon = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::string readText(const char* name)
 {

@@ -78,20 +78,16 @@ TEST_F(EnvironmentTest, creatingAgainKeepsWhatIsThere)
 TEST_F(EnvironmentTest, processesStartingTogetherAllGetTheLayout)
 {
     testsupport::ChildProcesses children;
-    std::vector<pid_t> starters;
-    for (int i = 0; i < 8; ++i) {
-        starters.push_back(children.spawn([] {
-            Environment::reset();
-            const fs::path prefix = Environment::prefix();
-            return fs::is_directory(prefix / "drive_c/Program Files (x86)/Common Files")
-                           && fs::is_symlink(prefix / "dosdevices/c:")
-                       ? 0
-                       : 1;
-        }));
-    }
-    children.start();
-    for (const pid_t starter : starters)
-        EXPECT_EQ(children.wait(starter), 0);
+    const std::vector<int> results = children.runTogether(8, [](int) {
+        Environment::reset();
+        const fs::path prefix = Environment::prefix();
+        return fs::is_directory(prefix / "drive_c/Program Files (x86)/Common Files")
+                       && fs::is_symlink(prefix / "dosdevices/c:")
+                   ? 0
+                   : 1;
+    });
+    for (const int result : results)
+        EXPECT_EQ(result, 0);
     expectLayout(m_prefix.path());
 }
 

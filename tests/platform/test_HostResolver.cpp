@@ -43,12 +43,16 @@ TEST(HostResolver, inetAddrReadsEveryInetAddrFormAndRejectsTheRest)
         const char* text;
         std::uint32_t hostOrder;
     };
+    // clang-format off
     const Case cases[] = {
-        {"127.0.0.1", 0x7F000001u},       {"192.168.1.10", 0xC0A8010Au},
-        {"0x7f.1", 0x7F000001u},                                      // hexadecimal parts, short forms
-        {"127.1", 0x7F000001u},           {"010.0.0.1", 0x08000001u}, // a leading 0 means octal
+        {"127.0.0.1", 0x7F000001u},
+        {"192.168.1.10", 0xC0A8010Au},
+        {"0x7f.1", 0x7F000001u}, // hexadecimal parts, short forms
+        {"127.1", 0x7F000001u},
+        {"010.0.0.1", 0x08000001u}, // a leading 0 means octal
         {"255.255.255.254", 0xFFFFFFFEu},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(HostResolver::inetAddr(c.text), htonl(c.hostOrder)) << c.text;
 

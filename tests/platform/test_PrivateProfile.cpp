@@ -1,6 +1,4 @@
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,21 +9,14 @@
 #include "platform/PrivateProfile.h"
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 using platform::PrivateProfile;
-
-std::string readBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class PrivateProfileTest : public testing::Test {
 protected:
@@ -85,7 +76,7 @@ TEST_F(PrivateProfileTest, readsValuesWithWindowsRules)
         {"no key of empty name", "[General]\nKey=v\n", "General", " ", "<default>"},
     };
     for (const ReadCase& c : cases) {
-        writeBytes(m_file, c.content);
+        writeFile(m_file, c.content);
         EXPECT_EQ(PrivateProfile::readString(c.section, c.key, "<default>", m_file), c.expected) << c.name;
     }
     EXPECT_EQ(PrivateProfile::readString("General", "Key", "<default>", m_prefix.path() / "missing.ini"), "<default>");
@@ -123,7 +114,7 @@ TEST_F(PrivateProfileTest, readsIntegersLikeWindows)
         {"0xFFFFFFFF", -1},
     };
     for (const auto& [text, expected] : cases) {
-        writeBytes(m_file, std::string("[General]\nKey=") + text + "\n");
+        writeFile(m_file, std::string("[General]\nKey=") + text + "\n");
         EXPECT_EQ(PrivateProfile::readInt("General", "Key", 77, m_file), expected) << "value: " << text;
     }
     EXPECT_EQ(PrivateProfile::readInt("General", "Missing", 77, m_file), 77);
@@ -133,66 +124,66 @@ TEST_F(PrivateProfileTest, readsIntegersLikeWindows)
 TEST_F(PrivateProfileTest, createsFileAndSectionWithCrLfLines)
 {
     ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "Value", m_file));
-    EXPECT_EQ(readBytes(m_file), "[General]\r\nKey=Value\r\n");
+    EXPECT_EQ(readFile(m_file), "[General]\r\nKey=Value\r\n");
     ASSERT_TRUE(PrivateProfile::writeString("Second", "Other", "2", m_file));
-    EXPECT_EQ(readBytes(m_file), "[General]\r\nKey=Value\r\n[Second]\r\nOther=2\r\n");
+    EXPECT_EQ(readFile(m_file), "[General]\r\nKey=Value\r\n[Second]\r\nOther=2\r\n");
     EXPECT_EQ(PrivateProfile::readString("general", "key", "", m_file), "Value");
 }
 
 TEST_F(PrivateProfileTest, updateKeepsEveryOtherLineByteForByte)
 {
-    writeBytes(m_file, "; settings written by hand\n"
-                       "[General]\n"
-                       "  Alpha = old value   \n"
-                       "; a comment inside\n"
-                       "Beta=b\n"
-                       "\n"
-                       "\n"
-                       "[Other]\n"
-                       "alpha=untouched");
+    writeFile(m_file, "; settings written by hand\n"
+                      "[General]\n"
+                      "  Alpha = old value   \n"
+                      "; a comment inside\n"
+                      "Beta=b\n"
+                      "\n"
+                      "\n"
+                      "[Other]\n"
+                      "alpha=untouched");
     ASSERT_TRUE(PrivateProfile::writeString("general", "ALPHA", "new", m_file));
     ASSERT_TRUE(PrivateProfile::writeString("General", "Gamma", "g", m_file));
     ASSERT_TRUE(PrivateProfile::writeString("Other", "Delta", "d", m_file));
     ASSERT_TRUE(PrivateProfile::writeString("Third", "Key", "3", m_file));
     // The key keeps its spelling and spacing, a new key goes before the section's trailing blank lines.
-    EXPECT_EQ(readBytes(m_file), "; settings written by hand\n"
-                                 "[General]\n"
-                                 "  Alpha = new\n"
-                                 "; a comment inside\n"
-                                 "Beta=b\n"
-                                 "Gamma=g\n"
-                                 "\n"
-                                 "\n"
-                                 "[Other]\n"
-                                 "alpha=untouched\n"
-                                 "Delta=d\n"
-                                 "[Third]\n"
-                                 "Key=3\n");
+    EXPECT_EQ(readFile(m_file), "; settings written by hand\n"
+                                "[General]\n"
+                                "  Alpha = new\n"
+                                "; a comment inside\n"
+                                "Beta=b\n"
+                                "Gamma=g\n"
+                                "\n"
+                                "\n"
+                                "[Other]\n"
+                                "alpha=untouched\n"
+                                "Delta=d\n"
+                                "[Third]\n"
+                                "Key=3\n");
 }
 
 TEST_F(PrivateProfileTest, keepsTheLineEndsOfExistingFile)
 {
     for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
-        writeBytes(m_file, "[General]" + lineEnd + "A=1");
+        writeFile(m_file, "[General]" + lineEnd + "A=1");
         ASSERT_TRUE(PrivateProfile::writeString("General", "B", "2", m_file));
         ASSERT_TRUE(PrivateProfile::writeString("Next", "C", "3", m_file));
         const std::string expected =
             "[General]" + lineEnd + "A=1" + lineEnd + "B=2" + lineEnd + "[Next]" + lineEnd + "C=3" + lineEnd;
-        EXPECT_EQ(readBytes(m_file), expected);
+        EXPECT_EQ(readFile(m_file), expected);
     }
 }
 
 TEST_F(PrivateProfileTest, deletingRemovesEveryCopyOfTheKeyAndKeepsTheSection)
 {
-    writeBytes(m_file, "[General]\nKey=1\nOther=x\nkey=2\n[Next]\nKey=3\n");
+    writeFile(m_file, "[General]\nKey=1\nOther=x\nkey=2\n[Next]\nKey=3\n");
     ASSERT_TRUE(PrivateProfile::writeString("General", "KEY", std::nullopt, m_file));
-    EXPECT_EQ(readBytes(m_file), "[General]\nOther=x\n[Next]\nKey=3\n");
+    EXPECT_EQ(readFile(m_file), "[General]\nOther=x\n[Next]\nKey=3\n");
     EXPECT_EQ(PrivateProfile::readInt("General", "Key", 30, m_file), 30);
 
-    const std::string before = readBytes(m_file);
+    const std::string before = readFile(m_file);
     EXPECT_TRUE(PrivateProfile::writeString("General", "Missing", std::nullopt, m_file));
     EXPECT_TRUE(PrivateProfile::writeString("Missing", "Key", std::nullopt, m_file));
-    EXPECT_EQ(readBytes(m_file), before);
+    EXPECT_EQ(readFile(m_file), before);
 
     const std::filesystem::path absent = m_prefix.path() / "absent.ini";
     EXPECT_TRUE(PrivateProfile::writeString("General", "Key", std::nullopt, absent));
@@ -203,7 +194,7 @@ TEST_F(PrivateProfileTest, writesWindows1252OnDisk)
 {
     ASSERT_TRUE(PrivateProfile::writeString("G\xC3\xA9n\xC3\xA9ral", "Cl\xC3\xA9", "caf\xC3\xA9 \xE2\x82\xAC \xC5\x82",
                                             m_file));
-    EXPECT_EQ(readBytes(m_file), "[G\xE9n\xE9ral]\r\nCl\xE9=caf\xE9 \x80 ?\r\n");
+    EXPECT_EQ(readFile(m_file), "[G\xE9n\xE9ral]\r\nCl\xE9=caf\xE9 \x80 ?\r\n");
     EXPECT_EQ(PrivateProfile::readString("G\xC3\x89N\xC3\x89RAL", "CL\xC3\x89", "", m_file),
               "caf\xC3\xA9 \xE2\x82\xAC ?");
 }
@@ -211,36 +202,36 @@ TEST_F(PrivateProfileTest, writesWindows1252OnDisk)
 TEST_F(PrivateProfileTest, keepsUtf8FilesInUtf8)
 {
     const std::string value = "caf\xC3\xA9 \xE2\x82\xAC \xC5\x82";
-    writeBytes(m_file, "[General]\nName=Zo\xC3\xAB\n");
+    writeFile(m_file, "[General]\nName=Zo\xC3\xAB\n");
     ASSERT_TRUE(PrivateProfile::writeString("General", "Cl\xC3\xA9", value, m_file));
-    EXPECT_EQ(readBytes(m_file), "[General]\nName=Zo\xC3\xAB\nCl\xC3\xA9=" + value + "\n");
+    EXPECT_EQ(readFile(m_file), "[General]\nName=Zo\xC3\xAB\nCl\xC3\xA9=" + value + "\n");
     EXPECT_EQ(PrivateProfile::readString("general", "CL\xC3\x89", "", m_file), value);
 
-    writeBytes(m_file, "\xEF\xBB\xBF[General]\n");
+    writeFile(m_file, "\xEF\xBB\xBF[General]\n");
     ASSERT_TRUE(PrivateProfile::writeString("General", "Key", value, m_file));
-    EXPECT_EQ(readBytes(m_file), "\xEF\xBB\xBF[General]\nKey=" + value + "\n");
+    EXPECT_EQ(readFile(m_file), "\xEF\xBB\xBF[General]\nKey=" + value + "\n");
 
     // Bytes that are no UTF-8 cannot make the file unreadable as UTF-8.
     ASSERT_TRUE(PrivateProfile::writeString("General", "Key",
                                             "a\xFF"
                                             "b",
                                             m_file));
-    EXPECT_EQ(readBytes(m_file), "\xEF\xBB\xBF[General]\nKey=a?b\n");
+    EXPECT_EQ(readFile(m_file), "\xEF\xBB\xBF[General]\nKey=a?b\n");
 
     // Plain ASCII tells nothing: it stays the ANSI code page.
-    writeBytes(m_file, "[General]\nName=Zoe\n");
+    writeFile(m_file, "[General]\nName=Zoe\n");
     ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "caf\xC3\xA9", m_file));
-    EXPECT_EQ(readBytes(m_file), "[General]\nName=Zoe\nKey=caf\xE9\n");
+    EXPECT_EQ(readFile(m_file), "[General]\nName=Zoe\nKey=caf\xE9\n");
 
     // ANSI text that an edit leaves looking like UTF-8 is converted, so it reads as it did.
-    writeBytes(m_file, "[General]\nKey=\xE9\nOther=\xC3\xA9\n");
+    writeFile(m_file, "[General]\nKey=\xE9\nOther=\xC3\xA9\n");
     ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "x", m_file));
     EXPECT_EQ(PrivateProfile::readString("General", "Other", "", m_file), "\xC3\x83\xC2\xA9");
 }
 
 TEST_F(PrivateProfileTest, refusesTextsThatWouldPlantOtherLines)
 {
-    writeBytes(m_file, "[General]\nKey=1\n");
+    writeFile(m_file, "[General]\nKey=1\n");
     EXPECT_FALSE(PrivateProfile::writeString("General", "Key", "x\n[Evil]\nAdmin=1", m_file));
     EXPECT_FALSE(PrivateProfile::writeString("General", "Key\r\nAdmin", "1", m_file));
     EXPECT_FALSE(PrivateProfile::writeString("Gen]\n[Evil", "Key", "1", m_file));
@@ -248,7 +239,7 @@ TEST_F(PrivateProfileTest, refusesTextsThatWouldPlantOtherLines)
     EXPECT_FALSE(PrivateProfile::writeString("General", ";Key", "1", m_file));
     EXPECT_FALSE(PrivateProfile::writeString("General", "  ", "1", m_file));
     EXPECT_FALSE(PrivateProfile::writeString("", "Key", "1", m_file));
-    EXPECT_EQ(readBytes(m_file), "[General]\nKey=1\n");
+    EXPECT_EQ(readFile(m_file), "[General]\nKey=1\n");
 }
 
 TEST_F(PrivateProfileTest, replacesFileAtomicallyKeepingItsMode)
@@ -277,7 +268,7 @@ TEST_F(PrivateProfileTest, replacesFileAtomicallyKeepingItsMode)
 TEST_F(PrivateProfileTest, readersNeverSeeAHalfWrittenFile)
 {
     const std::string filler(4000, 'f');
-    writeBytes(m_file, "[General]\nPadding=" + filler + "\nValue=old\nTail=constant\n");
+    writeFile(m_file, "[General]\nPadding=" + filler + "\nValue=old\nTail=constant\n");
     const std::string newValue = "new" + std::string(3000, 'n');
     const std::filesystem::path stop = m_prefix.path() / "stop";
 
@@ -306,7 +297,7 @@ TEST_F(PrivateProfileTest, readersNeverSeeAHalfWrittenFile)
     });
     children.start();
     EXPECT_EQ(children.wait(writer), 0);
-    writeBytes(stop, "");
+    writeFile(stop, "");
     for (const pid_t reader : readers)
         EXPECT_EQ(children.wait(reader), 0) << "1: torn value, 2: other key lost";
 }
@@ -316,20 +307,16 @@ TEST_F(PrivateProfileTest, concurrentWritersLoseNoKey)
     constexpr int kWriters = 4;
     constexpr int kKeys = 25;
     testsupport::ChildProcesses children;
-    std::vector<pid_t> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        writers.push_back(children.spawn([&, w] {
-            for (int k = 0; k < kKeys; ++k) {
-                const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
-                if (!PrivateProfile::writeString(k % 2 ? "Odd" : "Even", key, std::to_string(w * 100 + k), m_file))
-                    return 1;
-            }
-            return 0;
-        }));
-    }
-    children.start();
-    for (const pid_t writer : writers)
-        EXPECT_EQ(children.wait(writer), 0);
+    const std::vector<int> results = children.runTogether(kWriters, [&](int w) {
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+            if (!PrivateProfile::writeString(k % 2 ? "Odd" : "Even", key, std::to_string(w * 100 + k), m_file))
+                return 1;
+        }
+        return 0;
+    });
+    for (const int result : results)
+        EXPECT_EQ(result, 0);
     for (int w = 0; w < kWriters; ++w) {
         for (int k = 0; k < kKeys; ++k) {
             const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
@@ -355,10 +342,10 @@ TEST_F(PrivateProfileTest, utf16FilesAreReadAndWrittenInUtf16)
 {
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
-        writeBytes(m_file,
-                   utf16(u"[General]\r\nPrimaryTest0Data=h\u00f4te\r\nPrimaryActionCount=2\r\nEmoji=\U0001F600\r\n"
-                         u"Lone=\xD800x\r\n",
-                         bigEndian));
+        writeFile(m_file,
+                  utf16(u"[General]\r\nPrimaryTest0Data=h\u00f4te\r\nPrimaryActionCount=2\r\nEmoji=\U0001F600\r\n"
+                        u"Lone=\xD800x\r\n",
+                        bigEndian));
         EXPECT_EQ(PrivateProfile::readString("general", "PrimaryTest0Data", "", m_file), "h\u00f4te");
         EXPECT_EQ(PrivateProfile::readInt("General", "PrimaryActionCount", 0, m_file), 2);
         EXPECT_EQ(PrivateProfile::readString("General", "Emoji", "", m_file), "\U0001F600");
@@ -367,9 +354,9 @@ TEST_F(PrivateProfileTest, utf16FilesAreReadAndWrittenInUtf16)
         ASSERT_TRUE(PrivateProfile::writeString("General", "PrimaryActionCount", std::nullopt, m_file));
         ASSERT_TRUE(PrivateProfile::writeString("Primary", "Instance", "sql", m_file));
         // Every other unit stays as it was, an unpaired surrogate too.
-        EXPECT_EQ(readBytes(m_file), utf16(u"[General]\r\nPrimaryTest0Data=\u20ac\U0001F601\r\nEmoji=\U0001F600\r\n"
-                                           u"Lone=\xD800x\r\n[Primary]\r\nInstance=sql\r\n",
-                                           bigEndian));
+        EXPECT_EQ(readFile(m_file), utf16(u"[General]\r\nPrimaryTest0Data=\u20ac\U0001F601\r\nEmoji=\U0001F600\r\n"
+                                          u"Lone=\xD800x\r\n[Primary]\r\nInstance=sql\r\n",
+                                          bigEndian));
     }
 }
 
@@ -391,7 +378,7 @@ TEST_F(PrivateProfileTest, aLinkedFileIsUpdatedAtItsTargetAndStaysALink)
         SCOPED_TRACE(row.name);
         const std::filesystem::path link = m_prefix.path() / (std::string(row.name) + ".ini");
         if (std::string(row.name) != "dangling")
-            writeBytes(row.targetFile, "[General]\nKey=old\n");
+            writeFile(row.targetFile, "[General]\nKey=old\n");
         std::filesystem::create_symlink(row.target, link);
         ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "new", link));
         EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -402,11 +389,11 @@ TEST_F(PrivateProfileTest, aLinkedFileIsUpdatedAtItsTargetAndStaysALink)
 
 TEST_F(PrivateProfileTest, temporariesLeftByAKilledWriterGoAtTheNextWriteAndOddFilesReadAsMissing)
 {
-    writeBytes(m_file, "[General]\r\nKey=1\r\n");
+    writeFile(m_file, "[General]\r\nKey=1\r\n");
     const std::filesystem::path leftover = m_prefix.path() / "Settings.ini.tmp-4242-0-123";
     const std::filesystem::path otherFiles = m_prefix.path() / "Other.ini.tmp-4242-0-123";
-    writeBytes(leftover, "[General]\r\nKey=half");
-    writeBytes(otherFiles, "x");
+    writeFile(leftover, "[General]\r\nKey=half");
+    writeFile(otherFiles, "x");
     ASSERT_TRUE(PrivateProfile::writeString("General", "Key", "2", m_file));
     EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_TRUE(std::filesystem::exists(otherFiles));

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,26 +17,17 @@
 #include "platform/ProfileBatch.h"
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace fs = std::filesystem;
 using platform::AtomicFile;
 using platform::PrivateProfile;
 using platform::ProfileBatch;
-
-std::string readBytes(const fs::path& file)
-{
-    if (!fs::is_regular_file(file))
-        return {};
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 int replacements = 0;
 void countReplacements(AtomicFile::Step step, const fs::path&)
@@ -94,8 +84,8 @@ TEST_F(ProfileBatchTest, oneReplacementGivesTheBytesOfTheWritesMadeOneByOne)
         const fs::path separate = m_prefix.path() / (std::string(name) + ".separate.ini");
         const fs::path batched = m_prefix.path() / (std::string(name) + ".batched.ini");
         if (content) {
-            writeBytes(separate, *content);
-            writeBytes(batched, *content);
+            writeFile(separate, *content);
+            writeFile(batched, *content);
         }
         for (const Write& write : kWrites)
             apply(write, separate);
@@ -106,18 +96,18 @@ TEST_F(ProfileBatchTest, oneReplacementGivesTheBytesOfTheWritesMadeOneByOne)
             ProfileBatch batch;
             for (const Write& write : kWrites)
                 apply(write, batched);
-            EXPECT_EQ(readBytes(batched), content.value_or(std::string())) << "written before the commit";
+            EXPECT_EQ(readFile(batched), content.value_or(std::string())) << "written before the commit";
             EXPECT_FALSE(batch.commit().has_value());
         }
         AtomicFile::setStepHook(nullptr);
         EXPECT_EQ(replacements, 1);
-        EXPECT_EQ(readBytes(batched), readBytes(separate));
+        EXPECT_EQ(readFile(batched), readFile(separate));
     }
 }
 
 TEST_F(ProfileBatchTest, writesLeftUncommittedAreDroppedAndLaterWritesGoStraightToTheFile)
 {
-    writeBytes(m_file, "[General]\r\nA=1\r\n");
+    writeFile(m_file, "[General]\r\nA=1\r\n");
     {
         ProfileBatch batch;
         apply({"General", "A", "2"}, m_file);
@@ -126,27 +116,27 @@ TEST_F(ProfileBatchTest, writesLeftUncommittedAreDroppedAndLaterWritesGoStraight
             apply({"General", "B", "inner"}, m_file);
             EXPECT_FALSE(inner.commit().has_value());
         }
-        EXPECT_EQ(readBytes(m_file), "[General]\r\nA=1\r\nB=inner\r\n");
+        EXPECT_EQ(readFile(m_file), "[General]\r\nA=1\r\nB=inner\r\n");
         apply({"General", "C", "outer"}, m_file); // the enclosing batch gathers again
-        EXPECT_EQ(readBytes(m_file), "[General]\r\nA=1\r\nB=inner\r\n");
+        EXPECT_EQ(readFile(m_file), "[General]\r\nA=1\r\nB=inner\r\n");
     }
-    EXPECT_EQ(readBytes(m_file), "[General]\r\nA=1\r\nB=inner\r\n");
+    EXPECT_EQ(readFile(m_file), "[General]\r\nA=1\r\nB=inner\r\n");
     apply({"General", "A", "3"}, m_file);
-    EXPECT_EQ(readBytes(m_file), "[General]\r\nA=3\r\nB=inner\r\n");
+    EXPECT_EQ(readFile(m_file), "[General]\r\nA=3\r\nB=inner\r\n");
 }
 
 // Runs a batch against a file the system will not let us replace; the child process may change
 // its mounts without touching the machine's. 0: reported as expected; 77: the set-up is not possible here.
 int commitAgainst(const fs::path& file, int expectedError)
 {
-    const std::string before = readBytes(file);
+    const std::string before = readFile(file);
     ProfileBatch batch;
     if (!PrivateProfile::writeString("General", "Key", "new", file))
         return 1;
     const auto failure = batch.commit();
     if (!failure || failure->file != file || failure->error.value() != expectedError)
         return 2;
-    if (readBytes(file) != before)
+    if (readFile(file) != before)
         return 3;
     std::error_code missing;
     for (const auto& entry : fs::directory_iterator(file.parent_path(), missing)) {
@@ -165,7 +155,7 @@ TEST_F(ProfileBatchTest, aFileThatCannotBeReplacedIsReportedWithItsReasonAndLeft
     EXPECT_EQ(commitAgainst(m_prefix.path() / "missing folder" / "Settings.ini", ENOENT), 0);
 
     const fs::path immutable = m_prefix.path() / "Immutable.ini";
-    writeBytes(immutable, "[General]\r\nKey=old\r\n");
+    writeFile(immutable, "[General]\r\nKey=old\r\n");
     if (std::system(("chattr +i '" + immutable.string() + "' 2>/dev/null").c_str()) == 0) {
         EXPECT_EQ(commitAgainst(immutable, EPERM), 0);
         EXPECT_EQ(std::system(("chattr -i '" + immutable.string() + "'").c_str()), 0);
@@ -178,7 +168,7 @@ TEST_F(ProfileBatchTest, aFileThatCannotBeReplacedIsReportedWithItsReasonAndLeft
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k") != 0)
             return 77;
-        writeBytes(full / "Settings.ini", "[General]\r\nKey=old\r\n");
+        writeFile(full / "Settings.ini", "[General]\r\nKey=old\r\n");
         std::ofstream filler(full / "filler", std::ios::binary);
         const std::string block(4096, 'x');
         while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}

@@ -1,5 +1,3 @@
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -13,23 +11,15 @@
 #include "platform/RegistryBatch.h"
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 using platform::Registry;
 using platform::RootKey;
-
-std::string readBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class RegistryTest : public testing::Test {
 protected:
@@ -59,16 +49,16 @@ TEST_F(RegistryTest, writesTheRegedit4LayoutOwnerOnly)
     ASSERT_TRUE(Registry::writeString(RootKey::CurrentUser, "Software\\Test", "", "default"));
     ASSERT_TRUE(Registry::writeDword(RootKey::CurrentUser, "Software\\Test\\Sub", "Max", 0xFFFFFFFFu));
     const std::filesystem::path hive = Registry::hiveFile(RootKey::CurrentUser);
-    EXPECT_EQ(readBytes(hive), "REGEDIT4\n"
-                               "\n"
-                               "[HKEY_CURRENT_USER\\Software\\Test]\n"
-                               "\"Text\"=\"abc\"\n"
-                               "\"Count\"=dword:0000001e\n"
-                               "@=\"default\"\n"
-                               "\n"
-                               "[HKEY_CURRENT_USER\\Software\\Test\\Sub]\n"
-                               "\"Max\"=dword:ffffffff\n"
-                               "\n");
+    EXPECT_EQ(readFile(hive), "REGEDIT4\n"
+                              "\n"
+                              "[HKEY_CURRENT_USER\\Software\\Test]\n"
+                              "\"Text\"=\"abc\"\n"
+                              "\"Count\"=dword:0000001e\n"
+                              "@=\"default\"\n"
+                              "\n"
+                              "[HKEY_CURRENT_USER\\Software\\Test\\Sub]\n"
+                              "\"Max\"=dword:ffffffff\n"
+                              "\n");
     struct stat info {};
     ASSERT_EQ(::stat(hive.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -93,7 +83,7 @@ TEST_F(RegistryTest, valuesRoundTripWithTheirTypes)
     EXPECT_FALSE(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\A", "Number"));
     // Line breaks are escaped: every value stays on its own line.
     EXPECT_NE(
-        readBytes(m_machine).find(
+        readFile(m_machine).find(
             "\"Path\"=\"C:\\\\Program Files\\\\\\\"quoted\\\" \\\\\\\\server\\nsecond line\\r\\n  trailing  \"\n"),
         std::string::npos);
 }
@@ -105,11 +95,11 @@ TEST_F(RegistryTest, keysAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
     ASSERT_TRUE(Registry::writeDword(RootKey::LocalMachine, "\\software\\\\brenmark\\Other", "Level", 1));
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "Software\\Brenmark\\KORVALE V1", "servername"), "two");
     EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\BRENMARK\\OTHER", "LEVEL"), 1u);
-    EXPECT_EQ(readBytes(m_machine), "REGEDIT4\n\n"
-                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Korvale v1]\n"
-                                    "\"ServerName\"=\"two\"\n\n"
-                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Other]\n"
-                                    "\"Level\"=dword:00000001\n\n");
+    EXPECT_EQ(readFile(m_machine), "REGEDIT4\n\n"
+                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Korvale v1]\n"
+                                   "\"ServerName\"=\"two\"\n\n"
+                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmark\\Other]\n"
+                                   "\"Level\"=dword:00000001\n\n");
 }
 
 TEST_F(RegistryTest, listsDirectSubKeysInFileOrder)
@@ -169,8 +159,8 @@ TEST_F(RegistryTest, aBatchReplacesEachHiveOnceWithWhatTheSeparateWritesLeave)
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "x", "old"));
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\C", "y", "gone"));
     ASSERT_TRUE(Registry::writeString(RootKey::CurrentUser, "Software\\U", "p", "secret"));
-    const std::string machineBefore = readBytes(m_machine);
-    const std::string userBefore = readBytes(user);
+    const std::string machineBefore = readFile(m_machine);
+    const std::string userBefore = readFile(user);
     const auto writeAll = [] {
         Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "x", "new");
         Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\A\\B", "n", 30);
@@ -179,10 +169,10 @@ TEST_F(RegistryTest, aBatchReplacesEachHiveOnceWithWhatTheSeparateWritesLeave)
         Registry::writeString(RootKey::CurrentUser, "Software\\U", "q", "kept");
     };
     writeAll();
-    const std::string machineAfter = readBytes(m_machine);
-    const std::string userAfter = readBytes(user);
-    writeBytes(m_machine, machineBefore);
-    writeBytes(user, userBefore);
+    const std::string machineAfter = readFile(m_machine);
+    const std::string userAfter = readFile(user);
+    writeFile(m_machine, machineBefore);
+    writeFile(user, userBefore);
 
     replacements.clear();
     platform::AtomicFile::setStepHook(countReplacement);
@@ -190,15 +180,15 @@ TEST_F(RegistryTest, aBatchReplacesEachHiveOnceWithWhatTheSeparateWritesLeave)
         platform::RegistryBatch dropped;
         writeAll();
     }
-    EXPECT_EQ(readBytes(m_machine), machineBefore) << "a batch that is not committed writes nothing";
+    EXPECT_EQ(readFile(m_machine), machineBefore) << "a batch that is not committed writes nothing";
     platform::RegistryBatch batch;
     writeAll();
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A\\B", "x"), "old");
     EXPECT_FALSE(batch.commit().has_value());
     platform::AtomicFile::setStepHook(nullptr);
 
-    EXPECT_EQ(readBytes(m_machine), machineAfter);
-    EXPECT_EQ(readBytes(user), userAfter);
+    EXPECT_EQ(readFile(m_machine), machineAfter);
+    EXPECT_EQ(readFile(user), userAfter);
     EXPECT_EQ(replacements, (std::map<std::filesystem::path, int>{{m_machine, 1}, {user, 1}}));
 }
 
@@ -225,17 +215,17 @@ TEST_F(RegistryTest, missingHiveReadsNothingAndIsCreatedOnWrite)
 
 TEST_F(RegistryTest, readsHandWrittenHives)
 {
-    writeBytes(m_machine, "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
-                          "\r\n"
-                          "[hkey_local_machine\\SOFTWARE\\Vendor]\r\n"
-                          "  \"Text\" = \"value\"  \r\n"
-                          "\"Hex\"=DWORD:0000ABCD\r\n"
-                          "\"Short\"=dword:1f\r\n"
-                          "\"Binary\"=hex:01,02,\\\r\n"
-                          "  03,04\r\n"
-                          "@=\"default\"\r\n"
-                          "\"Later\"=\"one\"\r\n"
-                          "\"later\"=\"two\"\r\n");
+    writeFile(m_machine, "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+                         "\r\n"
+                         "[hkey_local_machine\\SOFTWARE\\Vendor]\r\n"
+                         "  \"Text\" = \"value\"  \r\n"
+                         "\"Hex\"=DWORD:0000ABCD\r\n"
+                         "\"Short\"=dword:1f\r\n"
+                         "\"Binary\"=hex:01,02,\\\r\n"
+                         "  03,04\r\n"
+                         "@=\"default\"\r\n"
+                         "\"Later\"=\"one\"\r\n"
+                         "\"later\"=\"two\"\r\n");
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Text"), "value");
     EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Hex"), 0xABCDu);
     EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Short"), 0x1Fu);
@@ -245,15 +235,15 @@ TEST_F(RegistryTest, readsHandWrittenHives)
 
     // A write rewrites the hive in our layout and keeps the values we do not interpret.
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "New", "n"));
-    EXPECT_EQ(readBytes(m_machine), "REGEDIT4\n\n"
-                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
-                                    "\"Text\"=\"value\"\n"
-                                    "\"Hex\"=dword:0000abcd\n"
-                                    "\"Short\"=dword:0000001f\n"
-                                    "\"Binary\"=hex:01,02,03,04\n"
-                                    "@=\"default\"\n"
-                                    "\"Later\"=\"two\"\n"
-                                    "\"New\"=\"n\"\n\n");
+    EXPECT_EQ(readFile(m_machine), "REGEDIT4\n\n"
+                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
+                                   "\"Text\"=\"value\"\n"
+                                   "\"Hex\"=dword:0000abcd\n"
+                                   "\"Short\"=dword:0000001f\n"
+                                   "\"Binary\"=hex:01,02,03,04\n"
+                                   "@=\"default\"\n"
+                                   "\"Later\"=\"two\"\n"
+                                   "\"New\"=\"n\"\n\n");
 }
 
 struct DamagedHive {
@@ -297,7 +287,7 @@ TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
     };
     for (const DamagedHive& c : cases) {
         SCOPED_TRACE(c.name);
-        writeBytes(m_machine, c.content);
+        writeFile(m_machine, c.content);
         for (const auto& [name, text] : c.readable)
             EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", name), text);
         for (const char* name : c.unreadable)
@@ -308,12 +298,12 @@ TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
             EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\A", name), text) << "after the write";
 
         // What a write made reads back as it was: the next write changes its own line only.
-        std::string expected = readBytes(m_machine);
+        std::string expected = readFile(m_machine);
         const std::string line = "\"written\"=\"w\"";
         ASSERT_NE(expected.find(line), std::string::npos);
         expected.replace(expected.find(line), line.size(), "\"written\"=\"again\"");
         ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\A", "written", "again"));
-        EXPECT_EQ(readBytes(m_machine), expected);
+        EXPECT_EQ(readFile(m_machine), expected);
     }
 }
 
@@ -349,7 +339,7 @@ TEST_F(RegistryTest, readersNeverSeeAHalfWrittenHive)
     });
     children.start();
     EXPECT_EQ(children.wait(writer), 0);
-    writeBytes(stop, "");
+    writeFile(stop, "");
     for (const pid_t reader : readers)
         EXPECT_EQ(children.wait(reader), 0);
 }
@@ -359,20 +349,16 @@ TEST_F(RegistryTest, concurrentWritersLoseNoValue)
     constexpr int kWriters = 4;
     constexpr int kValues = 25;
     testsupport::ChildProcesses children;
-    std::vector<pid_t> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        writers.push_back(children.spawn([&, w] {
-            for (int v = 0; v < kValues; ++v) {
-                if (!Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w),
-                                          "V" + std::to_string(v), static_cast<std::uint32_t>(w * 100 + v)))
-                    return 1;
-            }
-            return 0;
-        }));
-    }
-    children.start();
-    for (const pid_t writer : writers)
-        EXPECT_EQ(children.wait(writer), 0);
+    const std::vector<int> results = children.runTogether(kWriters, [&](int w) {
+        for (int v = 0; v < kValues; ++v) {
+            if (!Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\W" + std::to_string(w), "V" + std::to_string(v),
+                                      static_cast<std::uint32_t>(w * 100 + v)))
+                return 1;
+        }
+        return 0;
+    });
+    for (const int result : results)
+        EXPECT_EQ(result, 0);
     for (int w = 0; w < kWriters; ++w) {
         for (int v = 0; v < kValues; ++v) {
             EXPECT_EQ(

@@ -38,20 +38,32 @@ TEST_P(SqlInstanceText, isReadAsFreeTdsServerName)
     EXPECT_EQ(SqlLoginProbe::isValidInstance(c.text), c.freetdsName.has_value()) << '"' << c.text << '"';
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Forms, SqlInstanceText,
-    testing::Values(InstanceCase{"SQLSERVER", "SQLSERVER:1433"},
-                    InstanceCase{"SQLSERVER\\InstanceName", "SQLSERVER\\InstanceName"},
-                    InstanceCase{"db.example.org,1444", "db.example.org:1444"}, InstanceCase{"  host  ", "host:1433"},
-                    InstanceCase{"host , 1444", "host:1444"}, InstanceCase{"host,65535", "host:65535"},
-                    InstanceCase{"host\\INST,1500", "host:1500"},
-                    InstanceCase{".\\SQLEXPRESS", "localhost\\SQLEXPRESS"}, InstanceCase{"(LOCAL)", "localhost:1433"},
-                    InstanceCase{"", std::nullopt}, InstanceCase{"   ", std::nullopt},
-                    InstanceCase{"\\INSTANCE", std::nullopt}, InstanceCase{"HOST\\", std::nullopt},
-                    InstanceCase{"HOST\\A\\B", std::nullopt}, InstanceCase{"HOST,0", std::nullopt},
-                    InstanceCase{"HOST,65536", std::nullopt}, InstanceCase{"HOST,", std::nullopt},
-                    InstanceCase{"HOST,14a", std::nullopt}, InstanceCase{",1433", std::nullopt},
-                    InstanceCase{"HOST:1433", std::nullopt}, InstanceCase{"two words", std::nullopt}));
+    testing::Values(
+        InstanceCase{"SQLSERVER", "SQLSERVER:1433"},
+        InstanceCase{"SQLSERVER\\InstanceName", "SQLSERVER\\InstanceName"},
+        InstanceCase{"db.example.org,1444", "db.example.org:1444"},
+        InstanceCase{"  host  ", "host:1433"},
+        InstanceCase{"host , 1444", "host:1444"},
+        InstanceCase{"host,65535", "host:65535"},
+        InstanceCase{"host\\INST,1500", "host:1500"},
+        InstanceCase{".\\SQLEXPRESS", "localhost\\SQLEXPRESS"},
+        InstanceCase{"(LOCAL)", "localhost:1433"},
+        InstanceCase{"", std::nullopt},
+        InstanceCase{"   ", std::nullopt},
+        InstanceCase{"\\INSTANCE", std::nullopt},
+        InstanceCase{"HOST\\", std::nullopt},
+        InstanceCase{"HOST\\A\\B", std::nullopt},
+        InstanceCase{"HOST,0", std::nullopt},
+        InstanceCase{"HOST,65536", std::nullopt},
+        InstanceCase{"HOST,", std::nullopt},
+        InstanceCase{"HOST,14a", std::nullopt},
+        InstanceCase{",1433", std::nullopt},
+        InstanceCase{"HOST:1433", std::nullopt},
+        InstanceCase{"two words", std::nullopt}));
+// clang-format on
 
 class SqlLoginProbeTest : public testing::Test {
 protected:
@@ -100,10 +112,16 @@ TEST_F(SqlLoginProbeTest, onlyTheRightUserAndPasswordLogIn)
         const char* password;
         Outcome expected;
     };
-    for (const Case& c :
-         {Case{"korvale", "S3cret!pass", Outcome::LoggedIn}, Case{"korvale", "s3cret!pass", Outcome::LoginRefused},
-          Case{"korvale", "", Outcome::LoginRefused}, Case{"other", "S3cret!pass", Outcome::LoginRefused},
-          Case{"korvale", "S3cret!pass", Outcome::LoggedIn}}) {
+    // clang-format off
+    const Case cases[] = {
+        {"korvale", "S3cret!pass", Outcome::LoggedIn},
+        {"korvale", "s3cret!pass", Outcome::LoginRefused},
+        {"korvale", "", Outcome::LoginRefused},
+        {"other", "S3cret!pass", Outcome::LoginRefused},
+        {"korvale", "S3cret!pass", Outcome::LoggedIn},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         auto r = request(server);
         r.userName = c.user;
         r.password = c.password;

@@ -27,19 +27,13 @@
 #include "sequencer/pictures/greentick.xpm"
 #include "sequencer/pictures/redcross.xpm"
 #include "sequencer/pictures/yellowquestion.xpm"
+#include "tests/support/TestFiles.h"
 
 namespace seqtest {
 
 namespace {
 
-std::vector<std::string> readLines(const std::filesystem::path& file)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testsupport::readLines;
 
 void copyInto(const std::filesystem::path& file, const std::filesystem::path& folder)
 {

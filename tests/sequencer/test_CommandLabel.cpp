@@ -36,11 +36,17 @@ TEST_P(CommandLabelKeys, runsOnEnterOrSpaceOnly)
     EXPECT_EQ(clicks.count(), GetParam().clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLabelKeys,
-                         testing::Values(KeyCase{"Return", Qt::Key_Return, 1}, KeyCase{"Enter", Qt::Key_Enter, 1},
-                                         KeyCase{"Space", Qt::Key_Space, 1}, KeyCase{"Letter", Qt::Key_A, 0},
-                                         KeyCase{"Escape", Qt::Key_Escape, 0}),
-                         [](const testing::TestParamInfo<KeyCase>& caseInfo) { return caseInfo.param.name; });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLabelKeys,
+    testing::Values(
+        KeyCase{"Return", Qt::Key_Return, 1},
+        KeyCase{"Enter", Qt::Key_Enter, 1},
+        KeyCase{"Space", Qt::Key_Space, 1},
+        KeyCase{"Letter", Qt::Key_A, 0},
+        KeyCase{"Escape", Qt::Key_Escape, 0}),
+    [](const testing::TestParamInfo<KeyCase>& caseInfo) { return caseInfo.param.name; });
+// clang-format on
 
 TEST(CommandLabel, spacePressedThenLeftRunsNothing)
 {

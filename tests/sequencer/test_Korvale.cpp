@@ -22,6 +22,7 @@
 #include "platform/Process.h"
 #include "platform/WinPath.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -121,8 +122,8 @@ protected:
     std::vector<std::string> logLines() const
     {
         std::vector<std::string> lines;
-        std::ifstream in(platform::WinPath::hostPath(modKorvale::TodaysLogFile()));
-        for (std::string line; std::getline(in, line);) {
+        for (const std::string& line :
+             testsupport::readLines(platform::WinPath::hostPath(modKorvale::TodaysLogFile()))) {
             const auto tab = line.find('\t');
             lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
         }

@@ -17,6 +17,7 @@
 #include "platform/Process.h"
 #include "tests/agent/XvfbDisplay.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -210,11 +211,7 @@ TEST_F(KorvaleEditorXvfb, anActionAddedThroughTheActionEditorStartsWithItsArgume
     clickAt(main, pixels(5520, 6360, 36, 38)); // Run Tests
     for (int attempt = 0; attempt < 200 && !fs::exists(recorded); ++attempt)
         std::this_thread::sleep_for(100ms);
-    std::ifstream in(recorded);
-    std::vector<std::string> arguments;
-    for (std::string line; std::getline(in, line);)
-        arguments.push_back(line);
-    EXPECT_EQ(arguments, (std::vector<std::string>{"--first", "two words"}));
+    EXPECT_EQ(testsupport::readLines(recorded), (std::vector<std::string>{"--first", "two words"}));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "foundation/modKorvale.h"
 #include "sequencer/RunState.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 using korvale::sequencer::RunState;
 
@@ -37,7 +38,7 @@ class RunStateTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs"));
+        std::filesystem::create_directories(prefix.logFolder());
         settings.SetUseAlternateSequence(true);
     }
 
@@ -72,10 +73,9 @@ protected:
     std::vector<std::string> logLines() const
     {
         const std::string name = modKorvale::TodaysLogFile();
-        std::ifstream in(prefix.driveC("ProgramData/Brenmark/Korvale v1/Logs")
-                         / name.substr(name.find_last_of('\\') + 1));
         std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
+        for (const std::string& line :
+             testsupport::readLines(prefix.logFolder() / name.substr(name.find_last_of('\\') + 1)))
             lines.push_back(line.substr(line.find('\t') + 1));
         return lines;
     }

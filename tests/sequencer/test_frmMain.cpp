@@ -28,6 +28,7 @@
 #include "sequencer/ReportConnections.h"
 #include "sequencer/frmAlternateActive.h"
 #include "tests/sequencer/SequencerTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 using namespace seqtest;
 using platform::ui::TwipsGeometry;
@@ -723,11 +724,14 @@ TEST_P(frmMainPending, aPendingTestShowsTheAnimationOrTheQuestionMark)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, frmMainPending,
-                         testing::Values(PendingCase{"withFindAvi", true}, PendingCase{"withoutFindAvi", false}),
-                         [](const testing::TestParamInfo<PendingCase>& caseInfo) {
-                             return std::string(caseInfo.param.name);
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmMainPending,
+    testing::Values(
+        PendingCase{"withFindAvi", true},
+        PendingCase{"withoutFindAvi", false}),
+    [](const testing::TestParamInfo<PendingCase>& caseInfo) { return std::string(caseInfo.param.name); });
+// clang-format on
 
 TEST(frmMainStatus, aTestSwitchedOffLeavesNothingBehindInItsRow)
 {
@@ -782,14 +786,7 @@ public:
     RecordingOpener(const RecordingOpener&) = delete;
     RecordingOpener& operator=(const RecordingOpener&) = delete;
 
-    std::vector<std::string> opened() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream in(m_record);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> opened() const { return testsupport::readLines(m_record); }
 
 private:
     std::filesystem::path m_record;

@@ -34,6 +34,7 @@
 #include "sequencer/LifecycleEvents.h"
 #include "tests/platform/RecordingProgram.h"
 #include "tests/sequencer/SequencerTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 using namespace seqtest;
 using platform::ui::MessageBoxQt;
@@ -217,27 +218,31 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, frmMainCommands,
-    testing::Values(CommandCase{"lblViewTodaysLog", Effect::EditorOpensTodaysLog},
-                    CommandCase{"mnuLogToday", Effect::EditorOpensTodaysLog},
-                    CommandCase{"lblHelp", Effect::ShellOpens, "korvale.chm"},
-                    CommandCase{"mnuHelpContents", Effect::ShellOpens, "korvale.chm"},
-                    CommandCase{"mnuHelpSearch", Effect::ShellOpens, "korvale.chm"},
-                    CommandCase{"lblUpdateInfo", Effect::ShellOpens, "UPDATES.RTF"},
-                    CommandCase{"mnuUpdateInfo", Effect::ShellOpens, "UPDATES.RTF"},
-                    CommandCase{"mnuForum", Effect::ShellOpensAddress, "/forum"},
-                    CommandCase{"mnuBrenmarkSupportWebsite", Effect::ShellOpensAddress, "/support/"},
-                    CommandCase{"mnuBrenmarkWebsite", Effect::ShellOpensAddress},
-                    CommandCase{"hovLogo", Effect::ShellOpensAddress},
-                    CommandCase{"hovGo", Effect::TriggersItem, "mnuRunTests"},
-                    CommandCase{"lblAddTest", Effect::TriggersItem, "mnuOptionsTestsActions"},
-                    CommandCase{"lblOptions", Effect::TriggersItem, "mnuProgramSettings"},
-                    CommandCase{"lblViewOtherLogFile", Effect::TriggersItem, "mnuLogOther"},
-                    CommandCase{"lblAbout", Effect::TriggersItem, "mnuHelpAbout"},
-                    CommandCase{"lblAboutVale", Effect::TriggersItem, "mnuHelpAbout"},
-                    CommandCase{"mnuRestore", Effect::RestoresWindow}, CommandCase{"mnuExit", Effect::Unloads}),
+    testing::Values(
+        CommandCase{"lblViewTodaysLog", Effect::EditorOpensTodaysLog},
+        CommandCase{"mnuLogToday", Effect::EditorOpensTodaysLog},
+        CommandCase{"lblHelp", Effect::ShellOpens, "korvale.chm"},
+        CommandCase{"mnuHelpContents", Effect::ShellOpens, "korvale.chm"},
+        CommandCase{"mnuHelpSearch", Effect::ShellOpens, "korvale.chm"},
+        CommandCase{"lblUpdateInfo", Effect::ShellOpens, "UPDATES.RTF"},
+        CommandCase{"mnuUpdateInfo", Effect::ShellOpens, "UPDATES.RTF"},
+        CommandCase{"mnuForum", Effect::ShellOpensAddress, "/forum"},
+        CommandCase{"mnuBrenmarkSupportWebsite", Effect::ShellOpensAddress, "/support/"},
+        CommandCase{"mnuBrenmarkWebsite", Effect::ShellOpensAddress},
+        CommandCase{"hovLogo", Effect::ShellOpensAddress},
+        CommandCase{"hovGo", Effect::TriggersItem, "mnuRunTests"},
+        CommandCase{"lblAddTest", Effect::TriggersItem, "mnuOptionsTestsActions"},
+        CommandCase{"lblOptions", Effect::TriggersItem, "mnuProgramSettings"},
+        CommandCase{"lblViewOtherLogFile", Effect::TriggersItem, "mnuLogOther"},
+        CommandCase{"lblAbout", Effect::TriggersItem, "mnuHelpAbout"},
+        CommandCase{"lblAboutVale", Effect::TriggersItem, "mnuHelpAbout"},
+        CommandCase{"mnuRestore", Effect::RestoresWindow},
+        CommandCase{"mnuExit", Effect::Unloads}),
     [](const testing::TestParamInfo<CommandCase>& caseInfo) { return std::string(caseInfo.param.control); });
+// clang-format on
 
 // ---------------------------------------------------------------------------------------------
 // A program that cannot open its file
@@ -283,8 +288,7 @@ public:
     std::string text()
     {
         restore();
-        std::ifstream in(m_file);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return testsupport::readFile(m_file);
     }
 
 private:
@@ -563,11 +567,14 @@ TEST_P(frmMainOtherLog, theChosenDaysLogOpensAndACancelledPickerDoesNothing)
     EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, frmMainOtherLog,
-                         testing::Values(OtherLogCase{"dayChosen", false}, OtherLogCase{"cancelled", true}),
-                         [](const testing::TestParamInfo<OtherLogCase>& caseInfo) {
-                             return std::string(caseInfo.param.name);
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmMainOtherLog,
+    testing::Values(
+        OtherLogCase{"dayChosen", false},
+        OtherLogCase{"cancelled", true}),
+    [](const testing::TestParamInfo<OtherLogCase>& caseInfo) { return std::string(caseInfo.param.name); });
+// clang-format on
 
 // ---------------------------------------------------------------------------------------------
 // Run Tests
@@ -611,10 +618,14 @@ TEST_P(frmMainRunTests, endsTheRunningAgentsReloadsAndStartsNewOnes)
     EXPECT_EQ(child<QLabel>(*window, "lblStatus")->text(), QStringLiteral("Checking Primary tests"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, frmMainRunTests, testing::Values(RunCase{"hovGo", false}, RunCase{"mnuRunTests", true}),
-                         [](const testing::TestParamInfo<RunCase>& caseInfo) {
-                             return std::string(caseInfo.param.control);
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmMainRunTests,
+    testing::Values(
+        RunCase{"hovGo", false},
+        RunCase{"mnuRunTests", true}),
+    [](const testing::TestParamInfo<RunCase>& caseInfo) { return std::string(caseInfo.param.control); });
+// clang-format on
 
 TEST(frmMainRunTestsDuringActions, startsNothingWhileTheActionsOfARunStart)
 {

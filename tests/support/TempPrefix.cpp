@@ -36,6 +36,21 @@ std::filesystem::path TempPrefix::driveC(const std::filesystem::path& relative) 
     return m_path / "drive_c" / relative;
 }
 
+std::filesystem::path TempPrefix::settingsFolder() const
+{
+    return driveC("ProgramData/Brenmark/Korvale v1");
+}
+
+std::filesystem::path TempPrefix::settingsFile() const
+{
+    return settingsFolder() / "Settings.ini";
+}
+
+std::filesystem::path TempPrefix::logFolder() const
+{
+    return settingsFolder() / "Logs";
+}
+
 std::filesystem::path binDir()
 {
     const char* dir = std::getenv("KORVALE_BIN_DIR");

@@ -16,6 +16,12 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     /// A host path inside the prefix's drive C: (relative text like "ProgramData/x").
     std::filesystem::path driveC(const std::filesystem::path& relative = {}) const;
+    /// Korvale's own data folder, C:\ProgramData\Brenmark\Korvale v1.
+    std::filesystem::path settingsFolder() const;
+    /// Korvale's Settings.ini in that folder.
+    std::filesystem::path settingsFile() const;
+    /// The daily logs' default folder (Logs in that folder).
+    std::filesystem::path logFolder() const;
 
 private:
     std::filesystem::path m_path;

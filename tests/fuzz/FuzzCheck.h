@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdlib>
+
+namespace fuzzsupport {
+
+/// Ends the run as a crash the fuzzer reports when a property of the code under test fails.
+inline void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace fuzzsupport
