@@ -55,7 +55,7 @@ void doubleClickDay(QCalendarWidget* calendar, int dayOfMonth)
     FAIL() << "no cell shows day " << dayOfMonth;
 }
 
-enum class Close { Ok, Enter, DoubleClickFifteenth, Escape, CloseBox };
+enum class Close { Ok, SpaceOnOk, Enter, DoubleClickFifteenth, Escape, CloseBox };
 
 struct PickCase {
     const char* name;
@@ -115,6 +115,11 @@ TEST_P(frmDatePickerModes, returnsTheChoiceOrAnEmptyRecordWhenCancelled)
         case Close::Ok:
             ASSERT_NE(picker.cmdOK, nullptr);
             click(picker.cmdOK);
+            break;
+        case Close::SpaceOnOk:
+            ASSERT_NE(picker.cmdOK, nullptr);
+            picker.cmdOK->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(picker.cmdOK, Qt::Key_Space);
             break;
         case Close::Enter:
             picker.dtTime->setFocus();
@@ -192,6 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  nullptr,
                  Close::Enter,
+                 {kLeapDay, 3723},
+                 false},
+        PickCase{"spaceOnOkAccepts",
+                 {kLeapDay, 3723},
+                 true,
+                 false,
+                 false,
+                 nullptr,
+                 nullptr,
+                 Close::SpaceOnOk,
                  {kLeapDay, 3723},
                  false},
         // Whole hours: the start's hour shown, typed hours kept to 0..23 with two digits.
