@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "dialogs/SqlConnectionDialog.h"
+#include "dialogs/WindowLook.h"
 #include "foundation/utillib/ControlHelper.h"
 #include "platform/WinPath.h"
 
@@ -72,8 +73,14 @@ protected:
 
 std::string ChooserBackendQt::browseForFolder(void* owner, std::string_view title, std::string_view startPath)
 {
-    const QString chosen =
-        QFileDialog::getExistingDirectory(static_cast<QWidget*>(owner), fromView(title), startFolder(startPath));
+    // The desktop's own folder chooser where it has one; Qt's in the windows' font otherwise.
+    QFileDialog dialog(static_cast<QWidget*>(owner), fromView(title), startFolder(startPath));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFont(WindowLook::tahoma());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().constFirst();
     return chosen.isEmpty() ? std::string() : platform::WinPath::windowsPath(chosen.toStdString());
 }
 
@@ -84,6 +91,7 @@ std::string ChooserBackendQt::chooseFile(void* owner, std::string_view filter, s
     QFileDialog dialog(static_cast<QWidget*>(owner), fromView(title), startFolder(initialFile));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setFont(WindowLook::tahoma());
     const auto pairs = filterPairs(filter);
     auto* listed = new ListedFilesModel;
     dialog.setProxyModel(listed);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -178,16 +179,20 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         WindowLook::setBackground(line, oleColour(more.colour));
         return line;
     }
-    case ControlTable::Kind::CheckBox:
+    case ControlTable::Kind::CheckBox: {
+        auto* box = new QCheckBox(caption, container);
         if (more.transparent)
-            return new QCheckBox(caption, container);
-        // A box that stands in a frame's caption hides the frame's line under it.
-        return white(new QCheckBox(caption, container));
+            return box;
+        // A box that stands in a frame's caption hides the frame's line under it, in the window's
+        // white rather than a button's face.
+        box->setBackgroundRole(QPalette::Window);
+        return white(box);
+    }
     case ControlTable::Kind::TextBox:
     case ControlTable::Kind::PasswordBox: {
         auto* box = new QLineEdit(caption, container);
         if (control.kind == ControlTable::Kind::PasswordBox) {
-            box->setEchoMode(QLineEdit::Password);
+            WindowLook::maskWithAsterisks(box);
             box->setAttribute(Qt::WA_InputMethodEnabled, false);
         }
         if (ownFont(more))
@@ -199,6 +204,7 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
             box->setFocusPolicy(Qt::NoFocus);
         if (more.colour >= 0)
             WindowLook::setColour(box, QPalette::Base, oleColour(more.colour));
+        WindowLook::greyWhenDisabled(box);
         return box;
     }
     case ControlTable::Kind::Option:
@@ -228,6 +234,9 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         for (const auto& [buttonName, spokenName] : arrows)
             if (auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(buttonName)))
                 button->setAccessibleName(spokenName);
+        // Its month menu is a window of its own: it takes the windows' font only when given it.
+        for (QMenu* menu : calendar->findChildren<QMenu*>())
+            menu->setFont(fontOf(more, false));
         return calendar;
     }
     case ControlTable::Kind::TimePicker: {

@@ -1,74 +1,85 @@
 #include "dialogs/SqlConnectionDialog.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QThread>
-#include <QVBoxLayout>
 
+#include "dialogs/ControlTable.h"
+#include "dialogs/HoverCommandHost.h"
+#include "dialogs/WindowLook.h"
 #include "foundation/utillib/SqlServerConnection.h"
 #include "platform/ui/DialogFocus.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
 
 using bkUtilLib::SqlServerConnection;
+using platform::ui::TwipsGeometry;
+using Kind = ControlTable::Kind;
 
 SqlConnectionDialog::SqlConnectionDialog(SqlServerConnection& connection, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint),
       m_connection(connection)
 {
     setObjectName(QStringLiteral("SqlConnectionDialog"));
     setWindowTitle(QStringLiteral("SQL Server Connection"));
+    setFont(WindowLook::tahoma());
+    setFixedSize(TwipsGeometry::toPixels(4935), TwipsGeometry::toPixels(2955));
 
-    txtInstance = new QLineEdit(QString::fromStdString(connection.ServerInstance()), this);
-    txtInstance->setObjectName(QStringLiteral("txtInstance"));
+    QLabel* lblInstance = nullptr;
+    QLabel* lblAuthentication = nullptr;
+    QLabel* lblUserName = nullptr;
+    QLabel* lblPassword = nullptr;
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        {KORVALE_MEMBER(lblInstance),       Kind::Label,        nullptr, "&Instance:",         120,  165,  1335, 195},
+        {KORVALE_MEMBER(txtInstance),       Kind::TextBox,      nullptr, nullptr,              1560, 120,  3255, 285},
+        {KORVALE_MEMBER(lblAuthentication), Kind::Label,        nullptr, "&Authentication:",   120,  555,  1335, 195},
+        {KORVALE_MEMBER(cboAuthentication), Kind::DropDown,     nullptr, nullptr,              1560, 495,  3255, 315},
+        {KORVALE_MEMBER(lblUserName),       Kind::Label,        nullptr, "&Login name:",       120,  945,  1335, 195},
+        {KORVALE_MEMBER(txtUserName),       Kind::TextBox,      nullptr, nullptr,              1560, 900,  3255, 285},
+        {KORVALE_MEMBER(lblPassword),       Kind::Label,        nullptr, "&Password:",         120,  1335, 1335, 195},
+        {KORVALE_MEMBER(txtPassword),       Kind::PasswordBox,  nullptr, nullptr,              1560, 1290, 3255, 285},
+        {KORVALE_MEMBER(cmdTest),           Kind::Button,       nullptr, "&Test Connection",   120,  1710, 1815, 375},
+        {KORVALE_MEMBER(lblResult),         Kind::WrappedLabel, nullptr, nullptr,              2055, 1740, 2760, 630},
+        {KORVALE_MEMBER(cmdOk),             Kind::Button,       nullptr, "OK",                 2400, 2460, 1140, 375},
+        {KORVALE_MEMBER(cmdCancel),         Kind::Button,       nullptr, "Cancel",             3675, 2460, 1140, 375},
+    };
+    // clang-format on
+    ControlTable::create(this, controls);
+
+    const std::pair<QLabel*, QWidget*> buddies[] = {{lblInstance, txtInstance},
+                                                    {lblAuthentication, cboAuthentication},
+                                                    {lblUserName, txtUserName},
+                                                    {lblPassword, txtPassword}};
+    for (const auto& [label, field] : buddies) {
+        label->setBuddy(field);
+        field->setAccessibleName(label->accessibleName());
+    }
+    txtInstance->setText(QString::fromStdString(connection.ServerInstance()));
     txtInstance->setPlaceholderText(QStringLiteral("SQLSERVER\\InstanceName"));
-    cboAuthentication = new QComboBox(this);
-    cboAuthentication->setObjectName(QStringLiteral("cboAuthentication"));
     cboAuthentication->addItem(QStringLiteral("Windows authentication"));
     cboAuthentication->addItem(QStringLiteral("SQL Server authentication"));
     cboAuthentication->setCurrentIndex(connection.authentication() == SqlServerConnection::Authentication::SqlServer);
-    txtUserName = new QLineEdit(QString::fromStdString(connection.userName()), this);
-    txtUserName->setObjectName(QStringLiteral("txtUserName"));
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    txtUserName->setText(QString::fromStdString(connection.userName()));
     // The stored password stays where it is; an empty box keeps it.
     if (connection.hasPassword())
         txtPassword->setPlaceholderText(QStringLiteral("(unchanged)"));
-    cmdTest = new QPushButton(QStringLiteral("&Test Connection"), this);
-    cmdTest->setObjectName(QStringLiteral("cmdTest"));
-    lblResult = new QLabel(this);
-    lblResult->setObjectName(QStringLiteral("lblResult"));
-    lblResult->setWordWrap(true);
 
-    auto* form = new QFormLayout;
-    const auto row = [form](const QString& caption, QWidget* field) {
-        auto* label = new QLabel(caption);
-        label->setBuddy(field);
-        form->addRow(label, field);
-        field->setAccessibleName(QString(caption).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
-    };
-    row(QStringLiteral("&Instance:"), txtInstance);
-    row(QStringLiteral("&Authentication:"), cboAuthentication);
-    row(QStringLiteral("&Login name:"), txtUserName);
-    row(QStringLiteral("&Password:"), txtPassword);
-    form->addRow(cmdTest, lblResult);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-
-    connect(cmdTest, &QPushButton::clicked, this, &SqlConnectionDialog::cmdTest_Click);
+    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
+        ok->setDefault(true);
+    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
+        cancel->setCancel(true);
+    HoverCommandHost::onClick(cmdTest, this, [this] { cmdTest_Click(); });
+    HoverCommandHost::onClick(cmdOk, this, [this] { accept(); });
+    HoverCommandHost::onClick(cmdCancel, this, [this] { reject(); });
     connect(cboAuthentication, &QComboBox::currentIndexChanged, this, &SqlConnectionDialog::updateLoginControls);
     updateLoginControls();
     platform::ui::DialogFocus::install(this);
@@ -113,7 +124,7 @@ void SqlConnectionDialog::cmdTest_Click()
     }
     const int number = ++m_probes;
     lblResult->setText(QStringLiteral("Trying to connect..."));
-    cmdTest->setEnabled(false);
+    HoverCommandHost::setEnabled(cmdTest, false);
     QPointer<SqlConnectionDialog> self(this);
     const int seconds = probeSeconds;
     QThread* worker = QThread::create([probe, self, number, seconds] {
@@ -121,7 +132,7 @@ void SqlConnectionDialog::cmdTest_Click()
         QMetaObject::invokeMethod(qApp, [self, number, outcome, seconds] {
             if (!self || number != self->m_probes)
                 return;
-            self->cmdTest->setEnabled(true);
+            HoverCommandHost::setEnabled(self->cmdTest, true);
             self->lblResult->setText(resultText(outcome, seconds));
         });
     });

@@ -7,7 +7,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace bkUtilLib {
 class SqlServerConnection;
@@ -16,7 +15,7 @@ class SqlServerConnection;
 namespace korvale::dialogs {
 
 /// The connection library's own settings dialog: instance, authentication, login name and
-/// password, and a button that tries the connection without blocking the window. OK copies the
+/// password, and a button that tries the connection without blocking the window, in the windows' look. OK copies the
 /// input into the connection; Cancel leaves it untouched. The password is never shown.
 class SqlConnectionDialog final : public QDialog {
     Q_OBJECT
@@ -33,8 +32,10 @@ public:
     QComboBox* cboAuthentication = nullptr;
     QLineEdit* txtUserName = nullptr;
     QLineEdit* txtPassword = nullptr;
-    QPushButton* cmdTest = nullptr;
+    QWidget* cmdTest = nullptr;
     QLabel* lblResult = nullptr;
+    QWidget* cmdOk = nullptr;
+    QWidget* cmdCancel = nullptr;
     /// How long the connection test waits for the server's answer.
     int probeSeconds = 15;
 

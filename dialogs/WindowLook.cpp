@@ -1,13 +1,32 @@
 #include "dialogs/WindowLook.h"
 
 #include <QColor>
+#include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QWidget>
 
 #include "dialogs/HoverCommandHost.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/SystemColors.h"
 
 namespace korvale::dialogs {
+
+namespace {
+
+// The application's style, with an asterisk for a password box's characters.
+class AsteriskStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 QFont WindowLook::font(const char* family, double points, bool bold)
 {
@@ -34,9 +53,30 @@ void WindowLook::setBackground(QWidget* widget, const QColor& colour)
 
 void WindowLook::makeWhite(QWidget* widget, Boxes boxes)
 {
-    if (boxes == Boxes::White)
+    if (boxes == Boxes::White) {
         setColour(widget, QPalette::Base, Qt::white);
+        greyWhenDisabled(widget);
+    }
     setBackground(widget, Qt::white);
+}
+
+void WindowLook::greyWhenDisabled(QWidget* box)
+{
+    using platform::ui::SystemColors;
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Base,
+                     SystemColors::toQColor(SystemColors::sysColor(SystemColors::ButtonFace)));
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     SystemColors::toQColor(SystemColors::sysColor(SystemColors::GrayText)));
+    box->setPalette(palette);
+}
+
+void WindowLook::maskWithAsterisks(QLineEdit* box)
+{
+    auto* style = new AsteriskStyle;
+    style->setParent(box);
+    box->setStyle(style);
+    box->setEchoMode(QLineEdit::Password);
 }
 
 void WindowLook::setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
@@ -64,6 +104,8 @@ platform::ui::PropertyBag WindowLook::buttonProperties(const QString& caption)
     bag.writeProperty(QStringLiteral("Font"), tahoma());
     bag.writeProperty(QStringLiteral("Caption"), caption);
     bag.writeProperty(QStringLiteral("TextSpacing"), 0);
+    // A centred caption needs no margin beside the border: the longest ("Change Password") fits in one line.
+    bag.writeProperty(QStringLiteral("Margin"), 0);
     return bag;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/PropertyBag.h"
 
 class QColor;
+class QLineEdit;
 class QWidget;
 
 namespace korvale::dialogs {
@@ -29,11 +30,15 @@ public:
 
     /// Makes a widget paint itself white, as the settings windows are.
     static void makeWhite(QWidget* widget, Boxes boxes = Boxes::AsTheyAre);
+    /// Gives a text box or list the grey face of a disabled box, whatever its enabled colour.
+    static void greyWhenDisabled(QWidget* box);
+    /// Makes a password box show each character it holds as an asterisk.
+    static void maskWithAsterisks(QLineEdit* box);
     /// Sets one colour of a widget's palette.
     static void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
     /// The folder picture of the browse buttons, 16 x 16 pixels.
     static QImage folderPicture();
-    /// A captioned hover button's properties: the common ones in Tahoma, the text unspaced.
+    /// A captioned hover button's properties: the common ones in Tahoma, the text unspaced and unmargined.
     static platform::ui::PropertyBag buttonProperties(const QString& caption);
     /// Puts the folder picture on a button, left of its caption.
     static void addFolderPicture(platform::ui::PropertyBag& bag);

@@ -50,6 +50,8 @@ public:
     bool GetKeyValue(std::int32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
                      std::string& KeyVal) const;
 
+    /// The Windows path of the sound the window plays: <program folder>\\<program name>.abt.
+    std::string soundFile() const;
     /// The banner's sound, for those who check what plays.
     const platform::SoundPlayer& sound() const { return m_sound; }
 
@@ -79,7 +81,6 @@ private:
     void lblSupportEmail_Click();
     void lblSupportWeb_Click();
     void openAddress(const std::string& address);
-    std::string soundFile() const;
 
     Surroundings m_surroundings;
     platform::SoundPlayer m_sound;

@@ -13,6 +13,7 @@
 
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/ProgramIcon.h"
 #include "dialogs/WindowLook.h"
 #include "foundation/LeadingNumber.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -53,6 +54,8 @@ frmDatePicker::frmDatePicker(QWidget* parent)
     setObjectName(QStringLiteral("frmDatePicker"));
     setWindowTitle(QStringLiteral("Select Date"));
     setAccessibleName(windowTitle());
+    setWindowIcon(ProgramIcon::icon());
+    setFont(WindowLook::tahoma());
     WindowLook::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
     createControls();

@@ -37,29 +37,6 @@ void drawMark(QPainter& painter, const QRectF& box, const QColor& disc, const QC
 
 } // namespace
 
-QIcon MainWindowPictures::programIcon()
-{
-    return QIcon(QPixmap::fromImage(programIconImage(32)));
-}
-
-QImage MainWindowPictures::programIconImage(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Drawn on a 32-pixel grid, scaled to the size asked for.
-    painter.scale(size / 32.0, size / 32.0);
-    painter.setBrush(kBannerBlue);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(10, 7), QPointF(10, 25));
-    painter.drawLine(QPointF(22, 7), QPointF(12, 16));
-    painter.drawLine(QPointF(13, 15), QPointF(23, 25));
-    return image;
-}
-
 QImage MainWindowPictures::runTests()
 {
     QImage image(56, 56, QImage::Format_RGB32);

@@ -10,10 +10,6 @@ class MainWindowPictures final {
 public:
     MainWindowPictures() = delete;
 
-    /// The window's and the notification icon's icon.
-    static QIcon programIcon();
-    /// The program's icon drawn size pixels square (the desktop menu's icon files are made from it).
-    static QImage programIconImage(int size);
     /// The Run Tests button's picture: a green "go" disc on white, the button's mask colour.
     static QImage runTests();
     /// The banner's bitmap: the product's name on a sweep that fades into the banner's blue.

@@ -20,6 +20,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "dialogs/CommandLabel.h"
+#include "dialogs/ProgramIcon.h"
 #include "dialogs/WindowLook.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmDatePicker.h"
@@ -34,6 +35,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "platform/ParentLink.h"
 #include "platform/Process.h"
@@ -107,7 +109,7 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     // Minimised, a window is known by its icon text: the same caption.
     setWindowIconText(windowTitle());
-    setWindowIcon(MainWindowPictures::programIcon());
+    setWindowIcon(dialogs::ProgramIcon::icon());
     dialogs::WindowLook::makeWhite(this);
     setFont(dialogs::WindowLook::tahoma());
 
@@ -495,7 +497,7 @@ void frmMain::mnuHelpAbout_Click()
         dialogs::frmAbout::Surroundings about;
         about.version = m_surroundings.version;
         about.programFolder = m_surroundings.programFolder;
-        about.programName = "Korvale";
+        about.programName = platform::Environment::programName();
         about.sweep = picSweep->pixmap();
         about.logo = imgLogo->pixmap();
         m_about = new dialogs::frmAbout(std::move(about), this);

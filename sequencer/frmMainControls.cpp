@@ -109,6 +109,12 @@ void frmMain::createControls()
     };
     // clang-format on
     dialogs::ControlTable::create(this, controls, dialogs::ControlTable::Naming::None);
+    // "About Kor" and "Vale" spell one word: the second starts where the first one's text ends.
+    auto* about = findChild<QLabel*>(QStringLiteral("lblAbout"));
+    auto* vale = findChild<QLabel*>(QStringLiteral("lblAboutVale"));
+    vale->move(about->x() + about->contentsRect().left() + about->fontMetrics().horizontalAdvance(about->text())
+                   - vale->contentsRect().left(),
+               vale->y());
 
     connect(lblBRKWebsite, &CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
     for (platform::ui::AnimationControl* animation : aniPrimaryTestActive)
@@ -129,6 +135,7 @@ void frmMain::createMenus()
     const auto newMenu = [this](const char* name, const char* caption) {
         auto* menu = new QMenu(QString::fromLatin1(caption), this);
         menu->setObjectName(QString::fromLatin1(name));
+        menu->setFont(dialogs::WindowLook::tahoma()); // a pop-up menu is a window: it takes no font from its parent
         return menu;
     };
     mnuFile = newMenu("mnuFile", "&File");

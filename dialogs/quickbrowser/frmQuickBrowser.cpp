@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineView>
 
+#include "dialogs/ProgramIcon.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ui/TwipsGeometry.h"
 
@@ -34,11 +37,15 @@ frmQuickBrowser::frmQuickBrowser(QWidget* owner)
     setObjectName(QStringLiteral("frmQuickBrowser"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Brenmark Web Browser"));
+    setWindowIcon(ProgramIcon::icon());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xFF));
     setPalette(colours);
     setAutoFillBackground(true);
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
+    // It opens in the middle of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     lblDescription = new QLabel(this);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));

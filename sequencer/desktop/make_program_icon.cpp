@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QString>
 
-#include "sequencer/MainWindowPictures.h"
+#include "dialogs/ProgramIcon.h"
 
 int main(int argc, char** argv)
 {
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
             return 2;
         }
         const QString apps = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
-        if (!QDir().mkpath(apps) || !MainWindowPictures::programIconImage(size).save(apps + "/korvale.png", "PNG")) {
+        if (!QDir().mkpath(apps) || !korvale::dialogs::ProgramIcon::image(size).save(apps + "/korvale.png", "PNG")) {
             std::fprintf(stderr, "make_program_icon: cannot write %s/korvale.png\n", qPrintable(apps));
             return 1;
         }

@@ -1,5 +1,5 @@
-// The SQL Server connection dialog's connection test against the TDS responder on 127.0.0.1: the
-// result line says why a connection failed, not only that it did.
+// The SQL Server connection dialog: its look is the other windows', and its connection test against
+// the TDS responder on 127.0.0.1 says why a connection failed, not only that it did.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -13,11 +13,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include "dialogs/SqlConnectionDialog.h"
 #include "foundation/utillib/SqlServerConnection.h"
+#include "platform/ui/UserControl.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/FreeTdsSandbox.h"
 #include "tests/support/TdsResponder.h"
 #include "tests/support/TempPrefix.h"
@@ -91,11 +93,30 @@ TEST_P(SqlConnectionResult, saysWhyTheConnectionFailed)
     dialog.txtUserName->setText(QStringLiteral("korvale"));
     dialog.txtPassword->setText(QStringLiteral("S3cret!pass"));
     dialog.show();
-    QTest::mouseClick(dialog.cmdTest, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.cmdTest->isEnabled(), 10000);
+    dialogtest::click(dialog.cmdTest);
+    QTRY_VERIFY_WITH_TIMEOUT(dialogtest::buttonEnabled(dialog.cmdTest), 10000);
     EXPECT_EQ(dialog.lblResult->text(), QString::fromLatin1(row.result));
     // The password never shows in the result.
     EXPECT_FALSE(dialog.lblResult->text().contains(QStringLiteral("S3cret")));
+}
+
+TEST(SqlConnectionDialogLook, isTheWindowsTahomaWithHoverButtonsAndAsterisks)
+{
+    testsupport::TempPrefix prefix;
+    bkUtilLib::SqlServerConnection connection;
+    SqlConnectionDialog dialog(connection, nullptr);
+    for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (control->window() != &dialog)
+            continue; // a drop-down's list is a window of its own
+        EXPECT_EQ(control->font().family(), QStringLiteral("Tahoma")) << control->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 8.25) << control->objectName().toStdString();
+    }
+    for (QWidget* button : {dialog.cmdTest, dialog.cmdOk, dialog.cmdCancel})
+        EXPECT_NE(qobject_cast<platform::ui::UserControl*>(button), nullptr);
+    EXPECT_EQ(dialog.txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(
+        dialog.txtPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.txtPassword),
+        '*');
 }
 
 INSTANTIATE_TEST_SUITE_P(

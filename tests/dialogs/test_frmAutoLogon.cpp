@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "platform/WinlogonStore.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "platform/ui/SystemColors.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
@@ -204,11 +205,19 @@ TEST(AutoLogonEmpty, noValuesGiveAnUntickedBoxWithEmptyGreyedFieldsAndTheReminde
 {
     testsupport::TempPrefix prefix;
     frmAutoLogon window;
+    using platform::ui::SystemColors;
+    const QColor buttonFace = SystemColors::toQColor(SystemColors::sysColor(SystemColors::ButtonFace));
+    const QColor grayText = SystemColors::toQColor(SystemColors::sysColor(SystemColors::GrayText));
     EXPECT_FALSE(window.chkAutomaticLogon->isChecked());
     for (QLineEdit* box : {window.txtUsername, window.txtPassword, window.txtDomain}) {
         EXPECT_TRUE(box->text().isEmpty());
         EXPECT_FALSE(box->isEnabled());
+        // Greyed as a disabled box is, not white with normal text.
+        EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Base), buttonFace);
+        EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Text), grayText);
     }
+    window.txtPassword->setText(QStringLiteral("abc"));
+    EXPECT_EQ(window.txtPassword->displayText(), QStringLiteral("***"));
     EXPECT_FALSE(window.chkShowAgain->isChecked());
     window.chkShowAgain->setChecked(true);
     EXPECT_EQ(modReg2Ini::GetLong(bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAide, "NoReminder", 0), 1);

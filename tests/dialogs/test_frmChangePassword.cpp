@@ -101,6 +101,7 @@ TEST_F(ChangePassword, entriesAreMaskedAndHoldTwelveCharactersAtMost)
 {
     QTest::keyClicks(window->txtNewPassword, QStringLiteral("abcdefghijklmnop"));
     EXPECT_EQ(window->txtNewPassword->text(), QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(window->txtNewPassword->displayText(), QStringLiteral("************")); // asterisks, as elsewhere
     EXPECT_EQ(window->txtNewPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(window->txtReNewPassword->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(window->txtNewPassword->testAttribute(Qt::WA_InputMethodEnabled));

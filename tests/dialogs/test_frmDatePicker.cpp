@@ -287,3 +287,27 @@ TEST(frmDatePicker, modelessPickerLetsOtherWindowsWorkWhileItsCallerWaits)
 }
 
 } // namespace
+
+// The picker looks like the other windows: Tahoma 8.25 down to the calendar's days, the program's
+// small icon, and every day column whole inside the calendar.
+TEST(frmDatePicker, showsTheWindowsLookWithEveryDayColumnWhole)
+{
+    testsupport::TempPrefix prefix;
+    korvale::dialogs::frmDatePicker picker;
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    EXPECT_FALSE(picker.windowIcon().isNull());
+    for (const QWidget* control : picker.MonthView1->findChildren<QWidget*>()) {
+        EXPECT_EQ(control->font().family(), QStringLiteral("Tahoma")) << control->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 8.25) << control->objectName().toStdString();
+    }
+    const auto* days = picker.MonthView1->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    const int widest = days->fontMetrics().horizontalAdvance(QStringLiteral("28"));
+    for (int column = 0; column < days->model()->columnCount(); ++column) {
+        EXPECT_GE(days->columnWidth(column), widest) << column;
+        EXPECT_LE(days->columnViewportPosition(column) + days->columnWidth(column), days->viewport()->width())
+            << column;
+    }
+    EXPECT_LE(picker.MonthView1->geometry().right(), picker.width() - 1);
+}

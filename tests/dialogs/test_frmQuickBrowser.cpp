@@ -7,8 +7,10 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QPointer>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -80,6 +82,12 @@ TEST(frmQuickBrowser, showsABlankPageThenPostsTheFormDataAsGiven)
     browser->show();
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Brenmark Web Browser"));
     EXPECT_EQ(browser->size(), QSize(817, 473));
+    // Centred on the screen, with the program's small icon.
+    // (up to the frame's width, which the window manager adds around it)
+    const QPoint offCentre =
+        browser->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 8) << offCentre.x() << ',' << offCentre.y();
+    EXPECT_FALSE(browser->windowIcon().isNull());
 
     if (!QTest::qWaitFor([&] { return browser->LocationURL() == QStringLiteral("about:blank"); }, 30000))
         GTEST_SKIP() << "The web engine does not start here (no GPU or sandbox)";

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "dialogs/SqlConnectionDialog.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmAction.h"
 #include "dialogs/frmAutoLogon.h"
@@ -16,6 +17,7 @@
 #include "dialogs/frmGoodInputBox.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmTestsAndActions.h"
+#include "foundation/utillib/SqlServerConnection.h"
 #include "platform/ui/FontSetup.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/frmMain.h"
@@ -89,6 +91,9 @@ int main(int argc, char** argv)
         shown(logon, folder, "frmAutoLogon");
         korvale::dialogs::frmGoodInputBox input;
         shown(input, folder, "frmGoodInputBox");
+        bkUtilLib::SqlServerConnection connection;
+        korvale::dialogs::SqlConnectionDialog sqlConnection(connection, nullptr);
+        shown(sqlConnection, folder, "SqlConnectionDialog");
 
         korvale::dialogs::frmDatePicker picker;
         const struct {

@@ -1,6 +1,7 @@
 // The main window's commands: the panel's labels, the two hover buttons and the hidden menus.
 // A recording xdg-open and text editor stand first on PATH, so documents and web addresses are
 // only handed to them: nothing is opened and nothing leaves the machine.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "dialogs/frmAbout.h"
 #include "foundation/modKorvale.h"
 #include "platform/MessageBox.h"
 #include "platform/WinPath.h"
@@ -407,6 +409,9 @@ TEST(frmMainMenus, everyMenuHoldsItsItemsWithTheirCaptionsAndOnlyTheShownOnesSho
         const auto* menu = child<QMenu>(*window, name);
         ASSERT_NE(menu, nullptr) << name;
         EXPECT_EQ(entriesOf(menu), entries) << name;
+        // Pop-up menus are windows of their own, in the windows' font all the same.
+        EXPECT_EQ(menu->font().family(), QStringLiteral("Tahoma")) << name;
+        EXPECT_DOUBLE_EQ(menu->font().pointSizeF(), 8.25) << name;
     }
     EXPECT_EQ(child<QMenu>(*window, "mnulog")->title(), QStringLiteral("&Log"));
     EXPECT_EQ(child<QMenu>(*window, "mnuOptions")->title(), QStringLiteral("&Options"));
@@ -685,14 +690,17 @@ TEST(frmMainPanel, labelsStandInPlaceAndTheClickableOnesAreBlueUnderlinedWithThe
         {"lblUpdateInfo", "Version Information", 180, 2700, false},
         {"lblBRKWebsite", "Visit Brenmark Website", 180, 3000, false},
         {"lblAbout", "About Kor", 180, 3300, false},
-        {"lblAboutVale", "Vale", 990, 3300, false},
+        {"lblAboutVale", "Vale", -1, 3300, false}, // follows "About Kor" without a gap
     };
     for (const PanelLabel& row : labels) {
         const auto* label = child<QLabel>(*window, row.name);
         ASSERT_NE(label, nullptr) << row.name;
         EXPECT_EQ(label->parentWidget(), panel) << row.name;
         EXPECT_EQ(label->text(), QString::fromLatin1(row.caption)) << row.name;
-        EXPECT_EQ(TwipsGeometry::rect(label).topLeft(), QPoint(row.left, row.top)) << row.name;
+        if (row.left >= 0) {
+            EXPECT_EQ(TwipsGeometry::rect(label).left(), row.left) << row.name;
+        }
+        EXPECT_EQ(TwipsGeometry::rect(label).top(), row.top) << row.name;
         EXPECT_EQ(label->font().family(), QStringLiteral("Tahoma")) << row.name;
         EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 8.25) << row.name;
         EXPECT_EQ(label->font().bold(), row.heading) << row.name;
@@ -701,6 +709,23 @@ TEST(frmMainPanel, labelsStandInPlaceAndTheClickableOnesAreBlueUnderlinedWithThe
         EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(0, 0, 0xFF), !row.heading) << row.name;
         EXPECT_EQ(label->cursor().shape() == Qt::BitmapCursor, !row.heading) << row.name;
     }
+    // The two labels read as one word, "About Korvale".
+    const auto* about = child<QLabel>(*window, "lblAbout");
+    const auto* vale = child<QLabel>(*window, "lblAboutVale");
+    EXPECT_EQ(vale->x() + vale->contentsRect().left(),
+              about->x() + about->contentsRect().left() + about->fontMetrics().horizontalAdvance(about->text()));
+}
+
+// The About window's sound is named after the program file, whatever it is called.
+TEST(frmMainPanel, aboutPlaysTheSoundNamedAfterTheProgramFile)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+    auto* about = window->findChild<korvale::dialogs::frmAbout*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->soundFile(), installation.programFolderWindows() + "\\" + program_invocation_short_name + ".abt");
+    about->close();
 }
 
 TEST(frmMainPanel, thePoweredByButtonIsLoadedFromItsPropertySet)
