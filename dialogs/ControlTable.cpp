@@ -1,5 +1,7 @@
 #include "dialogs/ControlTable.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -13,12 +15,13 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTimeEdit>
+#include <QToolButton>
 
 #include "dialogs/CommandLabel.h"
+#include "dialogs/DropDownAccessible.h"
 #include "dialogs/HoverCommandHost.h"
 #include "dialogs/WindowLook.h"
 #include "platform/ui/AnimationControl.h"
-#include "platform/ui/EventSink.h"
 #include "platform/ui/ScaleUnits.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
@@ -118,7 +121,7 @@ QWidget* newHoverButton(QWidget* window, const ControlTable::Control& control, Q
         HoverCommandHost::create(container, name, bag, QRect(control.left, top, control.width, control.height));
     if (button && control.more.runs) {
         QAction* item = control.more.runs;
-        platform::ui::EventSink::connect(button, "Click", window, [item] { item->trigger(); });
+        HoverCommandHost::onClick(button, window, [item] { item->trigger(); });
     }
     return button;
 }
@@ -158,6 +161,8 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
             command->setCursor(more.cursor());
         if (more.runs)
             QObject::connect(command, &CommandLabel::Click, more.runs, &QAction::trigger);
+        if (more.noFocus)
+            command->setFocusPolicy(Qt::NoFocus);
         return command;
     }
     case ControlTable::Kind::Link: {
@@ -205,6 +210,7 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
     case ControlTable::Kind::Option:
         return new QRadioButton(caption, container);
     case ControlTable::Kind::DropDown: {
+        DropDownAccessible::install();
         auto* list = new QComboBox(container);
         list->setEditable(more.editable);
         return list;
@@ -220,6 +226,14 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         // The designed width leaves room for one letter per day name.
         calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+        // The month buttons show only an arrow: a screen reader reads what they do.
+        const std::pair<const char*, QString> arrows[] = {
+            {"qt_calendar_prevmonth", QStringLiteral("Previous Month")},
+            {"qt_calendar_nextmonth", QStringLiteral("Next Month")},
+        };
+        for (const auto& [buttonName, spokenName] : arrows)
+            if (auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(buttonName)))
+                button->setAccessibleName(spokenName);
         // Its month menu is a window of its own: it takes the windows' font only when given it.
         for (QMenu* menu : calendar->findChildren<QMenu*>())
             menu->setFont(fontOf(more, false));

@@ -113,7 +113,7 @@ public:
         bool hidden = false;        // made hidden
         bool transparent = false;   // a check box that lets its container show through
         bool readOnly = false;      // a text box the user cannot edit
-        bool noFocus = false;       // never takes the focus, nor is reached with Tab
+        bool noFocus = false;       // a text box or command that never takes the focus, nor is reached with Tab
         int maxLength = 0;          // a text box's longest text; 0: no limit
         bool editable = false;      // a drop-down list the user can type into
         bool multiSelect = false;   // a list box with several choices

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "dialogs/ControlTable.h"
+#include "dialogs/HoverCommandHost.h"
 #include "dialogs/WindowLook.h"
 #include "foundation/bkGeneral.h"
 #include "foundation/utillib/bkUtilLib.h"
@@ -15,7 +16,6 @@
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/DialogFocus.h"
-#include "platform/ui/EventSink.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
@@ -88,10 +88,10 @@ void frmAbout::createControls()
     imgLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (cmdOK) {
         cmdOK->setDefault(true);
-        platform::ui::EventSink::connect(cmdOK, "Click", this, [this] { close(); });
+        HoverCommandHost::onClick(cmdOK, this, [this] { close(); });
     }
     if (cmdSysInfo)
-        platform::ui::EventSink::connect(cmdSysInfo, "Click", this, [this] { StartSysInfo(); });
+        HoverCommandHost::onClick(cmdSysInfo, this, [this] { StartSysInfo(); });
 }
 
 void frmAbout::Form_Load()

@@ -12,12 +12,12 @@
 #include <QTimer>
 
 #include "dialogs/ControlTable.h"
+#include "dialogs/HoverCommandHost.h"
 #include "dialogs/ProgramIcon.h"
 #include "dialogs/WindowLook.h"
 #include "foundation/LeadingNumber.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/ui/DialogFocus.h"
-#include "platform/ui/EventSink.h"
 #include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
@@ -85,7 +85,7 @@ void frmDatePicker::createControls()
     connect(MonthView1, &QCalendarWidget::activated, this, &frmDatePicker::cmdOK_Click);
     if (cmdOK) {
         cmdOK->setDefault(true);
-        platform::ui::EventSink::connect(cmdOK, "Click", this, [this] { cmdOK_Click(); });
+        HoverCommandHost::onClick(cmdOK, this, [this] { cmdOK_Click(); });
     }
     setTabOrder(txtHours, dtTime);
     setTabOrder(dtTime, MonthView1);

@@ -1,6 +1,7 @@
 #include "dialogs/frmGoodInputBox.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,6 +83,11 @@ frmGoodInputBox::~frmGoodInputBox() = default;
 void frmGoodInputBox::setPrompt(const QString& prompt)
 {
     lblCaption->setText(prompt);
+    // Whichever box asks, a screen reader reads it by the prompt above it.
+    for (QWidget* entry :
+         std::initializer_list<QWidget*>{Text1, comboCombo, comboList, comboSortedList, listMulti, listMultiNonSel})
+        entry->setAccessibleName(prompt);
+    lblCaption->setBuddy(Text1);
     // The label's height follows its wrapped text.
     const int pixels = std::max(lblCaption->heightForWidth(lblCaption->width()), lblCaption->fontMetrics().height());
     TwipsGeometry::setHeight(lblCaption, pixels * 15);

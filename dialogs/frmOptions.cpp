@@ -101,7 +101,9 @@ frmOptions::frmOptions(QWidget* owner, LogonToolLauncher launchLogonAide)
         cmdBrowseLogs->setAccessibleName(QStringLiteral("Browse for the log folder"));
         cmdBrowseLogs->setToolTip(QStringLiteral("Browse for the log folder"));
     }
-    lblAutoLogon->setAccessibleName(QStringLiteral("Automatic logon status"));
+    // The status line is read by its sentence, which changes with the logon settings.
+    lblAutoLogon->setAccessibleName({});
+    lblAutoLogon->setAccessibleDescription(QStringLiteral("Automatic logon status"));
     if (cmdAutoLogon)
         cmdAutoLogon->setAccessibleName(QStringLiteral("Change automatic logon"));
     if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))

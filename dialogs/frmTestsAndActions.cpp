@@ -223,6 +223,7 @@ void frmTestsAndActions::createControls()
     // The alternate half sits to the right; its caption is the check box standing in its place.
     TwipsGeometry::setLeft(fraPrimary[1], 4560);
     fraPrimary[1]->setTitle({});
+    fraPrimary[0]->setAccessibleName(QStringLiteral("Primary Sequence"));
     fraPrimary[1]->setAccessibleName(QStringLiteral("Alternate Sequence"));
     chkEnableAlternate->raise();
     using platform::ui::TextBoxFilter;

@@ -158,7 +158,8 @@ int HoverCommandPrivate::GetThemeStateId(int Look, const QString& ClassName) con
         return 0;
     if (Look & lookDisabled)
         return 4;
-    const bool emphasis = HasEmphasis();
+    // A button that draws no focus rectangle still shows the focus, by its emphasised look.
+    const bool emphasis = HasEmphasis() || HasFocusEmphasisOnly();
     switch (Look) {
     case lookRaised:
         if (m_BorderPopup)

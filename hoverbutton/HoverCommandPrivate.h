@@ -34,6 +34,8 @@ public:
     bool IsThemed() const { return m_XPThemed && m_ButtonTheme != 0; }
     /// True when the form's default-button emphasis or the focus shows on this button.
     bool HasEmphasis() const { return m_ShowFocusRect && (m_HasFocus || (!m_ButtonActive && q->isDefault())); }
+    /// True when the focus shows by the emphasised look alone: the button draws no focus rectangle.
+    bool HasFocusEmphasisOnly() const { return !m_ShowFocusRect && m_HasFocus; }
 
     // The common property procedure: store, tell the host, repaint.
     template <typename T>

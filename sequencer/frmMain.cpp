@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <mutex>
 #include <set>
 #include <span>
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,6 +88,14 @@ QDateTime nowInWholeSeconds()
     return now.addMSecs(-now.time().msec());
 }
 
+// The main window is a frame to assistive technology, as every top-level window of the desktop.
+QAccessibleInterface* mainWindowFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(frmMain::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 frmMain::frmMain(Surroundings surroundings, QWidget* parent)
@@ -94,7 +104,11 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
       m_surroundings(std::move(surroundings))
 {
     setObjectName(QStringLiteral("frmMain"));
+    static std::once_flag accessibleInstalled;
+    std::call_once(accessibleInstalled, [] { QAccessible::installFactory(mainWindowFactory); });
     setWindowTitle(QString::fromLatin1(ProgramTitle));
+    // Minimised, a window is known by its icon text: the same caption.
+    setWindowIconText(windowTitle());
     setWindowIcon(dialogs::ProgramIcon::icon());
     dialogs::WindowLook::makeWhite(this);
     setFont(dialogs::WindowLook::tahoma());
@@ -217,6 +231,9 @@ bool frmMain::Load()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
+    // The window opens on the first control of its tab order.
+    if (!focusWidget())
+        focusNextPrevChild(true);
     TriggerTestSequence();
     return true;
 }
@@ -572,6 +589,23 @@ void frmMain::LoadConfiguration()
     WriteToLogFile("Configuration Loaded\r\n");
 }
 
+namespace {
+
+// An action row's picture told to a screen reader: its state as name and description; an unused
+// row has neither.
+void setActionState(QLabel* picture, const ActionEntry* action)
+{
+    QString state;
+    if (action)
+        state = action->Failed     ? QStringLiteral("Action Failed")
+                : action->Launched ? QStringLiteral("Action Started Successfully")
+                                   : QStringLiteral("Action Waiting");
+    picture->setAccessibleName(state);
+    picture->setAccessibleDescription(state);
+}
+
+} // namespace
+
 void frmMain::RefreshStatus()
 {
     const QPixmap greenTick = imgLst16->picture(QStringLiteral("GREENTICK"));
@@ -589,6 +623,7 @@ void frmMain::RefreshStatus()
             label->setToolTip({});
             picture->clear();
             picture->setToolTip({});
+            picture->setAccessibleName({});
             animation->hide();
             continue;
         }
@@ -605,6 +640,8 @@ void frmMain::RefreshStatus()
                 picture->setPixmap(yellowQuestion);
                 picture->setToolTip(QStringLiteral("Test Pending"));
             }
+            // A screen reader reads the picture by the state it shows.
+            picture->setAccessibleName(picture->toolTip());
             picture->show();
             animation->hide();
         } else {
@@ -644,16 +681,19 @@ void frmMain::RefreshStatus()
                 picture->setPixmap(greenTick);
             else
                 picture->clear();
+            setActionState(picture, &action);
         }
         ++row;
     }
     for (; primaryRow < lblPrimaryAction.size(); ++primaryRow) {
         lblPrimaryAction[primaryRow]->clear();
         imgPrimaryActionSuccess[primaryRow]->clear();
+        setActionState(imgPrimaryActionSuccess[primaryRow], nullptr);
     }
     for (; alternateRow < lblAlternateAction.size(); ++alternateRow) {
         lblAlternateAction[alternateRow]->clear();
         imgAlternateActionSuccess[alternateRow]->clear();
+        setActionState(imgAlternateActionSuccess[alternateRow], nullptr);
     }
 
     if (hovGo)

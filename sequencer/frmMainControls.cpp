@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 
 #include "dialogs/CommandLabel.h"
 #include "dialogs/ControlTable.h"
@@ -76,8 +77,8 @@ void frmMain::createControls()
         {"lblUpdateInfo",                           Kind::Command,      "picLeft",             "Version Information",      180,  2700, 0,     0,                        {.runs = mnuUpdateInfo, .cursor = hand}},
         // No item: it pops up the web-link menu at its own place.
         {KORVALE_MEMBER(lblBRKWebsite),             Kind::Command,      "picLeft",             "Visit Brenmark Website",   180,  3000, 0,     0,                        {.cursor = hand}},
-        {"lblAbout",                                Kind::Command,      "picLeft",             "About Kor",                180,  3300, 0,     0,                        {.runs = mnuHelpAbout, .cursor = hand}},
-        {"lblAboutVale",                            Kind::Command,      "picLeft",             "Vale",                     990,  3300, 0,     0,                        {.italic = true, .runs = mnuHelpAbout, .cursor = hand}},
+        {"lblAbout",                                Kind::Command,      "picLeft",             "About Kor",                180,  3300, 0,     0,                        {.name = "About Korvale", .runs = mnuHelpAbout, .cursor = hand}},
+        {"lblAboutVale",                            Kind::Command,      "picLeft",             "Vale",                     990,  3300, 0,     0,                        {.italic = true, .noFocus = true, .runs = mnuHelpAbout, .cursor = hand}},
         {"hovLogo",                                 Kind::HoverCommand, "picLeft",             nullptr,                    180,  5400, 2415,  915,                      {.runs = mnuBrenmarkWebsite, .properties = logoButtonProperties}},
 
         {KORVALE_MEMBER(fraPrimary),                Kind::Frame,        nullptr,               "Primary Sequence",         2880, 1260, 3675,  4935},
@@ -116,6 +117,14 @@ void frmMain::createControls()
                vale->y());
 
     connect(lblBRKWebsite, &CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
+    for (platform::ui::AnimationControl* animation : aniPrimaryTestActive)
+        animation->setAccessibleName(QStringLiteral("Test Pending"));
+    for (platform::ui::AnimationControl* animation : aniSecondaryTestActive)
+        animation->setAccessibleName(QStringLiteral("Test Pending"));
+    // F1 opens the help wherever the focus is, as Display Help does.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setObjectName(QStringLiteral("keyHelp"));
+    connect(help, &QShortcut::activated, this, &frmMain::mnuHelpContents_Click);
     picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));
     imgLogo->setPixmap(MainWindowPictures::makerLogo(imgLogo->width(), imgLogo->height()));
     picSweep->installEventFilter(this);

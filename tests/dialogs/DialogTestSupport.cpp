@@ -12,6 +12,12 @@ void click(QWidget* target)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
 }
 
+QString spokenText(QObject* control, QAccessible::Text t)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(t) : QString();
+}
+
 bool buttonEnabled(const QWidget* button)
 {
     return button->property("Enabled").toBool();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QWidget>
 
@@ -25,6 +26,8 @@ T* shown()
             return window;
     return nullptr;
 }
+/// What assistive technology reads as the control's text t ("" for no interface).
+QString spokenText(QObject* control, QAccessible::Text t = QAccessible::Name);
 /// A hover button's own Enabled property, which its window sets.
 bool buttonEnabled(const QWidget* button);
 using testsupport::readFile;

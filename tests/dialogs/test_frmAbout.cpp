@@ -153,6 +153,18 @@ TEST_F(frmAboutTest, showsItsProgramsVersionInformationAsDesigned)
     EXPECT_TRUE(window.cmdOK->isDefault());
 }
 
+TEST_F(frmAboutTest, spaceOrEnterOnTheFocusedOkClosesTheWindow)
+{
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        frmAbout& window = open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.cmdOK->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.cmdOK, key);
+        EXPECT_FALSE(window.isVisible()) << key;
+        delete m_window.data();
+    }
+}
+
 TEST_F(frmAboutTest, aBannerClickPlaysTheSoundFileThroughTheDefaultDevice)
 {
     const fs::path played = m_prefix.path() / "played.raw";

@@ -178,6 +178,11 @@ TEST_F(ActionEditor, aNewActionWithProductsListedMustPickOneAndTakesItsNameAndPa
     EXPECT_FALSE(editor.txtOtherPath->isEnabled());
     EXPECT_EQ(editor.cboBRKProduct->count(), 2);
     EXPECT_EQ(editor.cboBRKProduct->currentIndex(), -1);
+    editor.cboBRKProduct->setCurrentIndex(0);
+    // The list reads as its label, the entry as its value.
+    EXPECT_EQ(dialogtest::spokenText(editor.cboBRKProduct), QStringLiteral("Brenmark Application"));
+    EXPECT_EQ(dialogtest::spokenText(editor.cboBRKProduct, QAccessible::Value), QStringLiteral("One"));
+    editor.cboBRKProduct->setCurrentIndex(-1);
 
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
     click(editor.cmdOk);

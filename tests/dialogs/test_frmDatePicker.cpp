@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include "dialogs/frmDatePicker.h"
 #include "platform/ui/UserControl.h"
@@ -54,7 +55,7 @@ void doubleClickDay(QCalendarWidget* calendar, int dayOfMonth)
     FAIL() << "no cell shows day " << dayOfMonth;
 }
 
-enum class Close { Ok, Enter, DoubleClickFifteenth, Escape, CloseBox };
+enum class Close { Ok, SpaceOnOk, Enter, DoubleClickFifteenth, Escape, CloseBox };
 
 struct PickCase {
     const char* name;
@@ -114,6 +115,11 @@ TEST_P(frmDatePickerModes, returnsTheChoiceOrAnEmptyRecordWhenCancelled)
         case Close::Ok:
             ASSERT_NE(picker.cmdOK, nullptr);
             click(picker.cmdOK);
+            break;
+        case Close::SpaceOnOk:
+            ASSERT_NE(picker.cmdOK, nullptr);
+            picker.cmdOK->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(picker.cmdOK, Qt::Key_Space);
             break;
         case Close::Enter:
             picker.dtTime->setFocus();
@@ -193,6 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Close::Enter,
                  {kLeapDay, 3723},
                  false},
+        PickCase{"spaceOnOkAccepts",
+                 {kLeapDay, 3723},
+                 true,
+                 false,
+                 false,
+                 nullptr,
+                 nullptr,
+                 Close::SpaceOnOk,
+                 {kLeapDay, 3723},
+                 false},
         // Whole hours: the start's hour shown, typed hours kept to 0..23 with two digits.
         PickCase{"hoursShowTheStartsHour",
                  {kLeapDay, 27000},
@@ -240,6 +256,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PickCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The modeless picker leaves the other windows working: their timers run while SelectDate waits.
+TEST(frmDatePicker, theMonthButtonsAreNamedForAScreenReader)
+{
+    testsupport::TempPrefix prefix;
+    frmDatePicker picker;
+    QStringList names;
+    for (const char* button : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+        auto* arrow = picker.findChild<QToolButton*>(QString::fromLatin1(button));
+        ASSERT_NE(arrow, nullptr) << button;
+        names << dialogtest::spokenText(arrow);
+    }
+    EXPECT_EQ(names, (QStringList{"Previous Month", "Next Month"}));
+}
+
 TEST(frmDatePicker, modelessPickerLetsOtherWindowsWorkWhileItsCallerWaits)
 {
     testsupport::TempPrefix prefix;

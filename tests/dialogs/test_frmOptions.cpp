@@ -352,6 +352,8 @@ TEST_P(OptionsStatus, theStatusLineNamesTheAccountWithItsDomain)
         modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", row.autoAdminLogon, "");
     auto window = open();
     EXPECT_EQ(window->lblAutoLogon->text(), QString::fromLatin1(row.status));
+    // A screen reader reads the sentence itself.
+    EXPECT_EQ(dialogtest::spokenText(window->lblAutoLogon), QString::fromLatin1(row.status));
 }
 
 TEST_F(Options, withoutADisplayManagerTheStatusLineNeverClaimsAnAutomaticLogon)

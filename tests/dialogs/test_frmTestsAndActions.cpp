@@ -169,6 +169,30 @@ TEST_P(EditorDrives, theStoredDriveOrTheHighestLetterIsSelected)
     EXPECT_EQ(editor->cboDrive[1]->count(), list->count());
 }
 
+TEST_F(Editor, aScreenReaderTellsTheHalvesAndTheirListsApart)
+{
+    auto editor = open();
+    using dialogtest::spokenText;
+    EXPECT_EQ(spokenText(editor->fraPrimary[0]), QStringLiteral("Primary Sequence"));
+    EXPECT_EQ(spokenText(editor->fraPrimary[1]), QStringLiteral("Alternate Sequence"));
+    for (std::size_t n = 0; n < 2; ++n) {
+        const QString half = n == 0 ? QStringLiteral("Primary ") : QStringLiteral("Alternate ");
+        for (QComboBox* list : {editor->cboDrive[n], editor->CboAudioIn[n], editor->cboAudioOut[n]}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            const QString name = spokenText(list);
+            EXPECT_TRUE(name.startsWith(half)) << name.toStdString();
+            EXPECT_EQ(name, list->accessibleName());
+            EXPECT_EQ(spokenText(list, QAccessible::Value), list->currentText());
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->role(), QAccessible::ComboBox);
+        }
+    }
+    EXPECT_NE(spokenText(editor->cboDrive[0]), spokenText(editor->cboDrive[1]));
+    // The entries stay reachable as the list's child.
+    QAccessibleInterface* drives = QAccessible::queryAccessibleInterface(editor->cboDrive[0]);
+    ASSERT_EQ(drives->childCount(), 1);
+    EXPECT_EQ(drives->child(0)->role(), QAccessible::List);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, EditorDrives,
                          testing::Values(DriveCase{"storedDrivePresent", true, "E:\\", true, "E"},
                                          DriveCase{"storedDriveAbsentSelectsNothing", true, "E:\\", false, ""},

@@ -117,11 +117,12 @@ TEST(GoodInputBox, anEmptyAcceptedAnswerIsNotACancellation)
 
 TEST(GoodInputBox, showsTrimmedTextsTheDefaultSelectedAndMasksWithTheFirstCharacter)
 {
-    QString shownTitle, shownPrompt, selected;
+    QString shownTitle, shownPrompt, boxName, selected;
     QLineEdit::EchoMode mode = QLineEdit::Normal;
     whenShown([&](frmGoodInputBox& box) {
         shownTitle = box.windowTitle();
         shownPrompt = box.lblCaption->text();
+        boxName = dialogtest::spokenText(box.Text1);
         QTRY_VERIFY(box.Text1->hasFocus());
         QTRY_COMPARE(box.Text1->selectedText(), QStringLiteral("secret"));
         selected = box.Text1->selectedText();
@@ -133,6 +134,7 @@ TEST(GoodInputBox, showsTrimmedTextsTheDefaultSelectedAndMasksWithTheFirstCharac
                               QStringLiteral("secret"), 0, result, nullptr, QStringLiteral("*#"), true, 0x8000000F));
     EXPECT_EQ(shownTitle, QStringLiteral("Settings Password"));
     EXPECT_EQ(shownPrompt, QStringLiteral("Please enter the Password:"));
+    EXPECT_EQ(boxName, shownPrompt);
     EXPECT_EQ(selected, QStringLiteral("secret"));
     EXPECT_EQ(mode, QLineEdit::Password);
     EXPECT_EQ(result, QStringLiteral("secret"));

@@ -365,6 +365,7 @@ TEST(HoverCommandPaint, visualStyleLookUsesThePushButtonStateOfEachLook)
         Pointer pointer;
         bool isDefault;
         int state;
+        bool focused = false;
     };
     const Case cases[] = {
         {"popupNormal", {{"ShowFocusRect", false}}, Pointer::Normal, false, 1},
@@ -373,6 +374,8 @@ TEST(HoverCommandPaint, visualStyleLookUsesThePushButtonStateOfEachLook)
         {"disabled", {{"Enabled", false}}, Pointer::Normal, false, 4},
         {"defaultButton", {}, Pointer::Normal, true, 5},
         {"permanentHover", {{"Popup", false}, {"ShowFocusRect", false}}, Pointer::Hover, false, 1},
+        // Without its focus rectangle, the focus shows by the emphasised look alone.
+        {"focusedWithoutFocusRect", {{"ShowFocusRect", false}}, Pointer::Normal, false, 5, true},
     };
     const VisualStyles::Handle theme = VisualStyles::openThemeData(nullptr, QStringLiteral("Button"));
     for (const Case& c : cases) {
@@ -382,6 +385,13 @@ TEST(HoverCommandPaint, visualStyleLookUsesThePushButtonStateOfEachLook)
         HoverCommand& button = form.button();
         ASSERT_TRUE(internals(button).IsThemed());
         button.setDefault(c.isDefault);
+        if (c.focused) {
+            form.form().show();
+            form.form().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form.form()));
+            button.setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button.hasFocus());
+        }
         point(button, c.pointer);
 
         QImage expected = DeviceContext::createBitmap(100, 25);

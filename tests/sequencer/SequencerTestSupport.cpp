@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -246,6 +247,12 @@ bool showsPicture(const QLabel* label, const char* key)
 bool showsNoPicture(const QLabel* label)
 {
     return label->pixmap().isNull();
+}
+
+QString spokenName(QObject* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
 std::vector<std::string> agentArgumentsOf(int pid)

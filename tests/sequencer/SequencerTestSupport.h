@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "foundation/CSettings.h"
 #include "sequencer/frmMain.h"
 #include "tests/support/TempPrefix.h"
 
 class QLabel;
+class QObject;
 class QPixmap;
 
 namespace seqtest {
@@ -92,6 +95,8 @@ T* child(const QWidget& window, const char* name)
 bool showsPicture(const QLabel* label, const char* key);
 /// True when the label shows no picture.
 bool showsNoPicture(const QLabel* label);
+/// What assistive technology reads as the control's name ("" for no interface).
+QString spokenName(QObject* control);
 
 /// The arguments of a process we started, read once it runs the agent (right after the spawn
 /// /proc still shows the parent's command line).

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -150,9 +151,19 @@ TEST(frmMainRun, primaryTestsPassThenActionsStartInOrderAndTheWindowHidesToTheIc
     EXPECT_TRUE(window->isMinimized());
     EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
     EXPECT_TRUE(window->notificationIcon().isShown());
+    // Minimised, the window is still a frame known by its caption.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.get());
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name), QString::fromLatin1(frmMain::ProgramTitle));
     EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(0)"), "GREENTICK"));
     EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(1)"), "GREENTICK"));
     EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryTestSuccess(0)"), "GREENTICK"));
+    // A screen reader reads each picture by the state it shows; an unused action row is silent.
+    EXPECT_EQ(spokenName(child<QLabel>(*window, "imgPrimaryActionSuccess(1)")),
+              QStringLiteral("Action Started Successfully"));
+    EXPECT_EQ(spokenName(child<QLabel>(*window, "imgPrimaryTestSuccess(0)")),
+              QStringLiteral("Test Completed Successfully"));
+    EXPECT_EQ(spokenName(child<QLabel>(*window, "imgPrimaryActionSuccess(2)")), QString());
 }
 
 TEST(frmMainRun, aMissingActionProgramGetsTheRedCrossAndTheWindowStays)
@@ -174,6 +185,10 @@ TEST(frmMainRun, aMissingActionProgramGetsTheRedCrossAndTheWindowStays)
     EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(0)"), "GREENTICK"));
     EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(1)"), "REDCROSS"));
     EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryActionSuccess(2)"), "GREENTICK"));
+    auto* failed = child<QLabel>(*window, "imgPrimaryActionSuccess(1)");
+    EXPECT_EQ(spokenName(failed), QStringLiteral("Action Failed"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(failed)->text(QAccessible::Description),
+              QStringLiteral("Action Failed"));
     EXPECT_TRUE(window->actions()[2].Failed);
     EXPECT_TRUE(window->actions()[2].Launched);
     EXPECT_TRUE(window->isVisible());
@@ -273,6 +288,7 @@ TEST(frmMainRun, anAgentEndedFromOutsideFailsItsTestAtTheNextWatchTick)
     ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "Test Success: Primary Wait for Time"); }));
     EXPECT_TRUE(showsPicture(picture, "REDCROSS"));
     EXPECT_EQ(picture->toolTip(), QStringLiteral("Test Failed"));
+    EXPECT_EQ(spokenName(const_cast<QLabel*>(picture)), QStringLiteral("Test Failed"));
     EXPECT_FALSE(window->primaryTestsComplete());
     EXPECT_FALSE(containsLine(installation.logLines(), "All Primary Tests Complete"));
 }
@@ -697,12 +713,14 @@ TEST_P(frmMainPending, aPendingTestShowsTheAnimationOrTheQuestionMark)
         EXPECT_TRUE(animation->isVisible());
         EXPECT_TRUE(animation->isPlaying());
         EXPECT_FALSE(picture->isVisible());
+        EXPECT_EQ(spokenName(const_cast<platform::ui::AnimationControl*>(animation)), QStringLiteral("Test Pending"));
         const int first = animation->currentFrame();
         EXPECT_TRUE(waitFor([&] { return animation->currentFrame() != first; }, std::chrono::seconds(5)));
     } else {
         EXPECT_FALSE(animation->isVisible());
         EXPECT_TRUE(showsPicture(picture, "YELLOWQUESTION"));
         EXPECT_EQ(picture->toolTip(), QStringLiteral("Test Pending"));
+        EXPECT_EQ(spokenName(const_cast<QLabel*>(picture)), QStringLiteral("Test Pending"));
     }
 }
 

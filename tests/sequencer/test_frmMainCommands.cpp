@@ -816,3 +816,93 @@ TEST(frmMainAccessibility, theRunButtonIsAPushButtonWithAPressAction)
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Run Tests"));
     EXPECT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard
+
+namespace {
+
+// A loaded window, shown and active, on an installation whose documents the recording desktop opens.
+struct ShownWindow {
+    ShownWindow()
+        : desktop(installation.programFolder().parent_path() / "desktop"),
+          window(installation.makeWindow())
+    {
+        std::ofstream(installation.programFolder() / "korvale.chm") << "ITSF";
+        EXPECT_TRUE(window->Load());
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    Installation installation{{.withAgent = false}};
+    Desktop desktop;
+    std::unique_ptr<frmMain> window;
+};
+
+} // namespace
+
+TEST(frmMainKeyboard, theWindowOpensOnThePanelsFirstCommandAndTabWalksThePanelInOrder)
+{
+    ShownWindow shown;
+    QStringList visited;
+    for (int i = 0; i < 11; ++i) {
+        QWidget* focus = shown.window->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        visited << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // "About Kor" and "Vale" are one command: one stop, named as the whole.
+    EXPECT_EQ(visited.join(QLatin1Char(' ')).toStdString(),
+              "lblAddTest lblOptions lblViewTodaysLog lblViewOtherLogFile lblHelp lblUpdateInfo lblBRKWebsite "
+              "lblAbout hovLogo hovGo lblAddTest");
+    EXPECT_EQ(spokenName(child<QLabel>(*shown.window, "lblAbout")), QStringLiteral("About Korvale"));
+}
+
+struct HoverKeyCase {
+    const char* name;
+    const char* button;
+    const char* item;
+    Qt::Key key;
+    int runs;
+};
+
+void PrintTo(const HoverKeyCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class frmMainHoverKeys : public testing::TestWithParam<HoverKeyCase> {};
+
+TEST_P(frmMainHoverKeys, aFocusedHoverButtonRunsOnceOnEnterOrSpace)
+{
+    const HoverKeyCase& row = GetParam();
+    ShownWindow shown;
+    auto* button = child<QWidget>(*shown.window, row.button);
+    ASSERT_NE(button, nullptr);
+    int triggered = 0;
+    auto* item = shown.window->findChild<QAction*>(QString::fromLatin1(row.item));
+    QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, row.key);
+    EXPECT_EQ(triggered, row.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, frmMainHoverKeys,
+                         testing::Values(HoverKeyCase{"RunReturn", "hovGo", "mnuRunTests", Qt::Key_Return, 1},
+                                         HoverKeyCase{"RunSpace", "hovGo", "mnuRunTests", Qt::Key_Space, 1},
+                                         HoverKeyCase{"RunLetter", "hovGo", "mnuRunTests", Qt::Key_R, 0},
+                                         HoverKeyCase{"LogoEnter", "hovLogo", "mnuBrenmarkWebsite", Qt::Key_Enter, 1},
+                                         HoverKeyCase{"LogoSpace", "hovLogo", "mnuBrenmarkWebsite", Qt::Key_Space, 1}),
+                         [](const testing::TestParamInfo<HoverKeyCase>& caseInfo) { return caseInfo.param.name; });
+
+TEST(frmMainKeyboard, f1OpensTheHelpWhereverTheFocusIs)
+{
+    ShownWindow shown;
+    auto* button = child<QWidget>(*shown.window, "hovGo");
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_F1);
+    ASSERT_TRUE(shown.desktop.opener.waitForCalls(1));
+    EXPECT_EQ(shown.desktop.opener.calls(),
+              (std::vector<std::vector<std::string>>{{(shown.installation.programFolder() / "korvale.chm").string()}}));
+}
