@@ -97,6 +97,14 @@ void HoverCommandHost::onClick(QWidget* button, QObject* context, std::function<
     new KeyboardPress(button, context, std::move(handler));
 }
 
+void HoverCommandHost::setDefaultAndCancel(QWidget* ok, QWidget* cancel)
+{
+    if (auto* button = qobject_cast<platform::ui::UserControl*>(ok))
+        button->setDefault(true);
+    if (auto* button = qobject_cast<platform::ui::UserControl*>(cancel))
+        button->setCancel(true);
+}
+
 void HoverCommandHost::refresh(QWidget* button)
 {
     if (button)

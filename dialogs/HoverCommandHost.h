@@ -30,6 +30,8 @@ public:
     /// Runs handler on the button's Click, on Space released over it and on Enter pressed on it, while
     /// context lives.
     static void onClick(QWidget* button, QObject* context, std::function<void()> handler);
+    /// Makes ok the window's default button (Enter) and cancel its cancel button (Esc); either may be nullptr.
+    static void setDefaultAndCancel(QWidget* ok, QWidget* cancel);
     /// The button's Refresh method.
     static void refresh(QWidget* button);
     /// Sets the button's Enabled property (the control's own state, as the container sets it).

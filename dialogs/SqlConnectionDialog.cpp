@@ -15,7 +15,6 @@
 #include "foundation/utillib/SqlServerConnection.h"
 #include "platform/ui/DialogFocus.h"
 #include "platform/ui/TwipsGeometry.h"
-#include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
 
@@ -73,10 +72,7 @@ SqlConnectionDialog::SqlConnectionDialog(SqlServerConnection& connection, QWidge
     if (connection.hasPassword())
         txtPassword->setPlaceholderText(QStringLiteral("(unchanged)"));
 
-    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
-        ok->setDefault(true);
-    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
-        cancel->setCancel(true);
+    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
     HoverCommandHost::onClick(cmdTest, this, [this] { cmdTest_Click(); });
     HoverCommandHost::onClick(cmdOk, this, [this] { accept(); });
     HoverCommandHost::onClick(cmdCancel, this, [this] { reject(); });

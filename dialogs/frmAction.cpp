@@ -21,7 +21,6 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
-#include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
 
@@ -136,10 +135,7 @@ void frmAction::createControls()
     chkWaitForEnd[0]->setAccessibleName(QStringLiteral("Brenmark Application: ") + QString::fromLatin1(kWaitCaption));
     chkWaitForEnd[1]->setAccessibleName(QStringLiteral("External Program: ") + QString::fromLatin1(kWaitCaption));
 
-    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
-        ok->setDefault(true);
-    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
-        cancel->setCancel(true);
+    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
 
     connect(optBRKProduct, &QRadioButton::toggled, this, [this] { optionClick(); });
     connect(optOther, &QRadioButton::toggled, this, [this] { optionClick(); });

@@ -19,7 +19,6 @@
 #include "platform/ui/DialogFocus.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TwipsGeometry.h"
-#include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
 
@@ -125,8 +124,7 @@ frmAutoLogon::frmAutoLogon(QWidget* owner)
     Label2->setBuddy(txtUsername);
     Label3->setBuddy(txtPassword);
     lblDomainDesc->setBuddy(txtDomain);
-    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
-        ok->setDefault(true);
+    HoverCommandHost::setDefaultAndCancel(cmdOk, nullptr);
     for (QLineEdit* box : {txtUsername, txtPassword, txtDomain})
         box->installEventFilter(this);
     connect(chkAutomaticLogon, &QCheckBox::stateChanged, this, &frmAutoLogon::chkAutomaticLogon_Click);

@@ -13,7 +13,6 @@
 #include "platform/ui/DialogFocus.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TwipsGeometry.h"
-#include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
 
@@ -50,10 +49,7 @@ frmChangePassword::frmChangePassword(QWidget* owner)
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, &frmChangePassword::txtPassword_Change);
     }
-    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
-        ok->setDefault(true);
-    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
-        cancel->setCancel(true);
+    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
     HoverCommandHost::setEnabled(cmdOk, false);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
     HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });

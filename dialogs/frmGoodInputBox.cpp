@@ -17,7 +17,6 @@
 #include "dialogs/WindowLook.h"
 #include "platform/ui/DialogFocus.h"
 #include "platform/ui/TwipsGeometry.h"
-#include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
 
@@ -59,10 +58,7 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner)
     ControlTable::create(this, controls, ControlTable::Naming::None);
     Text1->installEventFilter(this);
 
-    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
-        ok->setDefault(true);
-    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
-        cancel->setCancel(true);
+    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
     HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });
 

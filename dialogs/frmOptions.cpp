@@ -25,7 +25,6 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
-#include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
 
@@ -106,10 +105,7 @@ frmOptions::frmOptions(QWidget* owner, LogonToolLauncher launchLogonAide)
     lblAutoLogon->setAccessibleDescription(QStringLiteral("Automatic logon status"));
     if (cmdAutoLogon)
         cmdAutoLogon->setAccessibleName(QStringLiteral("Change automatic logon"));
-    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
-        ok->setDefault(true);
-    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
-        cancel->setCancel(true);
+    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
 
     txtAltDelay->installEventFilter(this);
     txtLogPath->installEventFilter(this);

@@ -34,7 +34,6 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
-#include "platform/ui/UserControl.h"
 
 namespace korvale::dialogs {
 
@@ -239,10 +238,7 @@ void frmTestsAndActions::createControls()
         fraTests[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Tests")
                                                                         : QStringLiteral("Alternate Tests"));
     }
-    if (auto* ok = qobject_cast<platform::ui::UserControl*>(cmdOk))
-        ok->setDefault(true);
-    if (auto* cancel = qobject_cast<platform::ui::UserControl*>(cmdCancel))
-        cancel->setCancel(true);
+    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
 }
 
 void frmTestsAndActions::connectHandlers()
