@@ -1,13 +1,13 @@
 #include "dialogs/CommandLabel.h"
 
-#include <mutex>
-
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+
+#include "platform/ui/AccessibleFactory.h"
 
 namespace {
 
@@ -35,22 +35,13 @@ public:
     }
 };
 
-QAccessibleInterface* commandLabelFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("CommandLabel"))
-        if (auto* label = qobject_cast<CommandLabel*>(object))
-            return new CommandLabelAccessible(label);
-    return nullptr;
-}
-
 } // namespace
 
 CommandLabel::CommandLabel(const QString& caption, QWidget* parent)
     : QLabel(caption, parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(commandLabelFactory); });
+    platform::ui::installAccessibleFactory<CommandLabel, CommandLabelAccessible>();
 }
 
 void CommandLabel::mousePressEvent(QMouseEvent* event)

@@ -1,11 +1,11 @@
 #include "dialogs/DropDownAccessible.h"
 
-#include <mutex>
-
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include "platform/ui/AccessibleFactory.h"
 
 namespace korvale::dialogs {
 
@@ -71,20 +71,11 @@ private:
     QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
 };
 
-QAccessibleInterface* listFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("QComboBox"))
-        if (auto* list = qobject_cast<QComboBox*>(object))
-            return new ListAccessible(list);
-    return nullptr;
-}
-
 } // namespace
 
 void DropDownAccessible::install()
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(listFactory); });
+    platform::ui::installAccessibleFactory<QComboBox, ListAccessible>();
 }
 
 } // namespace korvale::dialogs

@@ -6,6 +6,7 @@
 #include "hoverbutton/HoverCommandAccessible.h"
 #include "hoverbutton/HoverCommandPrivate.h"
 #include "hoverbutton/XPThemes.h"
+#include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/VisualStyles.h"
@@ -43,7 +44,7 @@ HoverCommand::HoverCommand(QWidget* parent)
       d(std::make_unique<HoverCommandPrivate>(this))
 {
     HoverBtnServer::objectCreated();
-    HoverCommandAccessible::installFactory();
+    platform::ui::installAccessibleFactory<HoverCommand, HoverCommandAccessible>();
 }
 
 HoverCommand::~HoverCommand()

@@ -1,21 +1,11 @@
 #include "hoverbutton/HoverCommandAccessible.h"
 
-#include <mutex>
-
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/HoverCommandPrivate.h"
 
 namespace Lumbra {
 
 namespace {
-
-QAccessibleInterface* hoverCommandFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("Lumbra::HoverCommand"))
-        if (auto* button = qobject_cast<HoverCommand*>(object))
-            return new HoverCommandAccessible(button);
-    return nullptr;
-}
 
 // "&Save && Close" reads "Save & Close".
 QString withoutAccessKeyMarker(const QString& caption)
@@ -36,12 +26,6 @@ QString withoutAccessKeyMarker(const QString& caption)
 HoverCommandAccessible::HoverCommandAccessible(HoverCommand* button)
     : QAccessibleWidget(button, QAccessible::Button)
 {
-}
-
-void HoverCommandAccessible::installFactory()
-{
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(hoverCommandFactory); });
 }
 
 HoverCommand* HoverCommandAccessible::button() const

@@ -13,9 +13,6 @@ class HoverCommandAccessible final : public QAccessibleWidget {
 public:
     explicit HoverCommandAccessible(HoverCommand* button);
 
-    /// Makes Qt's accessibility bridge use this interface for every hover button.
-    static void installFactory();
-
     QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;

@@ -1,7 +1,5 @@
 #include "sequencer/frmAlternateActive.h"
 
-#include <mutex>
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
@@ -9,6 +7,7 @@
 #include <QPalette>
 #include <QScreen>
 
+#include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/TwipsGeometry.h"
 
 namespace {
@@ -34,13 +33,6 @@ public:
     static inline const QString kNoticeText = QStringLiteral("Alternate Configuration is Active!");
 };
 
-QAccessibleInterface* noticeFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("frmAlternateActive") && object->isWidgetType())
-        return new AlternateNoticeAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 frmAlternateActive::frmAlternateActive(QWidget* parent)
@@ -57,8 +49,7 @@ frmAlternateActive::frmAlternateActive(QWidget* parent)
     setAutoFillBackground(true);
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
 
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(noticeFactory); });
+    platform::ui::installAccessibleFactory<frmAlternateActive, AlternateNoticeAccessible>();
 
     lblAlternateWarning = new QLabel(AlternateNoticeAccessible::kNoticeText, this);
     lblAlternateWarning->setObjectName(QStringLiteral("lblAlternateWarning"));

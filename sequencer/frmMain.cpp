@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <mutex>
 #include <set>
 #include <span>
 
@@ -40,6 +39,7 @@
 #include "platform/ParentLink.h"
 #include "platform/Process.h"
 #include "platform/WinPath.h"
+#include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/AnimationControl.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/ImageList.h"
@@ -89,12 +89,13 @@ QDateTime nowInWholeSeconds()
 }
 
 // The main window is a frame to assistive technology, as every top-level window of the desktop.
-QAccessibleInterface* mainWindowFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(frmMain::staticMetaObject.className()) && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
-}
+class MainWindowAccessible final : public QAccessibleWidget {
+public:
+    explicit MainWindowAccessible(QWidget* window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    {
+    }
+};
 
 } // namespace
 
@@ -104,8 +105,7 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
       m_surroundings(std::move(surroundings))
 {
     setObjectName(QStringLiteral("frmMain"));
-    static std::once_flag accessibleInstalled;
-    std::call_once(accessibleInstalled, [] { QAccessible::installFactory(mainWindowFactory); });
+    platform::ui::installAccessibleFactory<frmMain, MainWindowAccessible>();
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     // Minimised, a window is known by its icon text: the same caption.
     setWindowIconText(windowTitle());
