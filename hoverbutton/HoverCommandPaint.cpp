@@ -50,7 +50,7 @@ QImage dropArrowGlyph(bool enabled)
 
 void HoverCommand::onPaint()
 {
-    if (d->m_ReadingProperties)
+    if (d->m_ReadingProperties || deferFirstFrame())
         return;
     int W = width();
     int H = height();

@@ -189,6 +189,39 @@ void UserControl::blitToWindow(const QImage& source, int width, int height)
         update();
 }
 
+const QImage& UserControl::windowImage() const
+{
+    drawDeferredFrame();
+    return m_surface;
+}
+
+quint64 UserControl::frameCount() const
+{
+    drawDeferredFrame();
+    return m_frameCount;
+}
+
+bool UserControl::deferFirstFrame()
+{
+    if (m_frameCount > 0 || m_inPaintEvent || m_drawingDeferred || isVisible())
+        return false;
+    m_frameDeferred = true;
+    return true;
+}
+
+void UserControl::drawDeferredFrame() const
+{
+    if (!m_frameDeferred)
+        return;
+    m_frameDeferred = false;
+    // Asking what the window shows is where the deferred drawing happens: the control's state is
+    // the same before and after, only its window image is brought up to date.
+    auto* self = const_cast<UserControl*>(this);
+    m_drawingDeferred = true;
+    self->onPaint();
+    m_drawingDeferred = false;
+}
+
 QImage UserControl::formPixels(const QRect& rectInForm) const
 {
     QImage pixels = DeviceContext::createBitmap(rectInForm.width(), rectInForm.height());
@@ -223,6 +256,7 @@ void UserControl::doEvents()
 
 void UserControl::paintEvent(QPaintEvent* /*event*/)
 {
+    m_frameDeferred = false; // this paint draws it
     m_inPaintEvent = true;
     onPaint();
     m_inPaintEvent = false;

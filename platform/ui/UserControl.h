@@ -104,10 +104,10 @@ public:
     DeviceContext& hDC() { return m_dc; }
     /// Copies the top-left width x height of an image onto the control's window in one piece.
     void blitToWindow(const QImage& source, int width, int height);
-    /// What the control's window shows.
-    const QImage& windowImage() const { return m_surface; }
-    /// How many times the control's drawing has reached its window.
-    quint64 frameCount() const { return m_frameCount; }
+    /// What the control's window shows (drawn first if a drawing was put off, see deferFirstFrame()).
+    const QImage& windowImage() const;
+    /// How many times the control's drawing has reached its window (after any drawing put off).
+    quint64 frameCount() const;
     /// The form's own pixels (its background and drawing, without controls) in a rectangle of
     /// the form's client area (the form's hDC).
     QImage formPixels(const QRect& rectInForm) const;
@@ -135,6 +135,11 @@ protected:
     virtual void onWriteProperties(PropertyBag& /*bag*/) {}
     /// Paint: the window needs drawing; draw through hDC() or blitToWindow().
     virtual void onPaint() {}
+    /// For a control that draws whenever its state changes: true when the drawing asked for now
+    /// can wait, because the control has drawn nothing yet and is not shown. onPaint() then runs
+    /// once, at the first paint event or when windowImage() or frameCount() is asked, so a control
+    /// set up before its window opens draws its first frame only once, with the state it then has.
+    bool deferFirstFrame();
     /// MouseDown: Button 1 left, 2 right, 4 middle; Shift 1, 2, 4; x and y in pixels.
     virtual void onMouseDown(short /*button*/, short /*shift*/, float /*x*/, float /*y*/) {}
     /// MouseMove: Button holds the pressed buttons.
@@ -192,10 +197,14 @@ private:
     void rebuildDefaultShortcuts();
     void fitSurface();
 
+    void drawDeferredFrame() const;
+
     DeviceContext m_dc;
     QImage m_surface;
     quint64 m_frameCount = 0;
     bool m_inPaintEvent = false;
+    mutable bool m_frameDeferred = false;   // a first frame was asked for and put off
+    mutable bool m_drawingDeferred = false; // that frame is being drawn now
 
     bool m_formFocus = false; // the control is its form's active control (EnterFocus raised, ExitFocus not yet)
     std::optional<int> m_extenderIndex;

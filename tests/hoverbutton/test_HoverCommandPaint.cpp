@@ -545,3 +545,61 @@ INSTANTIATE_TEST_SUITE_P(HoverCommand, PaintCycle,
                          [](const testing::TestParamInfo<CycleCase>& caseInfo) {
                              return std::string(caseInfo.param.name);
                          });
+
+namespace {
+
+struct FirstFrameCase {
+    const char* name;
+    bool shown; // the first frame comes with the form's first paint, else when the image is asked for
+};
+
+void PrintTo(const FirstFrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirstFrame : public testing::TestWithParam<FirstFrameCase> {};
+
+} // namespace
+
+// A button set up before its form opens draws nothing until its frame is needed, then draws the
+// state it ended with, once; after that each change draws at once, as before.
+TEST_P(FirstFrame, aButtonSetUpHiddenDrawsItsLastStateOnceWhenItsFrameIsNeeded)
+{
+    const FirstFrameCase& c = GetParam();
+    ButtonForm form = formWith({{"Caption", QStringLiteral("Go")}});
+    HoverCommand& button = form.button();
+    PaintCounter counter(button);
+    button.setCaption(QStringLiteral("Stop"));
+    button.setBackColour(0x0000FFu);
+    EXPECT_EQ(counter.fullPaints, 0) << "nothing is drawn while the button is set up hidden";
+
+    ButtonForm direct = formWith({{"Caption", QStringLiteral("Stop")}, {"BackColour", 0x0000FFu}});
+    const QImage expected = direct.button().windowImage().convertToFormat(QImage::Format_RGB32);
+    if (c.shown) {
+        button.setFocusPolicy(Qt::NoFocus); // the look of the focused button is another test's
+        form.form().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.form()));
+        ASSERT_TRUE(runUntilPainted(counter));
+        const QImage screen = form.form().screen()->grabWindow(form.form().winId()).toImage();
+        EXPECT_EQ(screen.copy(QRect(button.pos(), button.size())).convertToFormat(QImage::Format_RGB32), expected);
+    }
+    EXPECT_EQ(button.windowImage().convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_EQ(counter.fullPaints, 1);
+    EXPECT_EQ(button.frameCount(), 1u);
+
+    // Drawn once, the button draws each change right away, shown or not.
+    const quint64 frames = button.frameCount();
+    button.setCaption(QStringLiteral("Go"));
+    EXPECT_EQ(counter.fullPaints, 2);
+    EXPECT_EQ(button.frameCount(), frames + 1);
+    ButtonForm back = formWith({{"Caption", QStringLiteral("Go")}, {"BackColour", 0x0000FFu}});
+    EXPECT_EQ(button.windowImage().convertToFormat(QImage::Format_RGB32),
+              back.button().windowImage().convertToFormat(QImage::Format_RGB32));
+}
+
+INSTANTIATE_TEST_SUITE_P(HoverCommand, FirstFrame,
+                         testing::Values(FirstFrameCase{"askedFor", false}, FirstFrameCase{"shown", true}),
+                         [](const testing::TestParamInfo<FirstFrameCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
