@@ -342,7 +342,20 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picSweep && event->type() == QEvent::Resize)
         picSweep_Resize();
+    else if (watched == picSweep && event->type() == QEvent::Paint)
+        drawBannerPictures();
     return QWidget::eventFilter(watched, event);
+}
+
+// The banner and the maker's logo, drawn once: at the banner's first paint, or when the About
+// window asks for them first. Nobody sees them before the window is painted, so the start does
+// not wait for them.
+void frmMain::drawBannerPictures()
+{
+    if (!picSweep->pixmap().isNull())
+        return;
+    picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));
+    imgLogo->setPixmap(MainWindowPictures::makerLogo(imgLogo->width(), imgLogo->height()));
 }
 
 void frmMain::picSweep_Resize()
@@ -494,6 +507,7 @@ void frmMain::mnuHelpContents_Click()
 void frmMain::mnuHelpAbout_Click()
 {
     if (!m_about) {
+        drawBannerPictures();
         dialogs::frmAbout::Surroundings about;
         about.version = m_surroundings.version;
         about.programFolder = m_surroundings.programFolder;

@@ -147,6 +147,7 @@ private:
     void tmrCheckTestProcesses_Timer();
     void tmrStartAlternateAction_Timer();
     void picSweep_Resize();
+    void drawBannerPictures();
     void lblBRKWebsite_Click();
     void mnuRestore_Click();
     void mnuRunTests_Click();

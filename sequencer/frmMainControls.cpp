@@ -125,8 +125,7 @@ void frmMain::createControls()
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setObjectName(QStringLiteral("keyHelp"));
     connect(help, &QShortcut::activated, this, &frmMain::mnuHelpContents_Click);
-    picSweep->setPixmap(MainWindowPictures::banner(picSweep->height()));
-    imgLogo->setPixmap(MainWindowPictures::makerLogo(imgLogo->width(), imgLogo->height()));
+    // The banner's pictures are drawn at its first paint (drawBannerPictures), after the tests have started.
     picSweep->installEventFilter(this);
 }
 

@@ -34,6 +34,7 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "sequencer/LifecycleEvents.h"
+#include "sequencer/MainWindowPictures.h"
 #include "tests/platform/RecordingProgram.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
@@ -757,8 +758,6 @@ TEST(frmMainPanel, theBannerKeepsItsLogo120TwipsBeyondItsRightEdge)
     const auto* logo = child<QLabel>(*window, "imgLogo");
     EXPECT_EQ(TwipsGeometry::rect(banner).height(), 1095);
     EXPECT_EQ(banner->palette().color(QPalette::Window), QColor(0x41, 0x69, 0xE1));
-    EXPECT_FALSE(banner->pixmap().isNull());
-    EXPECT_FALSE(logo->pixmap().isNull());
     EXPECT_EQ(TwipsGeometry::rect(logo).width(), 1875);
     EXPECT_EQ(TwipsGeometry::rect(child<QWidget>(*window, "picSweepUnder")), QRect(0, 1095, 10395, 75));
 
@@ -773,6 +772,33 @@ TEST(frmMainPanel, theBannerKeepsItsLogo120TwipsBeyondItsRightEdge)
     banner->resize(500, banner->height());
     EXPECT_EQ(TwipsGeometry::rect(logo).left(), 500 * 15 - 1875 + 120);
     EXPECT_EQ(TwipsGeometry::rect(logo).top(), top);
+}
+
+// The banner's pictures are drawn for its first paint, or for the About window when it opens
+// before the main window was ever painted (the window may start minimised to its icon).
+TEST(frmMainPanel, theBannerPicturesAreDrawnForTheFirstPaintOrForTheAboutWindow)
+{
+    for (const bool aboutFirst : {false, true}) {
+        SCOPED_TRACE(aboutFirst ? "About first" : "painted first");
+        Installation installation({.withAgent = false});
+        auto window = installation.makeWindow();
+        auto* banner = child<QLabel>(*window, "picSweep");
+        auto* logo = child<QLabel>(*window, "imgLogo");
+        const QImage sweep = MainWindowPictures::banner(banner->height()).toImage();
+        const QImage maker = MainWindowPictures::makerLogo(logo->width(), logo->height()).toImage();
+        if (aboutFirst) {
+            window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+            auto* about = window->findChild<korvale::dialogs::frmAbout*>();
+            ASSERT_NE(about, nullptr);
+            EXPECT_EQ(about->imgSweepNormal->pixmap().toImage(), sweep);
+            EXPECT_EQ(about->imgLogo->pixmap().toImage(), maker);
+            about->close();
+        } else {
+            window->grab();
+        }
+        EXPECT_EQ(banner->pixmap().toImage(), sweep);
+        EXPECT_EQ(logo->pixmap().toImage(), maker);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
