@@ -1,6 +1,7 @@
 #include "dialogs/ControlTable.h"
 
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -157,8 +158,6 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         command->setFont(fontOf(more, true));
         WindowLook::setColour(command, QPalette::WindowText,
                               oleColour(more.textColour >= 0 ? more.textColour : 0xFF0000));
-        if (more.cursor)
-            command->setCursor(more.cursor());
         if (more.runs)
             QObject::connect(command, &CommandLabel::Click, more.runs, &QAction::trigger);
         if (more.noFocus)
@@ -301,6 +300,14 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
     const auto indexed = [](const QString& name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); };
     // The containers made so far, by name: a row's container stands above it.
     QHash<QString, QWidget*> made;
+    // Each pointer is made once for the window, whatever number of controls show it.
+    std::vector<std::pair<QCursor (*)(), QCursor>> cursors;
+    const auto cursor = [&cursors](QCursor (*make)()) {
+        for (const auto& [maker, shape] : cursors)
+            if (maker == make)
+                return shape;
+        return cursors.emplace_back(make, make()).second;
+    };
     const auto build = [&](const Control& control, QWidget* container, const QString& name, int element, int top) {
         const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
         bool placed = false;
@@ -316,6 +323,8 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
             // A hover button of a control array knows its index, as its events report it.
             static_cast<platform::ui::UserControl*>(widget)->setExtenderIndex(element);
         }
+        if (control.more.cursor)
+            widget->setCursor(cursor(control.more.cursor));
         if (control.more.toolTip)
             widget->setToolTip(QString::fromLatin1(control.more.toolTip));
         if (const QString spokenName = accessibleName(control, caption, naming); !spokenName.isEmpty())
