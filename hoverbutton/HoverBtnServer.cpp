@@ -13,6 +13,7 @@
 #include "hoverbutton/cHovBtnDropMenu.h"
 #include "platform/Environment.h"
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 
 namespace Lumbra {
 
@@ -96,6 +97,8 @@ HResult HoverBtnServer::registerServer()
     const std::string path = libraryPath();
     if (path.empty())
         return platform::ui::hrSelfRegClass;
+    // The whole registration replaces the hive once: a kill leaves the server registered or not.
+    platform::RegistryBatch batch;
     bool ok = true;
     for (const ClassRegistration& entry : registeredClasses) {
         const std::string clsid = classKey(entry);
@@ -113,18 +116,21 @@ HResult HoverBtnServer::registerServer()
     }
     ok = writeDefault(typeLibraryKey() + "\\1.0", "Brenmark Hover Button") && ok;
     ok = writeDefault(typeLibraryKey() + "\\1.0\\0\\linux64", path) && ok;
+    ok = !batch.commit() && ok;
     return ok ? platform::ui::hrOk : platform::ui::hrSelfRegClass;
 }
 
 HResult HoverBtnServer::unregisterServer()
 {
     platform::Environment::reset();
+    platform::RegistryBatch batch;
     bool ok = true;
     for (const ClassRegistration& entry : registeredClasses) {
         ok = Registry::deleteKey(RootKey::ClassesRoot, entry.progId) && ok;
         ok = Registry::deleteKey(RootKey::ClassesRoot, classKey(entry)) && ok;
     }
     ok = Registry::deleteKey(RootKey::ClassesRoot, typeLibraryKey()) && ok;
+    ok = !batch.commit() && ok;
     return ok ? platform::ui::hrOk : platform::ui::hrSelfRegClass;
 }
 
