@@ -77,12 +77,6 @@ int main(int argc, char** argv)
     // The font configuration is read while the display connection is made: the window's text needs it.
     platform::ui::FontConfigPreload fontConfiguration;
 
-    // As an installed system has it: the system-information program is registered (the host's stands in).
-    constexpr const char* msinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-    if (!platform::Registry::readString(platform::RootKey::LocalMachine, msinfoKey, "PATH"))
-        platform::Registry::writeString(platform::RootKey::LocalMachine, msinfoKey, "PATH",
-                                        "C:\\Windows\\System32\\msinfo32.exe");
-
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
     // Qt splits large image conversions across its global pool, one thread per processor; Korvale's
@@ -112,6 +106,12 @@ int main(int argc, char** argv)
     QObject::connect(&window, &frmMain::unloaded, &application, [&instance] { instance.release(); });
     if (!window.Load())
         return 0;
+    // As an installed system has it: the system-information program is registered (the host's stands in).
+    // Only the About window asks for it, so the first start writes it once the tests are under way.
+    constexpr const char* msinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+    if (!platform::Registry::readString(platform::RootKey::LocalMachine, msinfoKey, "PATH"))
+        platform::Registry::writeString(platform::RootKey::LocalMachine, msinfoKey, "PATH",
+                                        "C:\\Windows\\System32\\msinfo32.exe");
 
     // Made once the Load event is through; what came meanwhile waits in the signal pipe for the event loop.
     LifecycleEvents events;
