@@ -12,7 +12,7 @@
 #include "dialogs/frmGoodInputBox.h"
 #include "platform/ui/SystemColors.h"
 
-namespace modGoodInputBox {
+namespace korvale::dialogs::modGoodInputBox {
 
 using korvale::dialogs::frmGoodInputBox;
 
@@ -73,4 +73,4 @@ bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& De
     return cancelled;
 }
 
-} // namespace modGoodInputBox
+} // namespace korvale::dialogs::modGoodInputBox

@@ -11,10 +11,9 @@
 
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/cHovBtnDropMenu.h"
-#include "platform/Environment.h"
 #include "platform/Registry.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 namespace {
 
@@ -91,8 +90,6 @@ bool sameId(const char* a, const char* b)
 
 HResult HoverBtnServer::registerServer()
 {
-    // A host may switch prefixes after loading the library; registration follows the current one.
-    platform::Environment::reset();
     const std::string path = libraryPath();
     if (path.empty())
         return platform::ui::hrSelfRegClass;
@@ -118,7 +115,6 @@ HResult HoverBtnServer::registerServer()
 
 HResult HoverBtnServer::unregisterServer()
 {
-    platform::Environment::reset();
     bool ok = true;
     for (const ClassRegistration& entry : registeredClasses) {
         ok = Registry::deleteKey(RootKey::ClassesRoot, entry.progId) && ok;
@@ -179,4 +175,4 @@ void HoverBtnServer::lockServer(bool lock)
         --serverLocks;
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -15,7 +15,7 @@
 class QMimeData;
 class QShortcut;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 class PropertyBag;
 
@@ -216,4 +216,4 @@ private:
     QPointF m_lastDragPos;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui
