@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         return 0;
     platform::MessageBox::setDefaultTitle("bkKorvaleTester");
     agent::MessageBoxModule::install();
-    korvale::agent::frmMain form(platform::CommandLine::argumentText(argc, argv));
+    agent::frmMain form(platform::CommandLine::argumentText(argc, argv));
     form.Form_Load();
     return 0;
 }

@@ -14,8 +14,6 @@
 
 namespace korvale::dialogs::modGoodInputBox {
 
-using korvale::dialogs::frmGoodInputBox;
-
 bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& Default, std::int32_t MaxLength,
                   QString& Result, QWidget* OwnerForm, const QString& PasswordChar, bool Modal, std::uint32_t BackColor,
                   const QIcon& Icon)

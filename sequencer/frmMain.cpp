@@ -391,7 +391,7 @@ void frmMain::mnuOptionsTestsActions_Click()
         return;
     // Only once the password has passed: until then a report can still complete a sequence.
     TerminateTests();
-    korvale::dialogs::frmTestsAndActions editor(this);
+    dialogs::frmTestsAndActions editor(this);
     editor.setWindowModality(Qt::WindowModal);
     editor.exec();
     if (editor.ChangesMade) {
@@ -408,7 +408,7 @@ void frmMain::mnuProgramSettings_Click()
     // No run may start while the settings it reads are being changed.
     SettingsDialogOpen = true;
     {
-        korvale::dialogs::frmOptions options(this);
+        dialogs::frmOptions options(this);
         options.setWindowModality(Qt::WindowModal);
         options.exec();
     }

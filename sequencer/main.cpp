@@ -25,7 +25,7 @@
 
 using namespace korvale;
 
-using korvale::sequencer::frmMain;
+using sequencer::frmMain;
 
 namespace {
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     platform::ui::MessageBoxQt::install();
     fontConfiguration.wait();
     platform::ui::FontSetup::addWineFonts();
-    korvale::dialogs::ChooserBackendQt::install();
+    dialogs::ChooserBackendQt::install();
     foundation::bkGeneral::SetBusyCursorHook([](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
