@@ -7,6 +7,8 @@
 
 #include "platform/Environment.h"
 
+namespace korvale::agent {
+
 void* AgentModule::entryPoint(std::string_view module, const char* name)
 {
     static std::map<std::string, void*, std::less<>> handles;
@@ -20,3 +22,5 @@ std::filesystem::path AgentModule::path(std::string_view module)
 {
     return platform::Environment::programFolder() / module;
 }
+
+} // namespace korvale::agent

@@ -5,6 +5,8 @@
 
 #include "agent/modules/ModuleEntry.h"
 
+namespace korvale::agent {
+
 /// The agent's optional parts, each a shared library beside its executable, opened only by the
 /// tests that need them: the ALSA, FreeTDS and GUI libraries would otherwise take memory in every
 /// agent (up to fourteen run at once), though most agents never use them.
@@ -24,3 +26,5 @@ public:
     /// A module's file: beside the running executable.
     static std::filesystem::path path(std::string_view module);
 };
+
+} // namespace korvale::agent

@@ -12,6 +12,8 @@
 
 #include "foundation/utillib/bkUtilLib.h"
 
+namespace korvale::agent {
+
 namespace {
 
 constexpr int Exists = 0;
@@ -50,7 +52,7 @@ bool FolderProbe::start(std::string_view path)
         return false;
     if (child == 0) {
         // The path mapping may itself read the folders of the mount, so it runs here as well.
-        ::_exit(bkUtilLib::folderHelper().FolderExists(path) ? Exists : Missing);
+        ::_exit(foundation::bkUtilLib::folderHelper().FolderExists(path) ? Exists : Missing);
     }
     m_child = child;
     m_childDescriptor.reset(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
@@ -85,3 +87,5 @@ void FolderProbe::forgetChild()
     m_childDescriptor.reset();
     m_child = -1;
 }
+
+} // namespace korvale::agent

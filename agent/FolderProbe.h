@@ -5,6 +5,8 @@
 
 #include "platform/FileDescriptor.h"
 
+namespace korvale::agent {
+
 /// The folder and drive tests' check, run in a short-lived child process.
 ///
 /// A folder on a network mount whose server has gone can leave the stat() of it waiting in the
@@ -38,3 +40,5 @@ private:
     int m_child = -1;
     platform::FileDescriptor m_childDescriptor;
 };
+
+} // namespace korvale::agent

@@ -7,6 +7,8 @@
 #include "agent/AgentModule.h"
 #include "platform/MessageBox.h"
 
+namespace korvale::agent {
+
 namespace {
 
 bool hasDisplay()
@@ -38,3 +40,5 @@ int MessageBoxModule::show(std::string_view text, int flags, std::string_view ti
     std::fprintf(stderr, "%s: %s\n", titleCopy.c_str(), textCopy.c_str());
     return (flags & 7) == platform::MessageBox::YesNo ? platform::MessageBox::Yes : platform::MessageBox::Ok;
 }
+
+} // namespace korvale::agent

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace korvale::agent {
+
 /// The agent's message boxes, shown by its GUI module (Qt), which is loaded at the first box.
 class MessageBoxModule final {
 public:
@@ -13,3 +15,5 @@ public:
     /// go to standard error and the default button is the answer.
     static int show(std::string_view text, int flags, std::string_view title);
 };
+
+} // namespace korvale::agent

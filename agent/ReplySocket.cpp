@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace korvale::agent {
+
 ReplySocket::~ReplySocket()
 {
     Close();
@@ -140,3 +142,5 @@ bool ReplySocket::fail()
     m_state = sckError;
     return false;
 }
+
+} // namespace korvale::agent

@@ -6,6 +6,8 @@
 
 #include "platform/FileDescriptor.h"
 
+namespace korvale::agent {
+
 /// The agent's TCP client for its one report (the design's sckReply): a plain non-blocking socket
 /// whose waits are bounded, so a Korvale that never answers cannot keep an agent alive.
 class ReplySocket final {
@@ -41,3 +43,5 @@ private:
     platform::FileDescriptor m_socket;
     State m_state = sckClosed;
 };
+
+} // namespace korvale::agent

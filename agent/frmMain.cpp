@@ -52,7 +52,7 @@ frmMain::frmMain(std::string commandLine)
 
 void frmMain::Form_Load()
 {
-    const AgentCommandLine::Parameters parameters = AgentCommandLine::read(m_commandLine);
+    const foundation::AgentCommandLine::Parameters parameters = foundation::AgentCommandLine::read(m_commandLine);
     ReplyPort = parameters.ReplyPort;
     if (ReplyPort == 0) {
         platform::MessageBox::show("No TCP Reply Port Specified!", platform::MessageBox::Exclamation);
@@ -73,13 +73,13 @@ bool frmMain::CheckSqlServerInstance(bool Primary)
     const auto testConnection = AgentModule::entryPoint(ModuleEntryPoints::TestSqlServerConnection);
     if (!testConnection)
         return false;
-    const std::string keyPath = CSettings::SqlServerKeyPath(Primary);
+    const std::string keyPath = foundation::CSettings::SqlServerKeyPath(Primary);
     return testConnection(keyPath.c_str(), SqlServerLoginTimeout) != 0;
 }
 
 void frmMain::RunTest()
 {
-    using modKorvale::TestKind;
+    using foundation::modKorvale::TestKind;
     switch (TestType) {
     case TestKind::NetworkAddress:
         while (modPing::Ping(Data, m_echo, true) != 0) {
@@ -95,7 +95,7 @@ void frmMain::RunTest()
         }
         break;
     case TestKind::WaitForTime: {
-        const double target = presentSeconds() + LeadingNumber::value(Data);
+        const double target = presentSeconds() + foundation::LeadingNumber::value(Data);
         while (!(std::floor(presentSeconds()) > target))
             std::this_thread::sleep_for(AttemptPause);
         break;
@@ -116,8 +116,8 @@ void frmMain::RunTest()
 void frmMain::RecordFailure(std::string_view what)
 {
     if (m_failedAttempts % 60 == 0) {
-        modKorvale::WriteToLogFile(std::string("Test Failure (") + (Primary ? "Primary" : "Alternate")
-                                   + std::string(what) + Data + " is not available");
+        foundation::modKorvale::WriteToLogFile(std::string("Test Failure (") + (Primary ? "Primary" : "Alternate")
+                                               + std::string(what) + Data + " is not available");
     }
     ++m_failedAttempts;
 }
@@ -144,7 +144,7 @@ void frmMain::SendReport()
         sckReply.Close();
         return;
     }
-    if (!sckReply.SendData(AgentReport::ReportMessage(TestType, Primary), SendLimit)) {
+    if (!sckReply.SendData(foundation::AgentReport::ReportMessage(TestType, Primary), SendLimit)) {
         sckReply.Close();
         return;
     }

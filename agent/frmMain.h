@@ -48,7 +48,7 @@ private:
 
     std::string m_commandLine;
     std::int32_t ReplyPort = 0;
-    modKorvale::TestKind TestType = modKorvale::TestKind::NetworkAddress;
+    foundation::modKorvale::TestKind TestType = foundation::modKorvale::TestKind::NetworkAddress;
     bool Primary = false;
     std::string Data;
     std::int32_t m_failedAttempts = 0;

@@ -7,7 +7,7 @@
 #include "platform/HostResolver.h"
 #include "platform/MessageBox.h"
 
-namespace modPing {
+namespace korvale::agent::modPing {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::int32_t LoByte(std::int32_t w)
     return w & 255;
 }
 
-} // namespace modPing
+} // namespace korvale::agent::modPing

@@ -9,7 +9,7 @@
 
 // One attempt of the network-address test: resolve the host to IPv4 addresses and send one echo
 // request to the first of them.
-namespace modPing {
+namespace korvale::agent::modPing {
 
 /// The echo reply record: the fields of the reply plus room for 250 bytes of echoed data.
 using ICMP_ECHO_REPLY = platform::IcmpEcho::Reply;
@@ -39,4 +39,4 @@ std::int32_t HiByte(std::int32_t w);
 /// The low byte of a 16-bit word.
 std::int32_t LoByte(std::int32_t w);
 
-} // namespace modPing
+} // namespace korvale::agent::modPing

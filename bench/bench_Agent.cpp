@@ -29,6 +29,8 @@
 #include "tests/support/TdsResponder.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -196,11 +198,12 @@ void agentPeakMemory(benchmark::State& state)
     case 6: {
         setenv("FREETDSCONF", "/dev/null", 1);
         server.emplace(testsupport::TdsResponder::Mode::Accept);
-        bkUtilLib::SqlServerConnection connection;
+        foundation::bkUtilLib::SqlServerConnection connection;
         connection.SetServerInstance(server->address() + "," + std::to_string(server->port()));
         connection.setUserName("korvale");
         connection.setPassword("s3cret");
-        connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(true));
+        connection.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                foundation::CSettings::SqlServerKeyPath(true));
         break;
     }
     default:

@@ -22,6 +22,8 @@
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/ScaleUnits.h"
 
+using namespace korvale;
+
 namespace {
 
 const QSize buttonSize(81, 25);
@@ -78,7 +80,7 @@ struct HoverForm {
     explicit HoverForm(bool themed)
     {
         form.resize(200, 80);
-        button = new Lumbra::HoverCommand(&form);
+        button = new hoverbutton::HoverCommand(&form);
         button->setObjectName(QStringLiteral("hovBench"));
         button->setGeometry(QRect(QPoint(10, 10), buttonSize));
         const platform::ui::PropertyBag bag{
@@ -96,7 +98,7 @@ struct HoverForm {
     }
 
     QWidget form;
-    Lumbra::HoverCommand* button = nullptr;
+    hoverbutton::HoverCommand* button = nullptr;
 };
 
 // Full paints per cycle: the control counts every frame it draws.
@@ -106,7 +108,7 @@ void reportFramesPerCycle(benchmark::State& state, quint64 framesBefore, quint64
         state.counters["paints"] = double(framesAfter - framesBefore) / double(state.iterations());
 }
 
-void updateCycles(benchmark::State& state, Lumbra::HoverCommand* button)
+void updateCycles(benchmark::State& state, hoverbutton::HoverCommand* button)
 {
     PaintWatch watch(button);
     const quint64 frames = button->frameCount();

@@ -38,6 +38,8 @@
 #include "platform/Environment.h"
 #include "platform/Process.h"
 
+using namespace korvale;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -74,7 +76,7 @@ public:
         }
         // The action: a program of its own name, so its start is seen in the process table.
         fs::copy_file(fs::canonical("/bin/sleep"), m_folder / "bench-action");
-        m_settings = std::make_unique<CSettings>();
+        m_settings = std::make_unique<foundation::CSettings>();
     }
     ~Installation()
     {
@@ -85,7 +87,7 @@ public:
     Installation(const Installation&) = delete;
     Installation& operator=(const Installation&) = delete;
 
-    CSettings& settings() { return *m_settings; }
+    foundation::CSettings& settings() { return *m_settings; }
     const fs::path& prefix() const { return m_prefix; }
 
     void addTest(bool primary, int type, const std::string& data)
@@ -146,7 +148,7 @@ public:
 private:
     fs::path m_prefix;
     fs::path m_folder;
-    std::unique_ptr<CSettings> m_settings;
+    std::unique_ptr<foundation::CSettings> m_settings;
     int m_korvale = 0;
 };
 

@@ -10,13 +10,15 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace {
 
 struct Prefix {
     Prefix()
     {
         std::filesystem::create_directories(temp.logFolder());
-        bkUtilLib::tools().SetApplication({"Brenmark Korvale", "Korvale", "C:\\Korvale"});
+        foundation::bkUtilLib::tools().SetApplication({"Brenmark Korvale", "Korvale", "C:\\Korvale"});
     }
     testsupport::TempPrefix temp;
 };
@@ -31,17 +33,17 @@ void BM_WriteToLogFile(benchmark::State& state)
 {
     prefix();
     for (auto _ : state)
-        modKorvale::WriteToLogFile("Test Success: Primary Network Address Available");
+        foundation::modKorvale::WriteToLogFile("Test Success: Primary Network Address Available");
 }
 BENCHMARK(BM_WriteToLogFile)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_DebugLog(benchmark::State& state)
 {
     prefix();
-    bkUtilLib::tools().SetDebugLevel(static_cast<std::int32_t>(state.range(0)));
+    foundation::bkUtilLib::tools().SetDebugLevel(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state)
-        modDebug::DebugLog("Launching C:\\Apps\\tool.exe, /quiet", 10, modDebug::KeepIndent);
-    bkUtilLib::tools().SetDebugLevel(0);
+        foundation::modDebug::DebugLog("Launching C:\\Apps\\tool.exe, /quiet", 10, foundation::modDebug::KeepIndent);
+    foundation::bkUtilLib::tools().SetDebugLevel(0);
 }
 // Level 5 filters the line out; -1 writes it plainly; 10 adds the memory columns.
 BENCHMARK(BM_DebugLog)->Arg(5)->Arg(-1)->Arg(10)->Repetitions(9)->ReportAggregatesOnly(true);

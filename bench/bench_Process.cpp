@@ -8,6 +8,8 @@
 
 #include "platform/Process.h"
 
+using namespace korvale;
+
 namespace {
 
 using platform::Process;

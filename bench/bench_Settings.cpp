@@ -10,12 +10,14 @@
 #include "platform/PrivateProfile.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace {
 
 struct Prefix {
     Prefix()
     {
-        CSettings settings;
+        foundation::CSettings settings;
         settings.SetUseAlternateSequence(true);
         for (bool primary : {true, false}) {
             for (int t = 0; t < 7; ++t) {
@@ -44,7 +46,7 @@ Prefix& prefix()
 void BM_PropertyRead(benchmark::State& state)
 {
     prefix();
-    CSettings settings;
+    foundation::CSettings settings;
     for (auto _ : state)
         benchmark::DoNotOptimize(settings.ActionData(false, 5));
 }
@@ -53,7 +55,7 @@ BENCHMARK(BM_PropertyRead)->Repetitions(9)->ReportAggregatesOnly(true);
 void BM_BooleanPropertyRead(benchmark::State& state)
 {
     prefix();
-    CSettings settings;
+    foundation::CSettings settings;
     for (auto _ : state)
         benchmark::DoNotOptimize(settings.TestEnabled(false, 6));
 }
@@ -62,7 +64,7 @@ BENCHMARK(BM_BooleanPropertyRead)->Repetitions(9)->ReportAggregatesOnly(true);
 void BM_PropertyWrite(benchmark::State& state)
 {
     prefix();
-    CSettings settings;
+    foundation::CSettings settings;
     int i = 0;
     for (auto _ : state)
         settings.SetAlternateSequenceDelay(40 + (++i % 2));

@@ -30,6 +30,8 @@
 #include "sequencer/frmMain.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -48,7 +50,7 @@ public:
 
 void fillBothSequences()
 {
-    CSettings settings;
+    foundation::CSettings settings;
     settings.SetUseAlternateSequence(true);
     const char* data[] = {"127.0.0.1", "C:\\", "C:\\", "30", "Test Output Device", "Test Input Device", ""};
     for (bool primary : {true, false}) {

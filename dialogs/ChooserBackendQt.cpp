@@ -147,8 +147,8 @@ bool ChooserBackendQt::listsFile(const QFileInfo& file, const QStringList& patte
 
 void ChooserBackendQt::install()
 {
-    bkUtilLib::DialogHelper::SetBackend(std::make_shared<ChooserBackendQt>());
-    bkUtilLib::ControlHelper::SetBackend([](void* textBox) {
+    foundation::bkUtilLib::DialogHelper::SetBackend(std::make_shared<ChooserBackendQt>());
+    foundation::bkUtilLib::ControlHelper::SetBackend([](void* textBox) {
         if (auto* box = qobject_cast<QLineEdit*>(static_cast<QObject*>(textBox)))
             box->selectAll();
     });

@@ -9,6 +9,8 @@
 
 #include "platform/ui/AccessibleFactory.h"
 
+namespace korvale::dialogs {
+
 namespace {
 
 // A command label reads as a link that assistive technology can press, as a click runs it.
@@ -122,3 +124,5 @@ void CommandLabel::paintEvent(QPaintEvent* event)
     option.backgroundColor = palette().color(backgroundRole());
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
+
+} // namespace korvale::dialogs

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace korvale::dialogs {
+
 /// A label of the main window's command panel: it raises Click when the left button is pressed
 /// and released over it, as the window's labels do, and from the keyboard when it has the focus
 /// (Tab reaches it; Enter or Space runs it).
@@ -28,3 +30,5 @@ private:
     bool m_pressed = false;
     bool m_spacePressed = false;
 };
+
+} // namespace korvale::dialogs

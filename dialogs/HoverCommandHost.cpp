@@ -76,8 +76,8 @@ platform::ui::UserControl* HoverCommandHost::create(QWidget* parent, const QStri
     platform::ui::UserControl* button =
         platform::ui::ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), parent);
     if (!button) {
-        modDebug::DebugLog("The control library of " + name.toStdString() + " could not be loaded", 5,
-                           modDebug::KeepIndent);
+        foundation::modDebug::DebugLog("The control library of " + name.toStdString() + " could not be loaded", 5,
+                                       foundation::modDebug::KeepIndent);
         return nullptr;
     }
     button->setObjectName(name);

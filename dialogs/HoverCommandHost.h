@@ -10,9 +10,9 @@
 class QObject;
 class QWidget;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 class UserControl;
-} // namespace platform::ui
+} // namespace korvale::platform::ui
 
 namespace korvale::dialogs {
 

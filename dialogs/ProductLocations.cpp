@@ -97,7 +97,7 @@ std::vector<ProductLocation> listedProducts(const std::filesystem::path& file, c
     if (in.bad())
         return {};
     std::vector<ProductLocation> listed;
-    const bkUtilLib::FolderHelper folderHelper;
+    const foundation::bkUtilLib::FolderHelper folderHelper;
     for (ProductLocation& product : parseProductLocations(platform::AnsiCodec::fromAnsi(ansi), folders))
         if (folderHelper.FileLength(product.path) > 0)
             listed.push_back(std::move(product));

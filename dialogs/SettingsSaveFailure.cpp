@@ -20,9 +20,9 @@ void SettingsSaveFailure::report(QWidget* owner, const platform::ProfileBatch::F
                                  std::string_view change)
 {
     const QString text = message(failure);
-    modKorvale::WriteToLogFile("\r\n");
-    modKorvale::WriteToLogFile(std::string(change) + " Not Saved: " + text.toStdString());
-    modKorvale::WriteToLogFile("\r\n");
+    foundation::modKorvale::WriteToLogFile("\r\n");
+    foundation::modKorvale::WriteToLogFile(std::string(change) + " Not Saved: " + text.toStdString());
+    foundation::modKorvale::WriteToLogFile("\r\n");
     platform::ui::MessageBoxQt::show(owner, text, platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
 }
 

@@ -18,7 +18,7 @@
 
 namespace korvale::dialogs {
 
-using bkUtilLib::SqlServerConnection;
+using foundation::bkUtilLib::SqlServerConnection;
 using platform::ui::TwipsGeometry;
 using Kind = ControlTable::Kind;
 

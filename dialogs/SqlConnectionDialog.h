@@ -8,9 +8,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 class SqlServerConnection;
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib
 
 namespace korvale::dialogs {
 
@@ -22,7 +22,7 @@ class SqlConnectionDialog final : public QDialog {
     Q_DISABLE_COPY_MOVE(SqlConnectionDialog)
 
 public:
-    SqlConnectionDialog(bkUtilLib::SqlServerConnection& connection, QWidget* owner);
+    SqlConnectionDialog(foundation::bkUtilLib::SqlServerConnection& connection, QWidget* owner);
     ~SqlConnectionDialog() override;
 
     /// Installs this dialog as SqlServerConnection's editor.
@@ -46,11 +46,11 @@ public:
     void accept() override;
 
 private:
-    bkUtilLib::SqlServerConnection input() const;
+    foundation::bkUtilLib::SqlServerConnection input() const;
     void cmdTest_Click();
     void updateLoginControls();
 
-    bkUtilLib::SqlServerConnection& m_connection;
+    foundation::bkUtilLib::SqlServerConnection& m_connection;
     int m_probes = 0;
 };
 

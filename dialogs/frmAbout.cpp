@@ -20,9 +20,9 @@
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
-using platform::ui::TwipsGeometry;
-
 namespace korvale::dialogs {
+
+using platform::ui::TwipsGeometry;
 
 namespace {
 
@@ -104,14 +104,14 @@ void frmAbout::Form_Load()
     imgSweepNormal->move(picLogo->width() - imgSweepNormal->width(), imgSweepNormal->y());
     imgLogo->move(picLogo->width() - imgLogo->width(), imgLogo->y());
 
-    const VersionInfo& version = m_surroundings.version;
+    const foundation::VersionInfo& version = m_surroundings.version;
     setWindowTitle(QStringLiteral("About ") + QString::fromStdString(version.ProductName));
     lblVersion->setText(QStringLiteral("Version %1.%2.%3").arg(version.Major).arg(version.Minor).arg(version.Revision));
     lblCopyright->setText(QString::fromStdString(version.LegalCopyright));
     lblDescription->setText(QString::fromStdString(version.FileDescription));
     lblVersion->setAccessibleName(lblVersion->text());
 
-    if (bkUtilLib::folderHelper().FileLength(soundFile()) > 0)
+    if (foundation::bkUtilLib::folderHelper().FileLength(soundFile()) > 0)
         picLogo->setCursor(Qt::PointingHandCursor);
     else
         picLogo->unsetCursor();
@@ -124,7 +124,7 @@ std::string frmAbout::soundFile() const
 
 void frmAbout::picLogo_Click()
 {
-    if (bkUtilLib::folderHelper().FileLength(soundFile()) > 0)
+    if (foundation::bkUtilLib::folderHelper().FileLength(soundFile()) > 0)
         m_sound.play(platform::WinPath::hostPath(soundFile()));
 }
 
@@ -133,7 +133,7 @@ void frmAbout::openAddress(const std::string& address)
     constexpr std::int32_t showNormal = 1;
     // The shell's answer is not examined: a desktop without a mail program says so itself.
     setCursor(Qt::WaitCursor);
-    bkGeneral::ShellExecuteOpen(address, showNormal, false);
+    foundation::bkGeneral::ShellExecuteOpen(address, showNormal, false);
     unsetCursor();
 }
 
@@ -150,12 +150,14 @@ void frmAbout::lblSupportWeb_Click()
 
 void frmAbout::StartSysInfo()
 {
-    auto& folders = bkUtilLib::folderHelper();
+    auto& folders = foundation::bkUtilLib::folderHelper();
     setCursor(Qt::WaitCursor);
     std::string path;
-    bool found = GetKeyValue(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", path);
+    bool found = GetKeyValue(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
+                             "PATH", path);
     if (!found
-        && GetKeyValue(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", path)
+        && GetKeyValue(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools Location",
+                       "MSINFO", path)
         && folders.FileExists(path + "\\MSINFO32.EXE")) {
         path += "\\MSINFO32.EXE";
         found = true;

@@ -13,7 +13,7 @@
 class QFrame;
 class QLabel;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 class UserControl;
 }
 
@@ -29,7 +29,7 @@ class frmAbout final : public QDialog {
 public:
     /// What the window takes from the program and its main window.
     struct Surroundings {
-        VersionInfo version;
+        foundation::VersionInfo version;
         std::string programFolder; ///< Windows path of the folder that may hold the sound file
         std::string programName;   ///< the executable's name without extension: the sound is <name>.abt
         QPixmap sweep;             ///< the main window's banner sweep

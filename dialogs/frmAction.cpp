@@ -144,7 +144,7 @@ void frmAction::createControls()
     HoverCommandHost::onClick(cmdCancel, this, [this] { reject(); });
 }
 
-void frmAction::GetAction(ActionEntry& entry) const
+void frmAction::GetAction(foundation::ActionEntry& entry) const
 {
     entry.Name = ActionName;
     entry.Data = ActionPath;
@@ -163,10 +163,10 @@ void frmAction::showEvent(QShowEvent* event)
 void frmAction::Form_Load()
 {
     if (!m_products) {
-        const bkUtilLib::FolderHelper& folders = bkUtilLib::folderHelper();
+        const foundation::bkUtilLib::FolderHelper& folders = foundation::bkUtilLib::folderHelper();
         const auto resolve = [&folders](std::int32_t csidl, const char* trace) {
             std::string folder = folders.GetSpecialFolder(csidl);
-            modDebug::DebugLog(std::string(trace) + "=" + folder, 10, modDebug::KeepIndent);
+            foundation::modDebug::DebugLog(std::string(trace) + "=" + folder, 10, foundation::modDebug::KeepIndent);
             return folder;
         };
         ProgramFolders programFolders;
@@ -256,7 +256,7 @@ void frmAction::cmdOtherBrowse_Click()
 {
     using namespace std::string_literals;
     const std::string filter = "All Executables\0*.exe;*.bat;*.com;*.scp;*.vbs\0"s;
-    const std::string chosen = bkUtilLib::dialogHelper().ChooseFile(
+    const std::string chosen = foundation::bkUtilLib::dialogHelper().ChooseFile(
         this, "", 0, filter, txtOtherPath->text().toStdString(), "", 0x81000, "Select an executable for the Action", 0);
     if (!chosen.empty())
         txtOtherPath->setText(fromStd(chosen));
@@ -284,12 +284,13 @@ void frmAction::cmdOk_Click()
             fail(QStringLiteral("You must choose a Program to run!"), txtOtherPath);
             return;
         }
-        if (bkUtilLib::folderHelper().FileLength(txtOtherPath->text().toStdString()) <= 0) {
+        if (foundation::bkUtilLib::folderHelper().FileLength(txtOtherPath->text().toStdString()) <= 0) {
             fail(QStringLiteral("The Program you have entered cannot be found!"), txtOtherPath);
             return;
         }
         if (trimmed(txtOtherName->text()).isEmpty())
-            txtOtherName->setText(fromStd(bkUtilLib::folderHelper().GetFileTitle(txtOtherPath->text().toStdString())));
+            txtOtherName->setText(
+                fromStd(foundation::bkUtilLib::folderHelper().GetFileTitle(txtOtherPath->text().toStdString())));
         ActionName = trimmed(txtOtherName->text()).toStdString();
         ActionPath = trimmed(txtOtherPath->text()).toStdString();
     }
@@ -303,7 +304,7 @@ bool frmAction::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn)
         if (auto* box = qobject_cast<QLineEdit*>(watched))
-            bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(box));
+            foundation::bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(box));
     return QDialog::eventFilter(watched, event);
 }
 

@@ -43,7 +43,7 @@ public:
     bool DataChanged = false;
 
     /// Copies the four Action fields into the entry's Name, Data, CommandLine and WaitFor.
-    void GetAction(ActionEntry& entry) const;
+    void GetAction(foundation::ActionEntry& entry) const;
     /// Makes the next showing read the product list afresh.
     void forgetProducts() { m_products.reset(); }
 

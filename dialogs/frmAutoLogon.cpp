@@ -37,7 +37,8 @@ constexpr const char* kLogonAideKey = "SOFTWARE\\Brenmark\\Utils\\LogonAide";
 
 std::string winlogon(const char* valueName)
 {
-    return modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, std::string(WinlogonStore::kKeyPath), valueName, "");
+    return foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                             std::string(WinlogonStore::kKeyPath), valueName, "");
 }
 
 QString accountRefusal(DisplayManagerBridge::AccountProblem problem)
@@ -152,12 +153,13 @@ void frmAutoLogon::Form_Load()
     // Anything but a leading 1 (other numbers included) reads as off.
     std::string onOff = winlogon("AutoAdminLogon");
     onOff.erase(0, onOff.find_first_not_of(' ') == std::string::npos ? onOff.size() : onOff.find_first_not_of(' '));
-    chkAutomaticLogon->setChecked(LeadingNumber::wholeNumber(onOff) == 1);
+    chkAutomaticLogon->setChecked(foundation::LeadingNumber::wholeNumber(onOff) == 1);
     chkAutomaticLogon_Click();
     txtUsername->setText(QString::fromStdString(winlogon("DefaultUserName")));
     txtPassword->setText(QString::fromStdString(winlogon("DefaultPassword")));
     txtDomain->setText(QString::fromStdString(winlogon("DefaultDomainName")));
-    const bool noReminder = modReg2Ini::GetLong(bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAideKey, "NoReminder", 0) == 1;
+    const bool noReminder =
+        foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAideKey, "NoReminder", 0) == 1;
     chkShowAgain->setChecked(noReminder);
     // Restoring a ticked box writes its 1 back, as its click does.
     if (noReminder)
@@ -173,14 +175,14 @@ void frmAutoLogon::chkAutomaticLogon_Click()
 
 void frmAutoLogon::chkShowAgain_Click()
 {
-    modReg2Ini::SetLong(bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAideKey, "NoReminder", chkShowAgain->isChecked() ? 1 : 0,
-                        0);
+    foundation::modReg2Ini::SetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAideKey, "NoReminder",
+                                    chkShowAgain->isChecked() ? 1 : 0, 0);
 }
 
 bool frmAutoLogon::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == txtUsername || watched == txtPassword || watched == txtDomain))
-        bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(watched));
+        foundation::bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(watched));
     return QDialog::eventFilter(watched, event);
 }
 

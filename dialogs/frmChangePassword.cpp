@@ -81,7 +81,7 @@ void frmChangePassword::txtPassword_Change()
 bool frmChangePassword::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == txtNewPassword || watched == txtReNewPassword))
-        bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(watched));
+        foundation::bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(watched));
     return QDialog::eventFilter(watched, event);
 }
 

@@ -22,9 +22,9 @@
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
 
-using platform::ui::TwipsGeometry;
-
 namespace korvale::dialogs {
+
+using platform::ui::TwipsGeometry;
 
 namespace {
 
@@ -38,7 +38,7 @@ std::int32_t serialOf(const QDate& date)
     return static_cast<std::int32_t>(kDayZero.daysTo(date));
 }
 
-QDateTime dateTimeOf(bkUtilLib::OleDate date)
+QDateTime dateTimeOf(foundation::bkUtilLib::OleDate date)
 {
     const double day = std::floor(date);
     const auto seconds = static_cast<int>(std::lround((date - day) * 86400.0));
@@ -99,11 +99,11 @@ void frmDatePicker::createControls()
     platform::ui::DialogFocus::install(this);
 }
 
-bkUtilLib::DateTimeRecord frmDatePicker::SelectDate(bkUtilLib::DateTimeRecord StartDate, bool bTime,
-                                                    bool bOnlyAllowHours, bool ShowModal)
+foundation::bkUtilLib::DateTimeRecord frmDatePicker::SelectDate(foundation::bkUtilLib::DateTimeRecord StartDate,
+                                                                bool bTime, bool bOnlyAllowHours, bool ShowModal)
 {
-    auto& dates = bkUtilLib::dateTimeHelper();
-    auto& tools = bkUtilLib::tools();
+    auto& dates = foundation::bkUtilLib::dateTimeHelper();
+    auto& tools = foundation::bkUtilLib::tools();
     bCancelled = false;
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
 
@@ -138,13 +138,13 @@ bkUtilLib::DateTimeRecord frmDatePicker::SelectDate(bkUtilLib::DateTimeRecord St
             m_wait.exec();
     }
 
-    bkUtilLib::DateTimeRecord result;
+    foundation::bkUtilLib::DateTimeRecord result;
     const std::int32_t day = serialOf(MonthView1->selectedDate());
     if (bCancelled) {
         result = {};
     } else if (hours) {
         result.Day = day;
-        result.Seconds = static_cast<float>(LeadingNumber::value(txtHours->text().toStdString()) * 3600.0);
+        result.Seconds = static_cast<float>(foundation::LeadingNumber::value(txtHours->text().toStdString()) * 3600.0);
     } else if (bTime) {
         const double seconds = dtTime->time().msecsSinceStartOfDay() / 1000;
         result = dates.DateToRecord(day + seconds / 86400.0);
@@ -204,8 +204,9 @@ bool frmDatePicker::eventFilter(QObject* watched, QEvent* event)
 
 void frmDatePicker::txtHours_LostFocus()
 {
-    const auto hour = static_cast<std::int32_t>(LeadingNumber::value(txtHours->text().toStdString()));
-    txtHours->setText(QStringLiteral("%1").arg(bkUtilLib::tools().Clamp(hour, 0, 23), 2, 10, QLatin1Char('0')));
+    const auto hour = static_cast<std::int32_t>(foundation::LeadingNumber::value(txtHours->text().toStdString()));
+    txtHours->setText(
+        QStringLiteral("%1").arg(foundation::bkUtilLib::tools().Clamp(hour, 0, 23), 2, 10, QLatin1Char('0')));
 }
 
 } // namespace korvale::dialogs

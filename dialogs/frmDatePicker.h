@@ -10,7 +10,7 @@ class QTimeEdit;
 class QLabel;
 class QLineEdit;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 class UserControl;
 }
 
@@ -30,8 +30,8 @@ public:
     /// as a whole hour when bOnlyAllowHours; modal or modeless with a wait loop that keeps the
     /// other windows working. Returns once the picker is closed: the choice, or Day 0 and
     /// Seconds 0 when the user cancelled.
-    bkUtilLib::DateTimeRecord SelectDate(bkUtilLib::DateTimeRecord StartDate, bool bTime, bool bOnlyAllowHours,
-                                         bool ShowModal);
+    foundation::bkUtilLib::DateTimeRecord SelectDate(foundation::bkUtilLib::DateTimeRecord StartDate, bool bTime,
+                                                     bool bOnlyAllowHours, bool ShowModal);
 
     /// True when the last SelectDate was closed with Esc or the close box; read after it returns.
     bool bCancelled = false;

@@ -48,7 +48,8 @@ std::string_view afterBlanks(std::string_view text)
 frmOptions::frmOptions(QWidget* owner, LogonToolLauncher launchLogonAide)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint),
-      m_launchLogonAide(launchLogonAide ? std::move(launchLogonAide) : LogonToolLauncher(&bkGeneral::LaunchLogonAide2))
+      m_launchLogonAide(launchLogonAide ? std::move(launchLogonAide)
+                                        : LogonToolLauncher(&foundation::bkGeneral::LaunchLogonAide2))
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Korvale Options"));
@@ -124,7 +125,7 @@ frmOptions::~frmOptions() = default;
 void frmOptions::Form_Load()
 {
     Loading = true;
-    Settings = std::make_unique<CSettings>();
+    Settings = std::make_unique<foundation::CSettings>();
     txtAltDelay->setText(QString::number(Settings->AlternateSequenceDelay()));
     PendingPassword = Settings->Password();
     const bool wasTicked = chkPassword->isChecked();
@@ -139,7 +140,7 @@ void frmOptions::Form_Load()
 
 bool frmOptions::PasswordIsSet() const
 {
-    return !PendingPassword.empty() && PendingPassword != modCrypt::MD5("");
+    return !PendingPassword.empty() && PendingPassword != foundation::modCrypt::MD5("");
 }
 
 void frmOptions::chkPassword_Click()
@@ -168,7 +169,7 @@ void frmOptions::cmdPassword_Click()
         newPassword = window.Tag;
     }
     if (!newPassword.isEmpty()) {
-        PendingPassword = modCrypt::MD5(newPassword.toStdString());
+        PendingPassword = foundation::modCrypt::MD5(newPassword.toStdString());
         newPassword.fill(QLatin1Char(' '));
         chkPassword_Click();
     }
@@ -176,8 +177,8 @@ void frmOptions::cmdPassword_Click()
 
 void frmOptions::cmdBrowseLogs_Click()
 {
-    const std::string chosen = bkUtilLib::dialogHelper().BrowseForFolder(this, "Select Logs Folder",
-                                                                         txtLogPath->text().toStdString(), true, 0);
+    const std::string chosen = foundation::bkUtilLib::dialogHelper().BrowseForFolder(
+        this, "Select Logs Folder", txtLogPath->text().toStdString(), true, 0);
     if (!chosen.empty())
         txtLogPath->setText(QString::fromStdString(chosen));
 }
@@ -195,18 +196,20 @@ void frmOptions::cmdAutoLogon_Click()
 
 void frmOptions::ShowAutoLogonStatus()
 {
-    if (bkGeneral::IsWow64()) {
+    if (foundation::bkGeneral::IsWow64()) {
         lblAutoLogon->setText(
             QStringLiteral(" AutoLogon cannot be checked on computers running 64 bit versions of Windows."));
         return;
     }
-    if (modReg2Ini::GetLong(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, "AutoAdminLogon", 0) == 0) {
+    if (foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, "AutoAdminLogon", 0)
+        == 0) {
         lblAutoLogon->setText(QStringLiteral("This computer is not configured to automatically Logon to Windows"));
         return;
     }
-    std::string account = modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, "DefaultUserName", "");
-    const std::string domain =
-        modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, "DefaultDomainName", "");
+    std::string account = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey,
+                                                            "DefaultUserName", "");
+    const std::string domain = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                                                 kWinlogonKey, "DefaultDomainName", "");
     if (!domain.empty())
         account = domain + "\\" + account;
     lblAutoLogon->setText(QStringLiteral("This computer will automatically Logon to Windows as '")
@@ -217,7 +220,7 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtAltDelay || watched == txtLogPath) {
         if (event->type() == QEvent::FocusIn)
-            bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(watched));
+            foundation::bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(watched));
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -229,7 +232,7 @@ void frmOptions::cmdOk_Click()
                                          platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
     };
     const std::string delayText = txtAltDelay->text().toStdString();
-    const double delay = LeadingNumber::value(afterBlanks(delayText));
+    const double delay = foundation::LeadingNumber::value(afterBlanks(delayText));
     if (delay < 0 || delay > 3600) {
         refuse("The Delay on the alternate sequence must be between 0 and 3600 seconds!");
         return;
@@ -239,16 +242,16 @@ void frmOptions::cmdOk_Click()
         return;
     }
     const std::string logPath = txtLogPath->text().toStdString();
-    auto& folders = bkUtilLib::folderHelper();
+    auto& folders = foundation::bkUtilLib::folderHelper();
     if (!folders.FolderExists(logPath) && !folders.CreateFolder(logPath, 0)) {
         refuse("The Log path does not exist and could not be created.  Please choose another!");
         return;
     }
     // The change is logged in the folder stored until now, also when the folder changes.
-    const std::string logFile = modKorvale::TodaysLogFile();
+    const std::string logFile = foundation::modKorvale::TodaysLogFile();
     // One change of the file: a kill never leaves UsePassword=1 without its Password.
     platform::ProfileBatch batch;
-    Settings->SetAlternateSequenceDelay(LeadingNumber::wholeNumber(afterBlanks(delayText)));
+    Settings->SetAlternateSequenceDelay(foundation::LeadingNumber::wholeNumber(afterBlanks(delayText)));
     Settings->SetUsePassword(chkPassword->isChecked());
     Settings->SetPassword(PendingPassword);
     Settings->SetLogLocation(logPath);
@@ -256,9 +259,9 @@ void frmOptions::cmdOk_Click()
         SettingsSaveFailure::report(this, *failure, "Program Settings");
         return;
     }
-    modKorvale::WriteToLogFile("\r\n", logFile);
-    modKorvale::WriteToLogFile("Program Settings Changed", logFile);
-    modKorvale::WriteToLogFile("\r\n", logFile);
+    foundation::modKorvale::WriteToLogFile("\r\n", logFile);
+    foundation::modKorvale::WriteToLogFile("Program Settings Changed", logFile);
+    foundation::modKorvale::WriteToLogFile("\r\n", logFile);
     accept();
 }
 

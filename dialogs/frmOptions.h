@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QString>
 
+namespace korvale::foundation {
 class CSettings;
+} // namespace korvale::foundation
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -63,7 +65,7 @@ private:
     void ShowAutoLogonStatus();
     bool PasswordIsSet() const;
 
-    std::unique_ptr<CSettings> Settings;
+    std::unique_ptr<foundation::CSettings> Settings;
     LogonToolLauncher m_launchLogonAide;
     std::string PendingPassword;
     bool Loading = false;

@@ -37,7 +37,7 @@
 
 namespace korvale::dialogs {
 
-using bkUtilLib::SqlServerConnection;
+using foundation::bkUtilLib::SqlServerConnection;
 using platform::ui::TwipsGeometry;
 
 namespace {
@@ -46,7 +46,7 @@ constexpr const char* kOrvantaProfileKey = "Orvanta v3\\Profiles\\Profile1\\File
 constexpr int kMaxActions = 5;
 
 // The settings number a sequence's tests by their kind.
-constexpr std::int32_t number(modKorvale::TestKind kind)
+constexpr std::int32_t number(foundation::modKorvale::TestKind kind)
 {
     return static_cast<std::int32_t>(kind);
 }
@@ -299,7 +299,7 @@ void frmTestsAndActions::Form_Load()
     m_loaded = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ChangesMade = false;
-    Settings = std::make_unique<CSettings>();
+    Settings = std::make_unique<foundation::CSettings>();
     // The product list is read once per opening, at the first Add or Edit.
     if (ActionEditor)
         ActionEditor->forgetProducts();
@@ -308,7 +308,7 @@ void frmTestsAndActions::Form_Load()
 
     // One read of the mount table for every drive's type and label, however many mounts there are.
     const platform::Drives::Snapshot mounts;
-    auto& system = bkUtilLib::systemHelper();
+    auto& system = foundation::bkUtilLib::systemHelper();
     std::string letters;
     for (std::int32_t type = 1; type <= 6; ++type)
         letters += system.GetDriveLetters(type);
@@ -316,12 +316,12 @@ void frmTestsAndActions::Form_Load()
     for (QComboBox* list : cboDrive)
         list->clear();
     for (const char letter : letters) {
-        std::string buffer(static_cast<std::size_t>(bkUtilLib::apiConstants().NameBufferLength()), '\0');
+        std::string buffer(static_cast<std::size_t>(foundation::bkUtilLib::apiConstants().NameBufferLength()), '\0');
         const std::string label = platform::Drives::labelOf(platform::Drives::linkOf(letter));
         std::copy_n(label.begin(), std::min(label.size(), buffer.size() - 1), buffer.begin());
-        const QString text =
-            QStringLiteral("%1:  (%2)")
-                .arg(QChar::fromLatin1(letter), QString::fromStdString(bkUtilLib::tools().BufferToText(buffer)));
+        const QString text = QStringLiteral("%1:  (%2)")
+                                 .arg(QChar::fromLatin1(letter),
+                                      QString::fromStdString(foundation::bkUtilLib::tools().BufferToText(buffer)));
         for (QComboBox* list : cboDrive) {
             // Sorted by text, as the list keeps itself.
             int at = 0;
@@ -332,8 +332,8 @@ void frmTestsAndActions::Form_Load()
     }
 
     // Each device list is read in one look at the devices (each look scans every sound card).
-    const std::vector<std::string> inputs = MultimediaAPI::WaveInDeviceNames();
-    const std::vector<std::string> outputs = MultimediaAPI::WaveOutDeviceNames();
+    const std::vector<std::string> inputs = foundation::MultimediaAPI::WaveInDeviceNames();
+    const std::vector<std::string> outputs = foundation::MultimediaAPI::WaveOutDeviceNames();
     for (QComboBox* list : CboAudioIn) {
         list->clear();
         for (const std::string& name : inputs)
@@ -356,23 +356,28 @@ void frmTestsAndActions::Form_Load()
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const bool primary = i == 0;
-        setChecked(chkPing[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::NetworkAddress)));
-        setChecked(chkTime[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::WaitForTime)));
-        setChecked(chkSQLServer[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::SqlServerInstance)));
-        setChecked(chkUNC[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::NetworkLocation)));
-        setChecked(chkDrive[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::DriveLetter)));
-        setChecked(ChkAudioIn[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::WaveInDevice)));
-        setChecked(chkAudioOut[n], Settings->TestEnabled(primary, number(modKorvale::TestKind::WaveOutDevice)));
+        setChecked(chkPing[n],
+                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkAddress)));
+        setChecked(chkTime[n], Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::WaitForTime)));
+        setChecked(chkSQLServer[n],
+                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::SqlServerInstance)));
+        setChecked(chkUNC[n],
+                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkLocation)));
+        setChecked(chkDrive[n], Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::DriveLetter)));
+        setChecked(ChkAudioIn[n],
+                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::WaveInDevice)));
+        setChecked(chkAudioOut[n],
+                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::WaveOutDevice)));
 
-        txtPingServer[n]->setText(
-            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::NetworkAddress))));
+        txtPingServer[n]->setText(QString::fromStdString(
+            Settings->TestData(primary, number(foundation::modKorvale::TestKind::NetworkAddress))));
         txtTime[n]->setText(
-            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::WaitForTime))));
-        txtUNC[n]->setText(
-            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::NetworkLocation))));
+            QString::fromStdString(Settings->TestData(primary, number(foundation::modKorvale::TestKind::WaitForTime))));
+        txtUNC[n]->setText(QString::fromStdString(
+            Settings->TestData(primary, number(foundation::modKorvale::TestKind::NetworkLocation))));
 
-        const std::string drive = Settings->TestData(primary, number(modKorvale::TestKind::DriveLetter));
-        if (Settings->TestEnabled(primary, number(modKorvale::TestKind::DriveLetter)) && !drive.empty()) {
+        const std::string drive = Settings->TestData(primary, number(foundation::modKorvale::TestKind::DriveLetter));
+        if (Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::DriveLetter)) && !drive.empty()) {
             const int code = static_cast<unsigned char>(drive.front());
             cboDrive[n]->setCurrentIndex(cboDrive[n]->findData(code));
         } else if (cboDrive[n]->currentIndex() < 0 && cboDrive[n]->count() > 0) {
@@ -381,31 +386,33 @@ void frmTestsAndActions::Form_Load()
 
         // The search ignores letter case and takes the first match.
         CboAudioIn[n]->setCurrentIndex(CboAudioIn[n]->findText(
-            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::WaveInDevice))),
+            QString::fromStdString(Settings->TestData(primary, number(foundation::modKorvale::TestKind::WaveInDevice))),
             Qt::MatchFixedString));
-        cboAudioOut[n]->setCurrentIndex(cboAudioOut[n]->findText(
-            QString::fromStdString(Settings->TestData(primary, number(modKorvale::TestKind::WaveOutDevice))),
-            Qt::MatchFixedString));
+        cboAudioOut[n]->setCurrentIndex(
+            cboAudioOut[n]->findText(QString::fromStdString(Settings->TestData(
+                                         primary, number(foundation::modKorvale::TestKind::WaveOutDevice))),
+                                     Qt::MatchFixedString));
     }
 
     for (int i = 0; i < 2; ++i) {
         SqlServerConnection& connection = sqlConnection(i);
-        connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(i == 0));
+        connection.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                foundation::CSettings::SqlServerKeyPath(i == 0));
         txtSQLServer[static_cast<std::size_t>(i)]->setText(
             connection.IsConfigured() ? QString::fromStdString(connection.ServerInstance()) : QString());
     }
 
     for (int i = 0; i < 2; ++i) {
         const bool primary = i == 0;
-        std::vector<ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
+        std::vector<foundation::ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
         // A count edited by hand loads at most as many actions as a run does.
         const std::int32_t count =
-            std::clamp<std::int32_t>(Settings->ActionCount(primary), 0, CSettings::MaxActionCount);
-        actions.assign(static_cast<std::size_t>(count) + 1, ActionEntry{});
+            std::clamp<std::int32_t>(Settings->ActionCount(primary), 0, foundation::CSettings::MaxActionCount);
+        actions.assign(static_cast<std::size_t>(count) + 1, foundation::ActionEntry{});
         QListWidget* list = lstActions[static_cast<std::size_t>(i)];
         list->clear();
         for (std::int32_t k = 1; k <= count; ++k) {
-            ActionEntry& entry = actions[static_cast<std::size_t>(k)];
+            foundation::ActionEntry& entry = actions[static_cast<std::size_t>(k)];
             entry.Name = Settings->ActionName(primary, k);
             entry.Data = Settings->ActionData(primary, k);
             entry.CommandLine = Settings->ActionCommandLine(primary, k);
@@ -524,9 +531,10 @@ void frmTestsAndActions::cmdSQLConnection_Click(int Index)
 {
     SqlServerConnection& connection = Index == 0 ? *PrimarySqlConnection : *AlternateSqlConnection;
     if (!connection.ConnectionEnabled()) {
-        connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(Index == 0));
+        connection.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                foundation::CSettings::SqlServerKeyPath(Index == 0));
         if (!connection.IsConfigured())
-            connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, kOrvantaProfileKey);
+            connection.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kOrvantaProfileKey);
     }
     if (connection.EditSettings(0))
         txtSQLServer[static_cast<std::size_t>(Index)]->setText(
@@ -536,8 +544,8 @@ void frmTestsAndActions::cmdSQLConnection_Click(int Index)
 void frmTestsAndActions::cmdUNCBrowse_Click(int Index)
 {
     QLineEdit* box = txtUNC[static_cast<std::size_t>(Index)];
-    const std::string chosen =
-        bkUtilLib::dialogHelper().BrowseForFolder(this, "Select Share to test for", box->text().toStdString(), true, 0);
+    const std::string chosen = foundation::bkUtilLib::dialogHelper().BrowseForFolder(
+        this, "Select Share to test for", box->text().toStdString(), true, 0);
     if (!chosen.empty())
         box->setText(QString::fromStdString(chosen));
 }
@@ -560,7 +568,7 @@ bool frmTestsAndActions::eventFilter(QObject* watched, QEvent* event)
     }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && event->type() == QEvent::FocusIn) {
-        bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(box));
+        foundation::bkUtilLib::controlHelper().SelectAllText(static_cast<QObject*>(box));
     } else if (box && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
@@ -592,7 +600,7 @@ void frmTestsAndActions::lstActions_Click(int Index)
     HoverCommandHost::setEnabled(cmdActionDown[n], enabled && selected >= 0 && selected < count - 1);
 }
 
-std::vector<ActionEntry>& frmTestsAndActions::actionsOf(int Index)
+std::vector<foundation::ActionEntry>& frmTestsAndActions::actionsOf(int Index)
 {
     return Index == 0 ? PrimaryActions : AlternateActions;
 }
@@ -618,7 +626,7 @@ void frmTestsAndActions::cmdAddAction_Click(int Index)
     editor.ActionWaitFor = false;
     editor.exec();
     if (editor.DataChanged) {
-        std::vector<ActionEntry>& actions = actionsOf(Index);
+        std::vector<foundation::ActionEntry>& actions = actionsOf(Index);
         actions.emplace_back();
         editor.GetAction(actions.back());
         // Appending keeps the selection where it was.
@@ -636,7 +644,7 @@ void frmTestsAndActions::cmdActionEdit_Click(int Index)
     const int selected = list->currentRow();
     if (selected < 0)
         return;
-    std::vector<ActionEntry>& actions = actionsOf(Index);
+    std::vector<foundation::ActionEntry>& actions = actionsOf(Index);
     const auto entry = static_cast<std::size_t>(selected) + 1;
     if (entry >= actions.size())
         return;
@@ -656,7 +664,7 @@ void frmTestsAndActions::cmdActionDelete_Click(int Index)
 {
     QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
     const int selected = list->currentRow();
-    std::vector<ActionEntry>& actions = actionsOf(Index);
+    std::vector<foundation::ActionEntry>& actions = actionsOf(Index);
     const auto entry = static_cast<std::size_t>(selected) + 1;
     if (selected < 0 || entry >= actions.size())
         return;
@@ -673,14 +681,14 @@ void frmTestsAndActions::cmdActionUp_Click(int Index)
 {
     QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
     const int selected = list->currentRow();
-    std::vector<ActionEntry>& actions = actionsOf(Index);
+    std::vector<foundation::ActionEntry>& actions = actionsOf(Index);
     if (selected < 1 || static_cast<std::size_t>(selected) + 1 >= actions.size())
         return;
     const QString text = list->item(selected)->text();
     list->item(selected)->setText(list->item(selected - 1)->text());
     list->item(selected - 1)->setText(text);
     std::swap(actions[static_cast<std::size_t>(selected) + 1], actions[static_cast<std::size_t>(selected)]);
-    list->setCurrentRow(bkUtilLib::tools().Clamp(selected - 1, 0, list->count() - 1));
+    list->setCurrentRow(foundation::bkUtilLib::tools().Clamp(selected - 1, 0, list->count() - 1));
 }
 
 void frmTestsAndActions::cmdActionDown_Click(int Index)
@@ -688,14 +696,14 @@ void frmTestsAndActions::cmdActionDown_Click(int Index)
     QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
     const int selected = list->currentRow();
     const int count = list->count();
-    std::vector<ActionEntry>& actions = actionsOf(Index);
+    std::vector<foundation::ActionEntry>& actions = actionsOf(Index);
     if (selected < 0 || selected >= count - 1 || static_cast<std::size_t>(selected) + 2 >= actions.size())
         return;
     const QString text = list->item(selected)->text();
     list->item(selected)->setText(list->item(selected + 1)->text());
     list->item(selected + 1)->setText(text);
     std::swap(actions[static_cast<std::size_t>(selected) + 1], actions[static_cast<std::size_t>(selected) + 2]);
-    list->setCurrentRow(bkUtilLib::tools().Clamp(selected + 1, 0, count - 1));
+    list->setCurrentRow(foundation::bkUtilLib::tools().Clamp(selected + 1, 0, count - 1));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -734,7 +742,7 @@ bool frmTestsAndActions::validate()
             // An address of blanks only reads back empty.
             {chkPing[n]->isChecked() && txtPingServer[n]->text().trimmed().isEmpty(),
              " Test: You must enter an address to Ping!", txtPingServer[n]},
-            {chkTime[n]->isChecked() && LeadingNumber::value(seconds) <= 0,
+            {chkTime[n]->isChecked() && foundation::LeadingNumber::value(seconds) <= 0,
              " Test: You must enter the number of seconds to wait for!", txtTime[n]},
             {chkSQLServer[n]->isChecked() && !connection.IsConfigured(),
              " Test: You must specify a valid SQL Server instance to check for!", txtSQLServer[n]},
@@ -774,14 +782,20 @@ bool frmTestsAndActions::save()
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const bool primary = i == 0;
-        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::NetworkAddress), chkPing[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::NetworkLocation), chkUNC[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::SqlServerInstance),
+        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkAddress),
+                                 chkPing[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkLocation),
+                                 chkUNC[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::SqlServerInstance),
                                  chkSQLServer[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::DriveLetter), chkDrive[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::WaitForTime), chkTime[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::WaveOutDevice), chkAudioOut[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(modKorvale::TestKind::WaveInDevice), ChkAudioIn[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::DriveLetter),
+                                 chkDrive[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::WaitForTime),
+                                 chkTime[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::WaveOutDevice),
+                                 chkAudioOut[n]->isChecked());
+        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::WaveInDevice),
+                                 ChkAudioIn[n]->isChecked());
 
         const auto selectedText = [](const QComboBox* list) {
             return list->currentIndex() < 0 ? std::string() : list->currentText().toStdString();
@@ -789,19 +803,23 @@ bool frmTestsAndActions::save()
         std::string drive;
         if (cboDrive[n]->currentIndex() >= 0)
             drive = std::string(1, static_cast<char>(cboDrive[n]->currentData().toInt())) + ":\\";
-        Settings->SetTestData(primary, number(modKorvale::TestKind::NetworkAddress),
+        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::NetworkAddress),
                               txtPingServer[n]->text().toStdString());
-        Settings->SetTestData(primary, number(modKorvale::TestKind::NetworkLocation), txtUNC[n]->text().toStdString());
-        Settings->SetTestData(primary, number(modKorvale::TestKind::DriveLetter), drive);
-        Settings->SetTestData(primary, number(modKorvale::TestKind::WaitForTime), txtTime[n]->text().toStdString());
-        Settings->SetTestData(primary, number(modKorvale::TestKind::WaveInDevice), selectedText(CboAudioIn[n]));
-        Settings->SetTestData(primary, number(modKorvale::TestKind::WaveOutDevice), selectedText(cboAudioOut[n]));
+        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::NetworkLocation),
+                              txtUNC[n]->text().toStdString());
+        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::DriveLetter), drive);
+        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::WaitForTime),
+                              txtTime[n]->text().toStdString());
+        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::WaveInDevice),
+                              selectedText(CboAudioIn[n]));
+        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::WaveOutDevice),
+                              selectedText(cboAudioOut[n]));
 
-        const std::vector<ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
+        const std::vector<foundation::ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
         const int count = lstActions[n]->count();
         Settings->SetActionCount(primary, count);
         for (int k = 1; k <= count && static_cast<std::size_t>(k) < actions.size(); ++k) {
-            const ActionEntry& entry = actions[static_cast<std::size_t>(k)];
+            const foundation::ActionEntry& entry = actions[static_cast<std::size_t>(k)];
             Settings->SetActionName(primary, k, entry.Name);
             Settings->SetActionData(primary, k, entry.Data);
             Settings->SetActionCommandLine(primary, k, entry.CommandLine);
@@ -820,15 +838,16 @@ bool frmTestsAndActions::save()
         SqlServerConnection& connection = sqlConnection(c);
         connection.SetConnectionEnabled(chkSQLServer[static_cast<std::size_t>(c)]->isChecked()
                                         && connection.IsConfigured());
-        connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(c == 0));
+        connection.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                foundation::CSettings::SqlServerKeyPath(c == 0));
     }
     if (const auto failure = connections.commit()) {
         SettingsSaveFailure::report(this, *failure, "Tests and Actions");
         return false;
     }
-    modKorvale::WriteToLogFile("\r\n");
-    modKorvale::WriteToLogFile("Tests and Actions Changed");
-    modKorvale::WriteToLogFile("\r\n");
+    foundation::modKorvale::WriteToLogFile("\r\n");
+    foundation::modKorvale::WriteToLogFile("Tests and Actions Changed");
+    foundation::modKorvale::WriteToLogFile("\r\n");
     return true;
 }
 

@@ -11,16 +11,18 @@
 
 #include "foundation/ActionEntry.h"
 
+namespace korvale::foundation {
 class CSettings;
+} // namespace korvale::foundation
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 class SqlServerConnection;
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib
 
 namespace korvale::dialogs {
 
@@ -75,10 +77,10 @@ public:
     std::array<QComboBox*, 2> cboAudioOut{};
 
     /// The action tables (element 0 holds no action).
-    const std::vector<ActionEntry>& primaryActions() const { return PrimaryActions; }
-    const std::vector<ActionEntry>& alternateActions() const { return AlternateActions; }
+    const std::vector<foundation::ActionEntry>& primaryActions() const { return PrimaryActions; }
+    const std::vector<foundation::ActionEntry>& alternateActions() const { return AlternateActions; }
     /// The sequences' SQL Server connection objects (0 primary, 1 alternate).
-    bkUtilLib::SqlServerConnection& sqlConnection(int index);
+    foundation::bkUtilLib::SqlServerConnection& sqlConnection(int index);
     /// The action editor every Add and Edit shows, made at its first use.
     frmAction& actionEditor();
 
@@ -112,7 +114,7 @@ private:
     void cmdActionDelete_Click(int Index);
     void cmdActionUp_Click(int Index);
     void cmdActionDown_Click(int Index);
-    std::vector<ActionEntry>& actionsOf(int Index);
+    std::vector<foundation::ActionEntry>& actionsOf(int Index);
     void cmdOk_Click();
     void cmdCancel_Click();
 
@@ -123,11 +125,11 @@ private:
     bool save();
     void failValidation(const QString& text, QWidget* focus);
 
-    std::unique_ptr<CSettings> Settings;
-    std::vector<ActionEntry> PrimaryActions;
-    std::vector<ActionEntry> AlternateActions;
-    std::unique_ptr<bkUtilLib::SqlServerConnection> PrimarySqlConnection;
-    std::unique_ptr<bkUtilLib::SqlServerConnection> AlternateSqlConnection;
+    std::unique_ptr<foundation::CSettings> Settings;
+    std::vector<foundation::ActionEntry> PrimaryActions;
+    std::vector<foundation::ActionEntry> AlternateActions;
+    std::unique_ptr<foundation::bkUtilLib::SqlServerConnection> PrimarySqlConnection;
+    std::unique_ptr<foundation::bkUtilLib::SqlServerConnection> AlternateSqlConnection;
     std::unique_ptr<frmAction> ActionEditor;
     std::filesystem::path m_productFile;
     bool m_loaded = false;

@@ -12,9 +12,7 @@
 #include "dialogs/frmGoodInputBox.h"
 #include "platform/ui/SystemColors.h"
 
-namespace modGoodInputBox {
-
-using korvale::dialogs::frmGoodInputBox;
+namespace korvale::dialogs::modGoodInputBox {
 
 bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& Default, std::int32_t MaxLength,
                   QString& Result, QWidget* OwnerForm, const QString& PasswordChar, bool Modal, std::uint32_t BackColor,
@@ -73,4 +71,4 @@ bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& De
     return cancelled;
 }
 
-} // namespace modGoodInputBox
+} // namespace korvale::dialogs::modGoodInputBox

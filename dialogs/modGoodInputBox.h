@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace modGoodInputBox {
+namespace korvale::dialogs::modGoodInputBox {
 
 /// Asks for one line of text in a new frmGoodInputBox and returns once the user has closed it:
 /// True when cancelled (Result then empty), False when accepted (Result the text). MaxLength 0 is
@@ -16,4 +16,4 @@ bool GoodInputBox(const QString& Prompt, const QString& Title, const QString& De
                   QString& Result, QWidget* OwnerForm, const QString& PasswordChar, bool Modal, std::uint32_t BackColor,
                   const QIcon& Icon = {});
 
-} // namespace modGoodInputBox
+} // namespace korvale::dialogs::modGoodInputBox

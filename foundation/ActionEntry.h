@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace korvale::foundation {
+
 /// One action of a sequence as the editors and the main window hold it.
 struct ActionEntry {
     std::string Name;        ///< title shown in the status row
@@ -12,3 +14,5 @@ struct ActionEntry {
     bool Launched = false;   ///< a launch was attempted in this run
     bool Failed = false;     ///< the launch failed
 };
+
+} // namespace korvale::foundation

@@ -5,6 +5,8 @@
 #include "platform/CaseFold.h"
 #include "platform/TextScan.h"
 
+namespace korvale::foundation {
+
 namespace {
 
 constexpr std::string_view ReplyPortKey = "ReplyPort";
@@ -72,3 +74,5 @@ std::string AgentCommandLine::GetParameter(std::string_view Source, std::string_
         value = std::string(platform::TextScan::trim(value, platform::TextScan::Spaces));
     return value;
 }
+
+} // namespace korvale::foundation

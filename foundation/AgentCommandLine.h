@@ -6,6 +6,8 @@
 
 #include "foundation/modKorvale.h"
 
+namespace korvale::foundation {
+
 /// The agent's command line, written here for Korvale and read here for the agent: ReplyPort,
 /// TestType, Primary and Data, each as key=value, separated by one blank; a value holding a blank
 /// is double-quoted.
@@ -31,3 +33,5 @@ public:
     static std::string GetParameter(std::string_view Source, std::string_view Key, std::string_view Separator,
                                     bool TrimValue, std::string_view Prefix, bool AddPrefix);
 };
+
+} // namespace korvale::foundation

@@ -4,6 +4,8 @@
 
 #include "foundation/LeadingNumber.h"
 
+namespace korvale::foundation {
+
 std::string AgentReport::ReportMessage(modKorvale::TestKind TestType, bool Primary)
 {
     std::string message(Success);
@@ -29,3 +31,5 @@ std::optional<AgentReport::Report> AgentReport::parse(std::string_view arrival)
         return std::nullopt;
     return Report{LeadingNumber::value(fields[1]), LeadingNumber::value(fields[2]) == 1.0};
 }
+
+} // namespace korvale::foundation

@@ -6,6 +6,8 @@
 
 #include "foundation/modKorvale.h"
 
+namespace korvale::foundation {
+
 /// The report an agent sends Korvale when its test has passed, written here for the agent and read
 /// here for Korvale: "SUCCESS", ReplySeparator, the test type in decimal, ReplySeparator, "1" for
 /// the primary or "0" for the alternate sequence.
@@ -30,3 +32,5 @@ public:
     /// has fewer than three fields; fields after the third are ignored.
     static std::optional<Report> parse(std::string_view arrival);
 };
+
+} // namespace korvale::foundation

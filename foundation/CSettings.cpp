@@ -3,6 +3,8 @@
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 
+namespace korvale::foundation {
+
 namespace {
 
 constexpr int CsidlCommonAppData = 35;
@@ -196,3 +198,5 @@ std::string CSettings::SqlServerKeyPath(bool primary)
 {
     return std::string(KeyPath) + (primary ? "\\Primary" : "\\Secondary");
 }
+
+} // namespace korvale::foundation

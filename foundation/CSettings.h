@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace korvale::foundation {
+
 /// The settings of both sequences and of the program. Holds no values: every read goes to the
 /// store and every write back to it, so all instances and programs agree at once.
 class CSettings final {
@@ -47,3 +49,5 @@ public:
     /// stay short.
     static constexpr std::int32_t MaxActionCount = 50;
 };
+
+} // namespace korvale::foundation

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+namespace korvale::foundation {
+
 namespace {
 
 struct Parts {
@@ -89,3 +91,5 @@ std::int32_t LeadingNumber::wholeNumber(std::string_view text)
         return 0;
     return static_cast<std::int32_t>(value);
 }
+
+} // namespace korvale::foundation

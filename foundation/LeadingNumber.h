@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace korvale::foundation {
+
 /// The numbers of the agent's command line and of its report: the leading decimal number of a text
 /// (an optional sign, digits and an optional fraction, no exponent), anything after it ignored; a
 /// text without one reads as 0.
@@ -16,3 +18,5 @@ public:
     /// the 32-bit range.
     static std::int32_t wholeNumber(std::string_view text);
 };
+
+} // namespace korvale::foundation

@@ -2,7 +2,7 @@
 
 #include "platform/AudioDevices.h"
 
-namespace MultimediaAPI {
+namespace korvale::foundation::MultimediaAPI {
 
 std::int32_t waveOutGetNumDevs()
 {
@@ -34,4 +34,4 @@ std::vector<std::string> WaveInDeviceNames()
     return platform::AudioDevices::inputNames();
 }
 
-} // namespace MultimediaAPI
+} // namespace korvale::foundation::MultimediaAPI

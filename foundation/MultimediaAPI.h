@@ -5,7 +5,7 @@
 #include <vector>
 
 // Wave (audio) device names by number, as the editor lists them and the agent compares them.
-namespace MultimediaAPI {
+namespace korvale::foundation::MultimediaAPI {
 
 /// Number of wave-out (audio output) devices present now.
 std::int32_t waveOutGetNumDevs();
@@ -22,4 +22,4 @@ std::vector<std::string> WaveOutDeviceNames();
 /// The same for the wave-in devices.
 std::vector<std::string> WaveInDeviceNames();
 
-} // namespace MultimediaAPI
+} // namespace korvale::foundation::MultimediaAPI

@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+namespace korvale::foundation {
+
 namespace {
 
 constexpr std::array<std::string_view, 5> SecretKeys = {"password", "passwd", "pwd", "secret", "/p"};
@@ -140,3 +142,5 @@ std::string SecretFilter::mask(std::string_view text)
     }
     return out;
 }
+
+} // namespace korvale::foundation

@@ -1,5 +1,7 @@
 #include "foundation/VersionInfo.h"
 
+namespace korvale::foundation {
+
 std::string VersionInfo::text() const
 {
     return std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Build) + "."
@@ -10,3 +12,5 @@ std::string VersionInfo::describe() const
 {
     return ProductName + " " + text() + "\n" + FileDescription + "\n" + LegalCopyright + "\n";
 }
+
+} // namespace korvale::foundation

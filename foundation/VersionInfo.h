@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace korvale::foundation {
+
 /// A program's version information, as the build stamps it into each program from one place.
 struct VersionInfo {
     std::string ProductName;
@@ -20,3 +22,5 @@ struct VersionInfo {
     /// The running program's own information; defined in each program by the build.
     static const VersionInfo& program();
 };
+
+} // namespace korvale::foundation

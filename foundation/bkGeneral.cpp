@@ -14,7 +14,7 @@
 #include "platform/Process.h"
 #include "platform/Shell.h"
 
-namespace bkGeneral {
+namespace korvale::foundation::bkGeneral {
 
 namespace {
 
@@ -182,4 +182,4 @@ bool IsWow64()
     return false;
 }
 
-} // namespace bkGeneral
+} // namespace korvale::foundation::bkGeneral

@@ -9,7 +9,7 @@
 #include "foundation/utillib/DateTimeRecord.h"
 
 // Small services the main program's windows share.
-namespace bkGeneral {
+namespace korvale::foundation::bkGeneral {
 
 /// Copies Text's ANSI codes into Bytes, zero-filling the rest; a longer text is cut.
 void StringToByteArray(std::vector<std::uint8_t>& bytes, std::string_view text);
@@ -31,4 +31,4 @@ bool IsWow64();
 /// Installs the hourglass switch the GUI program provides (true: busy).
 void SetBusyCursorHook(std::function<void(bool)> hook);
 
-} // namespace bkGeneral
+} // namespace korvale::foundation::bkGeneral

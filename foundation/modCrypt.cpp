@@ -5,7 +5,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/SharedLibrary.h"
 
-namespace modCrypt {
+namespace korvale::foundation::modCrypt {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::string MD5(std::string_view text)
     return md5OfBytes(platform::AnsiCodec::fromAnsi(ansi) == text ? std::string_view(ansi) : text);
 }
 
-} // namespace modCrypt
+} // namespace korvale::foundation::modCrypt

@@ -16,7 +16,7 @@
 #include "platform/Process.h"
 #include "platform/TextScan.h"
 
-namespace modDebug {
+namespace korvale::foundation::modDebug {
 
 namespace {
 
@@ -190,4 +190,4 @@ void ResetTraceState()
     g_debugPathLookedUp = false;
 }
 
-} // namespace modDebug
+} // namespace korvale::foundation::modDebug

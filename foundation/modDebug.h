@@ -7,7 +7,7 @@
 #include "foundation/utillib/Application.h"
 
 // The levelled debug trace: one file per program and day, indented by procedure nesting.
-namespace modDebug {
+namespace korvale::foundation::modDebug {
 
 /// Indent codes of DebugLog.
 enum Indent : std::int32_t { KeepIndent = 0, EntryLine = 1, ExitLine = 2, ResetIndent = 3 };
@@ -27,4 +27,4 @@ std::int32_t IndentLevel();
 /// Forgets the process's trace state (depth, folder look-up); for tests that switch environments.
 void ResetTraceState();
 
-} // namespace modDebug
+} // namespace korvale::foundation::modDebug

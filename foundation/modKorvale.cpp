@@ -9,7 +9,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/utillib/bkUtilLib.h"
 
-namespace modKorvale {
+namespace korvale::foundation::modKorvale {
 
 namespace {
 
@@ -61,4 +61,4 @@ void WriteToLogFile(std::string_view text, const std::string& file)
         tools.AppendToFile(file, true, bkUtilLib::systemHelper().LogStamp("", true) + "\t" + safe);
 }
 
-} // namespace modKorvale
+} // namespace korvale::foundation::modKorvale

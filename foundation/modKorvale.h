@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The sequencer's shared module: test types, their names and the daily log.
-namespace modKorvale {
+namespace korvale::foundation::modKorvale {
 
 /// The tests an agent runs, numbered as the settings, the agent's command line and its report number
 /// them. A test type may hold any other number: it names no test, and an agent passes it at once.
@@ -36,4 +36,4 @@ void WriteToLogFile(std::string_view text, const std::string& logFile);
 /// Today's daily log file (Windows path) in the configured log folder.
 std::string TodaysLogFile();
 
-} // namespace modKorvale
+} // namespace korvale::foundation::modKorvale

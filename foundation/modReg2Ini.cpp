@@ -7,7 +7,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/WinPath.h"
 
-namespace modReg2Ini {
+namespace korvale::foundation::modReg2Ini {
 
 namespace {
 
@@ -156,4 +156,4 @@ bool WriteIniValue(std::string_view section, std::string_view key, std::string_v
     return platform::PrivateProfile::writeString(section, key, value, file);
 }
 
-} // namespace modReg2Ini
+} // namespace korvale::foundation::modReg2Ini

@@ -6,7 +6,7 @@
 
 // Registry-shaped access to the settings: the maker's machine keys live in Settings.ini files
 // below the common application data folder, every other key in the registry.
-namespace modReg2Ini {
+namespace korvale::foundation::modReg2Ini {
 
 /// Where a mapped key lives.
 struct IniLocation {
@@ -35,4 +35,4 @@ bool SetString(std::int32_t hKey, std::string_view keyPath, std::string_view val
 bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value, std::string_view fileName,
                    std::string_view deleteIf);
 
-} // namespace modReg2Ini
+} // namespace korvale::foundation::modReg2Ini

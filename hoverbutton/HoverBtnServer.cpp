@@ -11,11 +11,10 @@
 
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/cHovBtnDropMenu.h"
-#include "platform/Environment.h"
 #include "platform/Registry.h"
 #include "platform/RegistryBatch.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 namespace {
 
@@ -92,8 +91,6 @@ bool sameId(const char* a, const char* b)
 
 HResult HoverBtnServer::registerServer()
 {
-    // A host may switch prefixes after loading the library; registration follows the current one.
-    platform::Environment::reset();
     const std::string path = libraryPath();
     if (path.empty())
         return platform::ui::hrSelfRegClass;
@@ -122,7 +119,6 @@ HResult HoverBtnServer::registerServer()
 
 HResult HoverBtnServer::unregisterServer()
 {
-    platform::Environment::reset();
     platform::RegistryBatch batch;
     bool ok = true;
     for (const ClassRegistration& entry : registeredClasses) {
@@ -185,4 +181,4 @@ void HoverBtnServer::lockServer(bool lock)
         --serverLocks;
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -5,7 +5,7 @@
 #include "hoverbutton/bkhoverbtn_export.h"
 #include "platform/ui/ClassFactory.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 /// The library as an in-process server: its registration under HKEY_CLASSES_ROOT, its class
 /// objects and the count of live objects that keeps it loaded.
@@ -38,4 +38,4 @@ public:
     static void lockServer(bool lock);
 };
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -11,7 +11,7 @@
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/VisualStyles.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 using platform::ui::PropertyBag;
 using platform::ui::VisualStyles;
@@ -644,4 +644,4 @@ bool HoverCommand::IsSameControl(QObject* Ctl) const
     return *otherIndex == *ownIndex;
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

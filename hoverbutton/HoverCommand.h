@@ -13,7 +13,7 @@
 
 class QMimeData;
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 class HoverCommandPrivate;
 
@@ -67,7 +67,7 @@ class BKHOVERBTN_EXPORT HoverCommand final : public platform::ui::UserControl {
     Q_PROPERTY(quint32 BackColour READ BackColour WRITE setBackColour)
     Q_PROPERTY(hcStyle Style READ Style WRITE setStyleProperty)
     Q_PROPERTY(bool Value READ Value WRITE setValue)
-    Q_PROPERTY(Lumbra::cHovBtnDropMenu* DropMenu READ DropMenu WRITE setDropMenu)
+    Q_PROPERTY(cHovBtnDropMenu* DropMenu READ DropMenu WRITE setDropMenu)
     Q_PROPERTY(OLEDropModeConstants OLEDropMode READ OLEDropMode WRITE setOLEDropMode)
 
 public:
@@ -312,4 +312,4 @@ private:
     std::unique_ptr<HoverCommandPrivate> const d;
 };
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

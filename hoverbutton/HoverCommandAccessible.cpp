@@ -3,7 +3,7 @@
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/HoverCommandPrivate.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 namespace {
 
@@ -106,4 +106,4 @@ QStringList HoverCommandAccessible::keyBindingsForAction(const QString& actionNa
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -2,7 +2,7 @@
 
 #include <QAccessibleWidget>
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 class HoverCommand;
 
@@ -24,4 +24,4 @@ private:
     HoverCommand* button() const;
 };
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -7,7 +7,7 @@
 #include "hoverbutton/HoverCommandPrivate.h"
 #include "platform/ui/ScaleUnits.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 using platform::ui::ScaleUnits;
 using platform::ui::UserControl;
@@ -199,4 +199,4 @@ void HoverCommand::onOleDragDrop(const QMimeData* mimeData, std::int32_t effect,
     emit OLEDragDrop(mimeData, effect, button, shift, x, y);
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

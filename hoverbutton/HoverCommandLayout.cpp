@@ -9,7 +9,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ScaleUnits.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 using platform::ui::DeviceContext;
 using platform::ui::Gdi;
@@ -210,4 +210,4 @@ void HoverCommandLayout::ApplyDownOffset(QPoint& Pos) const
         Pos += QPoint(1, 1);
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

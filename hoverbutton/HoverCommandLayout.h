@@ -10,11 +10,11 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/VisualStyles.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 class DeviceContext;
 }
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 /// Where the hover button's picture and caption go for one paint: the control's settings in, the
 /// two places and the word-wrapped caption out. A value class that needs no widget.
@@ -80,4 +80,4 @@ private:
     Settings m_settings;
 };
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

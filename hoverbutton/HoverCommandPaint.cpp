@@ -12,7 +12,7 @@
 #include "platform/ui/ScaleUnits.h"
 #include "platform/ui/SystemColors.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 using platform::ui::DeviceContext;
 using platform::ui::Gdi;
@@ -352,4 +352,4 @@ QRect HoverCommandPrivate::GetRectInParent() const
     return QRect(topLeft, QSize(q->width(), q->height()));
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

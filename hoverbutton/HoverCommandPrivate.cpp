@@ -5,7 +5,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Gdi.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 using platform::ui::DeviceContext;
 using platform::ui::Gdi;
@@ -103,4 +103,4 @@ void HoverCommandPrivate::CalcLayout(DeviceContext& hDC, QPoint& PicturePos, QPo
     m_WrappedCaption = std::move(places.WrappedCaption);
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -12,11 +12,11 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/VisualStyles.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 class DeviceContext;
 }
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 /// The hover button's instance state and private routines, out of the exported header. Tests
 /// read the state through get(); only its inline members are usable outside the library.
@@ -129,4 +129,4 @@ public:
     bool m_InPaintEvent = false;
 };
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -2,7 +2,7 @@
 
 #include "platform/ui/SystemColors.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 std::uint32_t Module1::TranslateColour(std::uint32_t Colour)
 {
@@ -20,4 +20,4 @@ std::int32_t Module1::MaxLong(std::int32_t a, std::int32_t b)
     return a > b ? a : b;
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 /// The library's small shared helpers.
 class Module1 final {
@@ -19,4 +19,4 @@ public:
     static std::int32_t MaxLong(std::int32_t a, std::int32_t b);
 };
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

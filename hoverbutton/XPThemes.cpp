@@ -1,6 +1,6 @@
 #include "hoverbutton/XPThemes.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 platform::ui::OsVersionInfo& XPThemes::VersionRecord()
 {
@@ -25,4 +25,4 @@ bool XPThemes::ThemesSupported(const platform::ui::OsVersionInfo& record)
     return record.platformId > 1 && (record.majorVersion > 5 || (record.majorVersion == 5 && record.minorVersion >= 1));
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -3,7 +3,7 @@
 #include "hoverbutton/bkhoverbtn_export.h"
 #include "platform/ui/OsVersionInfo.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 /// The operating-system version record the theme-support test reads; one per thread.
 class BKHOVERBTN_EXPORT XPThemes final {
@@ -20,4 +20,4 @@ public:
     static bool ThemesSupported(const platform::ui::OsVersionInfo& record);
 };
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -2,22 +2,22 @@
 
 #include "hoverbutton/HoverBtnServer.h"
 
-platform::ui::HResult DllRegisterServer()
+korvale::platform::ui::HResult DllRegisterServer()
 {
-    return Lumbra::HoverBtnServer::registerServer();
+    return korvale::hoverbutton::HoverBtnServer::registerServer();
 }
 
-platform::ui::HResult DllUnregisterServer()
+korvale::platform::ui::HResult DllUnregisterServer()
 {
-    return Lumbra::HoverBtnServer::unregisterServer();
+    return korvale::hoverbutton::HoverBtnServer::unregisterServer();
 }
 
-platform::ui::HResult DllGetClassObject(const char* classId, const char* interfaceId, void** object)
+korvale::platform::ui::HResult DllGetClassObject(const char* classId, const char* interfaceId, void** object)
 {
-    return Lumbra::HoverBtnServer::getClassObject(classId, interfaceId, object);
+    return korvale::hoverbutton::HoverBtnServer::getClassObject(classId, interfaceId, object);
 }
 
-platform::ui::HResult DllCanUnloadNow()
+korvale::platform::ui::HResult DllCanUnloadNow()
 {
-    return Lumbra::HoverBtnServer::canUnloadNow();
+    return korvale::hoverbutton::HoverBtnServer::canUnloadNow();
 }

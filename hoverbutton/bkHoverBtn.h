@@ -8,11 +8,12 @@ extern "C" {
 
 /// Records the library's classes, their program identifiers and the type library under
 /// HKEY_CLASSES_ROOT, with this library's path.
-BKHOVERBTN_EXPORT platform::ui::HResult DllRegisterServer();
+BKHOVERBTN_EXPORT korvale::platform::ui::HResult DllRegisterServer();
 /// Removes what DllRegisterServer recorded.
-BKHOVERBTN_EXPORT platform::ui::HResult DllUnregisterServer();
+BKHOVERBTN_EXPORT korvale::platform::ui::HResult DllUnregisterServer();
 /// Hands out the class factory (interface platform::ui::ClassFactory::interfaceId) of a class.
-BKHOVERBTN_EXPORT platform::ui::HResult DllGetClassObject(const char* classId, const char* interfaceId, void** object);
+BKHOVERBTN_EXPORT korvale::platform::ui::HResult DllGetClassObject(const char* classId, const char* interfaceId,
+                                                                   void** object);
 /// hrOk when the library may be unloaded (no live objects, no locks), else hrFalse.
-BKHOVERBTN_EXPORT platform::ui::HResult DllCanUnloadNow();
+BKHOVERBTN_EXPORT korvale::platform::ui::HResult DllCanUnloadNow();
 }

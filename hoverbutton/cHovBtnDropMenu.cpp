@@ -2,7 +2,7 @@
 
 #include "hoverbutton/HoverBtnServer.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 cHovBtnDropMenu::cHovBtnDropMenu(QObject* parent)
     : QObject(parent)
@@ -26,4 +26,4 @@ void cHovBtnDropMenu::Release()
         deleteLater();
 }
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -6,7 +6,7 @@
 
 #include "hoverbutton/bkhoverbtn_export.h"
 
-namespace Lumbra {
+namespace korvale::hoverbutton {
 
 /// The drop-menu description a host gives a HoverCommand (its DropMenu property): five data
 /// members the host reads and writes as properties; the control only reads them.
@@ -48,4 +48,4 @@ private:
     int m_refs = 0;
 };
 
-} // namespace Lumbra
+} // namespace korvale::hoverbutton

@@ -4,7 +4,7 @@
 
 #include "platform/Utf8.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::string AnsiCodec::fromAnsi(std::string_view ansi)
     return out;
 }
 
-} // namespace platform
+} // namespace korvale::platform

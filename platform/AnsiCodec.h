@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// The platform's ANSI code page, Windows-1252.
 class AnsiCodec final {
@@ -16,4 +16,4 @@ public:
     static std::string fromAnsi(std::string_view ansi);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -14,7 +14,7 @@
 
 #include "platform/FileDescriptor.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -196,4 +196,4 @@ bool AtomicFile::update(const std::filesystem::path& linkOrFile, mode_t newFileM
     return true;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -8,7 +8,7 @@
 
 #include <sys/types.h>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Whole-file reads and locked, atomic read-modify-write replacement of small text files, so
 /// readers in other processes always see a complete file and concurrent writers lose nothing.
@@ -41,4 +41,4 @@ public:
     static void setStepHook(StepHook hook);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -6,7 +6,7 @@
 
 #include "platform/SharedLibrary.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::string AudioDevices::deviceName(std::string_view description)
     return std::string(firstLine.substr(0, end));
 }
 
-} // namespace platform
+} // namespace korvale::platform

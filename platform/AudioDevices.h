@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace korvale::platform {
 
 /// The wave-out and wave-in devices: the PCM devices ALSA's device hints list for playback and for
 /// capture (a hint without a direction counts for both), in hint order. Enumerated anew on every
@@ -36,4 +36,4 @@ public:
     static std::string deviceName(std::string_view description);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -4,7 +4,7 @@
 
 #include "platform/Utf8.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::size_t CaseFold::find(std::string_view text, std::string_view what, std::si
     return std::string_view::npos;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Case-insensitive comparison of UTF-8 names the way Windows compares paths, keys and sections:
 /// ASCII plus the simple one-to-one folds of Latin-1, Latin Extended-A, Greek and Cyrillic.
@@ -22,4 +22,4 @@ public:
     static std::size_t find(std::string_view text, std::string_view what, std::size_t from = 0);
 };
 
-} // namespace platform
+} // namespace korvale::platform

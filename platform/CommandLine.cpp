@@ -1,6 +1,6 @@
 #include "platform/CommandLine.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string CommandLine::argumentText(int argc, char** argv)
     return join(args);
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace korvale::platform {
 
 /// A command line as one text, split and rebuilt by the Windows rules (the Microsoft C runtime's
 /// argument parsing since Visual C++ 2008, the one the universal C runtime keeps):
@@ -33,4 +33,4 @@ public:
     static std::string argumentText(int argc, char** argv);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -13,7 +13,7 @@
 #include "platform/SystemConfigFile.h"
 #include "platform/TextScan.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace fs = std::filesystem;
 
@@ -410,4 +410,4 @@ DisplayManagerBridge::AccountProblem DisplayManagerBridge::checkAccount(std::str
     return AccountProblem::None;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Automatic logon as the display manager that logs users on here (LightDM, GDM or SDDM) does it:
 /// reading gives what the manager will do, reading its files as it does; writing changes its
@@ -52,4 +52,4 @@ public:
     static AccountProblem checkAccount(std::string_view user, bool enabled);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -8,7 +8,7 @@
 
 #include "platform/Environment.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace fs = std::filesystem;
 
@@ -176,4 +176,4 @@ std::string Drives::labelOf(const fs::path& link)
     return {};
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace korvale::platform {
 
 /// The prefix's drives (dosdevices/<letter>: links): their Windows drive type and volume label,
 /// from what is mounted at each link's target.
@@ -53,4 +53,4 @@ public:
     static std::uint64_t mountTableReads();
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -12,12 +12,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
+// The prefix found last and the variables it was found from. Every copy of this code in a process
+// (the programs and each shared library carry their own) derives the same prefix from the same
+// variables, so the copies agree without telling each other anything.
 std::mutex g_mutex;
 std::optional<std::filesystem::path> g_prefix;
+std::string g_prefixSource;
 
 const char* nonEmptyVariable(const char* name)
 {
@@ -32,6 +36,18 @@ std::filesystem::path homeFolder()
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
         return entry->pw_dir;
     return "/";
+}
+
+// The values of every variable the prefix is found from, NUL-separated (a missing one counts as empty).
+std::string prefixSource()
+{
+    std::string source;
+    for (const char* name : {"KORVALE_PREFIX", "XDG_DATA_HOME", "HOME"}) {
+        if (const char* value = std::getenv(name))
+            source += value;
+        source += '\0';
+    }
+    return source;
 }
 
 std::filesystem::path locatePrefix()
@@ -79,8 +95,10 @@ void createLayout(const std::filesystem::path& prefix)
 std::filesystem::path Environment::prefix()
 {
     const std::lock_guard lock(g_mutex);
-    if (!g_prefix) {
+    std::string source = prefixSource();
+    if (!g_prefix || source != g_prefixSource) {
         g_prefix = locatePrefix();
+        g_prefixSource = std::move(source);
         createLayout(*g_prefix);
     }
     return *g_prefix;
@@ -90,6 +108,7 @@ void Environment::reset()
 {
     const std::lock_guard lock(g_mutex);
     g_prefix.reset();
+    g_prefixSource.clear();
 }
 
 std::string Environment::specialFolder(int csidl)
@@ -137,4 +156,4 @@ std::string Environment::programName()
     return executablePath().stem().string();
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace platform {
+namespace korvale::platform {
 
 /// The virtual Windows environment the programs live in: its root folder, special folders and
 /// the program's own identity. Path mapping builds on it (WinPath), never the other way round.
@@ -12,10 +12,12 @@ public:
     Environment() = delete;
 
     /// Root folder of the environment: KORVALE_PREFIX, else ${XDG_DATA_HOME:-$HOME/.local/share}/korvale.
-    /// The first call in a process creates the layout (idempotent, safe across processes).
+    /// It follows those variables: the first call after any of them changed finds the prefix anew
+    /// and creates its layout (idempotent, safe across processes).
     static std::filesystem::path prefix();
 
-    /// Forgets the cached prefix so the next call reads KORVALE_PREFIX again (tests switch prefixes).
+    /// Forgets the prefix found last, so the next call creates the layout again even when the
+    /// variables are unchanged (tests that remove a prefix and use its path again).
     static void reset();
 
     /// A Windows special folder by CSIDL number, without trailing backslash; empty when unknown.
@@ -29,4 +31,4 @@ public:
     static std::string programName();
 };
 
-} // namespace platform
+} // namespace korvale::platform

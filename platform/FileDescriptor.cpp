@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace platform {
+namespace korvale::platform {
 
 FileDescriptor::~FileDescriptor()
 {
@@ -69,4 +69,4 @@ bool FileDescriptor::writeAll(std::string_view data) const
     return true;
 }
 
-} // namespace platform
+} // namespace korvale::platform

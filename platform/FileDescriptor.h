@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Owns one POSIX file descriptor and closes it when the owner goes; -1 stands for none.
 class FileDescriptor final {
@@ -38,4 +38,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace platform
+} // namespace korvale::platform

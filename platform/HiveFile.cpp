@@ -6,7 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Environment.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -73,4 +73,4 @@ bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& ch
         error);
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -8,7 +8,7 @@
 #include "platform/RegistryHive.h"
 #include "platform/RootKey.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// The hive file of one root key under <prefix>/registry: read anew on every call, changed under a
 /// lock and replaced whole.
@@ -27,4 +27,4 @@ public:
     static bool change(RootKey root, const std::function<bool(RegistryHive&)>& change, std::error_code& error);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -7,7 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-namespace platform {
+namespace korvale::platform {
 
 std::optional<std::vector<std::string>> HostResolver::resolveIpv4(std::string_view name)
 {
@@ -52,4 +52,4 @@ std::uint32_t HostResolver::inetAddr(std::string_view dotted)
     return address.s_addr;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace korvale::platform {
 
 /// IPv4 name resolution as the program's Windows sockets calls expect it (gethostbyname, inet_addr).
 class HostResolver final {
@@ -25,4 +25,4 @@ public:
     static std::uint32_t inetAddr(std::string_view dotted);
 };
 
-} // namespace platform
+} // namespace korvale::platform

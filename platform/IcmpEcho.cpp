@@ -13,7 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -381,4 +381,4 @@ std::optional<std::int32_t> IcmpEcho::readRawPacket(std::uint16_t sequence, Repl
     return status;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -9,7 +9,7 @@
 
 #include "platform/FileDescriptor.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// ICMP echo (ping) to IPv4 addresses with the outcome codes of the Windows ICMP API. Uses an
 /// unprivileged datagram ICMP socket where net.ipv4.ping_group_range allows it, else a raw socket
@@ -85,4 +85,4 @@ private:
     std::uint16_t m_identifier = 0;
 };
 
-} // namespace platform
+} // namespace korvale::platform

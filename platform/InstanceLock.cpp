@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -65,4 +65,4 @@ void InstanceLock::release()
     m_descriptor.reset();
 }
 
-} // namespace platform
+} // namespace korvale::platform

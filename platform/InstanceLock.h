@@ -4,7 +4,7 @@
 
 #include "platform/FileDescriptor.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// One holder at a time, across processes, of a lock file: a POSIX record lock, so the kernel names
 /// the holder, and the lock goes with the holder's end, so a crashed holder never blocks the next.
@@ -40,4 +40,4 @@ private:
     int m_holder = 0;
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -4,7 +4,7 @@
 
 #include "platform/Environment.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -47,4 +47,4 @@ int MessageBox::show(std::string_view text, int flags, std::string_view title)
     return buttons == YesNo ? Yes : Ok;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Message boxes for code that links no GUI toolkit: a GUI program installs a presenter; without
 /// one the message goes to standard error and the default button is the answer.
@@ -36,4 +36,4 @@ public:
     static int show(std::string_view text, int flags = OkOnly, std::string_view title = {});
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -2,7 +2,7 @@
 
 #include <sys/resource.h>
 
-namespace platform {
+namespace korvale::platform {
 
 bool OpenFileLimit::raiseToHardLimit()
 {
@@ -15,4 +15,4 @@ bool OpenFileLimit::raiseToHardLimit()
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
-} // namespace platform
+} // namespace korvale::platform

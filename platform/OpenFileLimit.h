@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace korvale::platform {
 
 /// The process's limit on open file descriptors (RLIMIT_NOFILE).
 class OpenFileLimit final {
@@ -11,4 +11,4 @@ public:
     static bool raiseToHardLimit();
 };
 
-} // namespace platform
+} // namespace korvale::platform

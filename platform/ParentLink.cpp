@@ -8,7 +8,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-namespace platform {
+namespace korvale::platform {
 
 std::string ParentLink::environmentEntry()
 {
@@ -34,4 +34,4 @@ bool ParentLink::follow()
     return ::getppid() == parent;
 }
 
-} // namespace platform
+} // namespace korvale::platform

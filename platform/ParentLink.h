@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace korvale::platform {
 
 /// A child that ends with the process that started it, even when that process is killed: the
 /// parent puts environmentEntry() into the child's environment and the child calls follow() first
@@ -23,4 +23,4 @@ public:
     static bool follow();
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -21,7 +21,7 @@
 
 #include "platform/FileDescriptor.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -175,4 +175,4 @@ PeerCredentials::Lookup PeerCredentials::fromProcNetTcp(const Endpoint& peer, co
     return result;
 }
 
-} // namespace platform
+} // namespace korvale::platform

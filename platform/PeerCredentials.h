@@ -5,7 +5,7 @@
 
 #include "platform/FileDescriptor.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// Who owns the other end of a TCP connection made on this machine, and which socket it is, from
 /// the kernel's socket diagnostics (NETLINK_SOCK_DIAG), else from /proc/net/tcp. The diagnostics
@@ -50,4 +50,4 @@ private:
     std::uint32_t m_sequence = 0;
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -8,7 +8,7 @@
 #include "platform/ProfileDocument.h"
 #include "platform/TextScan.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -109,4 +109,4 @@ bool PrivateProfile::writeString(std::string_view section, std::string_view key,
     });
 }
 
-} // namespace platform
+} // namespace korvale::platform

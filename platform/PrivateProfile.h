@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Private-profile (INI) files with the Windows semantics the program relies on. Files are in the
 /// ANSI code page (Windows-1252) unless they are UTF-8 (a BOM, or valid UTF-8 beyond ASCII);
@@ -27,4 +27,4 @@ public:
                             const std::filesystem::path& file);
 };
 
-} // namespace platform
+} // namespace korvale::platform

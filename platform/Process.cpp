@@ -26,7 +26,7 @@
 #include "platform/SystemPrograms.h"
 #include "platform/WinPath.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -364,4 +364,4 @@ Process::MemoryCounters Process::memoryCounters()
     return counters;
 }
 
-} // namespace platform
+} // namespace korvale::platform

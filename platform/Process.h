@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace korvale::platform {
 
 /// How Process::spawn starts a program.
 struct SpawnOptions {
@@ -71,4 +71,4 @@ public:
     static MemoryCounters memoryCounters();
 };
 
-} // namespace platform
+} // namespace korvale::platform

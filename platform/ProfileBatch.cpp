@@ -5,7 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ProfileDocument.h"
 
-namespace platform {
+namespace korvale::platform {
 
 void ProfileBatch::add(std::string_view section, std::string_view key, std::optional<std::string_view> value,
                        const std::filesystem::path& file)
@@ -52,4 +52,4 @@ std::optional<ProfileBatch::Failure> ProfileBatch::commit()
     return std::nullopt;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -10,7 +10,7 @@
 
 #include "platform/ThreadBatch.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// Gathers the private-profile writes this thread makes while it lives, so that one user action
 /// replaces each file once: a kill at any moment leaves the old or the new file whole. The file
@@ -42,4 +42,4 @@ private:
     std::vector<std::pair<std::filesystem::path, std::vector<Write>>> m_files;
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -10,7 +10,7 @@
 #include "platform/TextScan.h"
 #include "platform/Utf8.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -336,4 +336,4 @@ bool ProfileDocument::change(std::string_view section, std::string_view key, std
     return true;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace korvale::platform {
 
 /// The text of one private-profile (INI) file: finds values the way Windows does and changes one
 /// key while keeping every other byte. A file that starts with a UTF-16 byte-order mark (little or
@@ -58,4 +58,4 @@ private:
     std::string m_lineBreak = "\r\n";
 };
 
-} // namespace platform
+} // namespace korvale::platform

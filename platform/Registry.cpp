@@ -9,7 +9,7 @@
 #include "platform/RegistryHive.h"
 #include "platform/WinlogonStore.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::filesystem::path Registry::hiveFile(RootKey root)
     return HiveFile::path(root);
 }
 
-} // namespace platform
+} // namespace korvale::platform

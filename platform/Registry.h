@@ -9,7 +9,7 @@
 
 #include "platform/RootKey.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// The registry: one REGEDIT4 hive file per root key under <prefix>/registry, read anew on every
 /// call and replaced atomically under a lock on every write. Key paths and value names ignore case.
@@ -35,4 +35,4 @@ public:
     static std::filesystem::path hiveFile(RootKey root);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -5,7 +5,7 @@
 
 #include "platform/HiveFile.h"
 
-namespace platform {
+namespace korvale::platform {
 
 void RegistryBatch::add(RootKey root, Change change)
 {
@@ -41,4 +41,4 @@ std::optional<RegistryBatch::Failure> RegistryBatch::commit()
     return std::nullopt;
 }
 
-} // namespace platform
+} // namespace korvale::platform

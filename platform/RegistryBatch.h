@@ -10,7 +10,7 @@
 #include "platform/RootKey.h"
 #include "platform/ThreadBatch.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// Gathers the registry writes this thread makes to the hive files while it lives, so that one
 /// user action replaces each hive once: a kill at any moment leaves the old or the new hive whole.
@@ -33,4 +33,4 @@ private:
     std::vector<std::pair<RootKey, std::vector<Change>>> m_hives;
 };
 
-} // namespace platform
+} // namespace korvale::platform

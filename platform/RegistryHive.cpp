@@ -8,7 +8,7 @@
 #include "platform/CaseFold.h"
 #include "platform/TextScan.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -404,4 +404,4 @@ std::vector<std::string> RegistryHive::subKeys(const std::vector<std::string>& k
     return names;
 }
 
-} // namespace platform
+} // namespace korvale::platform

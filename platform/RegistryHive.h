@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace korvale::platform {
 
 /// One registry hive in the REGEDIT4 text layout: parsed leniently (whatever is readable is kept,
 /// the rest dropped), changed in memory and written back whole. Names ignore case and keep the
@@ -58,4 +58,4 @@ private:
     std::vector<Key> m_keys;
 };
 
-} // namespace platform
+} // namespace korvale::platform

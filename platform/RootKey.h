@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace korvale::platform {
 
 /// The registry's root keys, with the values Windows gives their handles.
 enum class RootKey : std::uint32_t {
@@ -12,4 +12,4 @@ enum class RootKey : std::uint32_t {
     Users = 0x80000003u,
 };
 
-} // namespace platform
+} // namespace korvale::platform

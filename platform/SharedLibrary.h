@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace platform {
+namespace korvale::platform {
 
 /// A system library opened when a program first needs it rather than linked: a library that only
 /// some commands use (with the libraries it brings) costs nothing at the program's start. The
@@ -33,4 +33,4 @@ private:
     void* m_handle;
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -15,7 +15,7 @@
 #include "platform/SystemPrograms.h"
 #include "platform/WinPath.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -84,4 +84,4 @@ int Shell::start(std::string_view target, const SpawnOptions& options)
     return startWithDesktop(document.string(), options);
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -5,7 +5,7 @@
 
 #include "platform/Process.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// The shell's "open" verb: addresses and documents go to the desktop through xdg-open,
 /// programs are started directly. Nothing is ever run through /bin/sh.
@@ -24,4 +24,4 @@ public:
     static int start(std::string_view target, const SpawnOptions& options = {});
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -9,7 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::vector<int> SignalPipe::take()
     return signals;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Process-wide signals turned into something an event loop can wait on: a watched signal's handler
 /// only notes that it arrived and wakes a pipe, and the program handles it later, outside the
@@ -23,4 +23,4 @@ public:
     static std::vector<int> take();
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -10,7 +10,7 @@
 
 #include "platform/Environment.h"
 
-namespace platform {
+namespace korvale::platform {
 
 // What the player and its playing threads share; a thread keeps it alive until it ends.
 struct SoundPlayer::Shared {
@@ -99,4 +99,4 @@ bool SoundPlayer::isPlaying() const
     return m_shared->current && !m_shared->current->load();
 }
 
-} // namespace platform
+} // namespace korvale::platform

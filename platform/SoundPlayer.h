@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Plays a wave file asynchronously on ALSA's default device, decoded with libsndfile on a thread
 /// of its own: the PlaySound of a file with SND_ASYNC, and its stop. A new play stops the last.
@@ -29,4 +29,4 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -17,7 +17,7 @@
 #include "platform/SharedLibrary.h"
 #include "platform/TextScan.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -309,4 +309,4 @@ bool SqlLoginProbe::canLogIn(const Request& request)
     return probe(request) == Outcome::LoggedIn;
 }
 
-} // namespace platform
+} // namespace korvale::platform

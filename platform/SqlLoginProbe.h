@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Checks whether a SQL Server instance accepts a login, through FreeTDS's db-lib.
 ///
@@ -61,4 +61,4 @@ public:
     static std::optional<std::string> freetdsServerName(std::string_view instance);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -13,7 +13,7 @@
 
 #include "platform/FileDescriptor.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace fs = std::filesystem;
 
@@ -133,4 +133,4 @@ bool SystemConfigFile::update(const fs::path& file, mode_t newFileMode, const Ch
     return true;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -8,7 +8,7 @@
 
 #include <sys/types.h>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Configuration files of other programs under /etc, which anyone with the right to write there may
 /// have made a FIFO, a device, a link or a huge file: read only when regular and small, without
@@ -41,4 +41,4 @@ public:
     static bool update(const std::filesystem::path& file, mode_t newFileMode, const Change& change);
 };
 
-} // namespace platform
+} // namespace korvale::platform

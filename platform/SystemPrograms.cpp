@@ -9,7 +9,7 @@
 #include "platform/CaseFold.h"
 #include "platform/WinPath.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::filesystem::path SystemPrograms::findOnPath(std::string_view name)
     return {};
 }
 
-} // namespace platform
+} // namespace korvale::platform

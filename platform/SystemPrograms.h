@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace korvale::platform {
 
 /// The Windows system programs the program starts by name, mapped to host programs.
 ///
@@ -40,4 +40,4 @@ public:
     static std::filesystem::path findOnPath(std::string_view name);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -1,6 +1,6 @@
 #include "platform/TextScan.h"
 
-namespace platform {
+namespace korvale::platform {
 
 std::string_view TextScan::trim(std::string_view text, std::string_view blanks)
 {
@@ -35,4 +35,4 @@ bool TextScan::hasControl(std::string_view utf8)
     return false;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Small scanning helpers the text readers share.
 class TextScan final {
@@ -24,4 +24,4 @@ public:
     static int digitValue(char c, int base);
 };
 
-} // namespace platform
+} // namespace korvale::platform

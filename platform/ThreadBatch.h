@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace korvale::platform {
 
 /// What a batch of writes shares: while one lives, it is the batch gathering its thread's writes;
 /// a batch made inside another gathers until it ends, and then the enclosing one gathers again.
@@ -35,4 +35,4 @@ private:
     bool m_gathering = true;
 };
 
-} // namespace platform
+} // namespace korvale::platform

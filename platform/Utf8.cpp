@@ -1,6 +1,6 @@
 #include "platform/Utf8.h"
 
-namespace platform {
+namespace korvale::platform {
 
 bool Utf8::decode(std::string_view text, std::size_t& pos, char32_t& out)
 {
@@ -69,4 +69,4 @@ void Utf8::append(std::string& out, char32_t c)
     }
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Small UTF-8 primitives shared by the layer's text code. Ours: the core links no Qt, the
 /// standard library's UTF-8 conversions (codecvt) are deprecated, and invalid bytes must stay one by one.
@@ -19,4 +19,4 @@ public:
     static void append(std::string& out, char32_t c);
 };
 
-} // namespace platform
+} // namespace korvale::platform

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform {
+namespace korvale::platform {
 
 WatchedProcesses::~WatchedProcesses() = default;
 
@@ -70,4 +70,4 @@ std::optional<std::int32_t> WatchedProcesses::holderOf(std::uint64_t socketInode
     return std::nullopt;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -6,7 +6,7 @@
 
 #include "platform/FileDescriptor.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// A few processes watched through handles on their descriptor tables (/proc/<pid>/fd), each opened
 /// once when the watch starts: tells which of them holds a socket without opening anything per
@@ -38,4 +38,4 @@ private:
     std::vector<Watched> m_watched;
 };
 
-} // namespace platform
+} // namespace korvale::platform

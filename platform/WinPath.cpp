@@ -11,7 +11,7 @@
 #include "platform/CaseFold.h"
 #include "platform/Environment.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -262,4 +262,4 @@ fs::path WinPath::executableHostPath(std::string_view windowsPath)
     return existsNoFollow(bare) ? bare : direct;
 }
 
-} // namespace platform
+} // namespace korvale::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace korvale::platform {
 
 /// Maps Windows path text (drive letters, UNC, either separator) to host paths and back.
 class WinPath final {
@@ -23,4 +23,4 @@ public:
     static std::filesystem::path executableHostPath(std::string_view windowsPath);
 };
 
-} // namespace platform
+} // namespace korvale::platform

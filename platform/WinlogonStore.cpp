@@ -7,7 +7,7 @@
 #include "platform/HiveFile.h"
 #include "platform/TextScan.h"
 
-namespace platform {
+namespace korvale::platform {
 
 namespace {
 
@@ -189,4 +189,4 @@ bool WinlogonStore::deleteKey()
     return HiveFile::change(RootKey::LocalMachine, [](RegistryHive& hive) { return hive.removeKey(keyParts()); });
 }
 
-} // namespace platform
+} // namespace korvale::platform

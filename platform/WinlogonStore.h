@@ -7,7 +7,7 @@
 
 #include "platform/DisplayManagerBridge.h"
 
-namespace platform {
+namespace korvale::platform {
 
 /// The Winlogon key's values, where Windows keeps its automatic logon. The display manager holds
 /// the switch and the account it logs on; the hive keeps the account while the switch is off, and
@@ -48,4 +48,4 @@ public:
     static bool deleteKey();
 };
 
-} // namespace platform
+} // namespace korvale::platform

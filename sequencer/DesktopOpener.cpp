@@ -124,14 +124,15 @@ void DesktopOpener::watch(int processId, int outputDescriptor, const std::string
     opening->file = shownName(target);
     opening->kind = kind;
     if (processId <= 0) {
-        modDebug::DebugLog("Nothing could be started to open " + opening->file.toStdString(), kTraceLevel,
-                           modDebug::KeepIndent);
+        foundation::modDebug::DebugLog("Nothing could be started to open " + opening->file.toStdString(), kTraceLevel,
+                                       foundation::modDebug::KeepIndent);
         reportFailure(opening->file, kind);
         return;
     }
     opening->processId = processId;
-    modDebug::DebugLog("Opening " + opening->file.toStdString() + " (process " + std::to_string(processId) + ")",
-                       kTraceLevel, modDebug::KeepIndent);
+    foundation::modDebug::DebugLog("Opening " + opening->file.toStdString() + " (process " + std::to_string(processId)
+                                       + ")",
+                                   kTraceLevel, foundation::modDebug::KeepIndent);
     ::fcntl(outputDescriptor, F_SETFL, ::fcntl(outputDescriptor, F_GETFL) | O_NONBLOCK);
     Opening* watched = opening.get();
     watched->notifier = new QSocketNotifier(outputDescriptor, QSocketNotifier::Read, this);
@@ -151,15 +152,16 @@ void DesktopOpener::readOutput(Opening& opening)
             return;
         ++opening.tracedLines;
         if (opening.tracedLines > kMaxTracedLines) {
-            modDebug::DebugLog("(further output of process " + std::to_string(opening.processId) + " not traced)",
-                               kTraceLevel, modDebug::KeepIndent);
+            foundation::modDebug::DebugLog("(further output of process " + std::to_string(opening.processId)
+                                               + " not traced)",
+                                           kTraceLevel, foundation::modDebug::KeepIndent);
             return;
         }
         if (line.endsWith('\r'))
             line.chop(1);
-        modDebug::DebugLog("Process " + std::to_string(opening.processId) + ": "
-                               + line.left(kMaxLineLength).toStdString(),
-                           kTraceLevel, modDebug::KeepIndent);
+        foundation::modDebug::DebugLog("Process " + std::to_string(opening.processId) + ": "
+                                           + line.left(kMaxLineLength).toStdString(),
+                                       kTraceLevel, foundation::modDebug::KeepIndent);
     };
     char buffer[4096];
     for (;;) {
@@ -201,9 +203,10 @@ void DesktopOpener::childrenEnded()
         opening->ended = true;
         // What it wrote before its end belongs before the report.
         readOutput(*opening);
-        modDebug::DebugLog("Process " + std::to_string(opening->processId) + " opening " + opening->file.toStdString()
-                               + " ended with exit code " + std::to_string(*code),
-                           kTraceLevel, modDebug::KeepIndent);
+        foundation::modDebug::DebugLog("Process " + std::to_string(opening->processId) + " opening "
+                                           + opening->file.toStdString() + " ended with exit code "
+                                           + std::to_string(*code),
+                                       kTraceLevel, foundation::modDebug::KeepIndent);
         // Ended by a signal, the program was closed, not unable to open the file.
         if (*code > 0)
             failures.emplace_back(opening->file, opening->kind);

@@ -11,9 +11,9 @@
 
 class QWidget;
 
-namespace platform {
+namespace korvale::platform {
 struct SpawnOptions;
-} // namespace platform
+} // namespace korvale::platform
 
 namespace korvale::sequencer {
 

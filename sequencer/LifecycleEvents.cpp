@@ -9,6 +9,8 @@
 #include "platform/Process.h"
 #include "platform/SignalPipe.h"
 
+namespace korvale::sequencer {
+
 namespace {
 
 constexpr std::array<int, 3> kEndSignals = {SIGTERM, SIGINT, SIGHUP};
@@ -79,3 +81,5 @@ void LifecycleEvents::readSignals()
             Q_EMIT endRequested(nameOf(signal));
     }
 }
+
+} // namespace korvale::sequencer

@@ -7,6 +7,8 @@
 #include <QSocketNotifier>
 #include <QString>
 
+namespace korvale::sequencer {
+
 /// What reaches Korvale from outside its window, turned into signals of the event loop: the end
 /// signals (SIGTERM, SIGINT, SIGHUP) and the session manager's end of the session ask for the end,
 /// another start in the same prefix asks for the window (SIGUSR1), and every child Korvale started
@@ -48,3 +50,5 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     std::function<bool()> m_running;
 };
+
+} // namespace korvale::sequencer

@@ -8,6 +8,8 @@
 
 #include "sequencer/pictures/handpointer.xpm"
 
+namespace korvale::sequencer {
+
 namespace {
 
 const QColor kBannerBlue(0x41, 0x69, 0xE1); // 0x00E16941 as the window definition gives it
@@ -131,3 +133,5 @@ QCursor MainWindowPictures::handPointer()
     // The tip of the index finger is the hot spot.
     return QCursor(QPixmap(handpointer_xpm), 5, 0);
 }
+
+} // namespace korvale::sequencer

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPixmap>
 
+namespace korvale::sequencer {
+
 /// The main window's pictures, drawn by the program rather than shipped as files.
 class MainWindowPictures final {
 public:
@@ -21,3 +23,5 @@ public:
     /// The pointer of the panel's clickable labels: a pointing hand.
     static QCursor handPointer();
 };
+
+} // namespace korvale::sequencer

@@ -12,6 +12,8 @@
 #include "platform/PeerCredentials.h"
 #include "platform/WatchedProcesses.h"
 
+namespace korvale::sequencer {
+
 namespace {
 
 bool endpointOf(int descriptor, bool peer, platform::PeerCredentials::Endpoint& endpoint)
@@ -88,3 +90,5 @@ void ReplyServer::refuse(int descriptor, quint16 peerPort, Refusal reason)
     ::close(descriptor);
     Q_EMIT connectionRefused(peerPort, reason);
 }
+
+} // namespace korvale::sequencer

@@ -9,10 +9,12 @@
 
 class QTcpSocket;
 
-namespace platform {
+namespace korvale::platform {
 class PeerCredentials;
 class WatchedProcesses;
-} // namespace platform
+} // namespace korvale::platform
+
+namespace korvale::sequencer {
 
 /// The report listener: a TCP server that hands on only connections whose peer socket is held by
 /// one of the agents of the present run (and so belongs to this program's user), and never more
@@ -59,3 +61,5 @@ private:
     std::unique_ptr<platform::WatchedProcesses> m_reporters;
     std::vector<QPointer<QTcpSocket>> m_handedOn;
 };
+
+} // namespace korvale::sequencer

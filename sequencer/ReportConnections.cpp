@@ -7,6 +7,8 @@
 
 #include "sequencer/ReplyServer.h"
 
+namespace korvale::sequencer {
+
 ReportConnections::ReportConnections(QObject* parent)
     : QObject(parent),
       m_listener(new ReplyServer(this))
@@ -84,7 +86,8 @@ void ReportConnections::DataArrival(int index)
     const QByteArray text = socket->readAll();
     if (text.isEmpty())
         return;
-    const auto report = AgentReport::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const auto report =
+        foundation::AgentReport::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (!report)
         return;
     // Read, the report ends its connection: the agent stops holding its end at once.
@@ -103,3 +106,5 @@ void ReportConnections::closeAll()
     }
     m_elements.resize(1);
 }
+
+} // namespace korvale::sequencer

@@ -9,6 +9,8 @@
 #include "foundation/AgentReport.h"
 
 class QTcpSocket;
+namespace korvale::sequencer {
+
 class ReplyServer;
 
 /// The agents' report connections: the listener (element 0) and the connections it hands on
@@ -39,7 +41,7 @@ public:
 
 Q_SIGNALS:
     /// A report arrived; its connection is already closed.
-    void reportArrived(const AgentReport::Report& report);
+    void reportArrived(const foundation::AgentReport::Report& report);
 
 private:
     void ConnectionRequest();
@@ -52,3 +54,5 @@ private:
     std::vector<QPointer<QTcpSocket>> m_elements; // index 0 stays empty: it is the listener
     int m_accepted = 0;
 };
+
+} // namespace korvale::sequencer

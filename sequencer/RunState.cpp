@@ -9,10 +9,10 @@
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
 
-using modDebug::DebugLog;
-using modKorvale::WriteToLogFile;
-
 namespace korvale::sequencer {
+
+using foundation::modDebug::DebugLog;
+using foundation::modKorvale::WriteToLogFile;
 
 namespace {
 
@@ -22,35 +22,36 @@ std::string sequenceName(bool primary)
 }
 
 // The stored action count of a sequence, within 0 to the most a run loads.
-std::int32_t actionCount(const CSettings& settings, bool primary)
+std::int32_t actionCount(const foundation::CSettings& settings, bool primary)
 {
     const std::int32_t stored = settings.ActionCount(primary);
-    if (stored > CSettings::MaxActionCount) {
+    if (stored > foundation::CSettings::MaxActionCount) {
         WriteToLogFile(sequenceName(primary) + " Action Count of " + std::to_string(stored)
-                       + " is too high, loading the first " + std::to_string(CSettings::MaxActionCount) + " actions");
-        return CSettings::MaxActionCount;
+                       + " is too high, loading the first " + std::to_string(foundation::CSettings::MaxActionCount)
+                       + " actions");
+        return foundation::CSettings::MaxActionCount;
     }
     return std::max<std::int32_t>(stored, 0);
 }
 
 } // namespace
 
-void RunState::load(const CSettings& settings)
+void RunState::load(const foundation::CSettings& settings)
 {
-    using modKorvale::TestKinds;
+    using foundation::modKorvale::TestKinds;
     Tests = {};
     for (std::size_t i = 0; i < Tests.size(); ++i) {
         Tests[i].TestType = static_cast<std::int32_t>(TestKinds[i % TestKinds.size()]);
         Tests[i].IsPrimary = i < TestKinds.size();
     }
-    Actions.assign(1, ActionEntry{});
+    Actions.assign(1, foundation::ActionEntry{});
 
     const auto loadTests = [&](bool primary) {
         for (std::size_t k = 0; k < TestKinds.size(); ++k) {
             const auto t = static_cast<std::int32_t>(TestKinds[k]);
             TestEntry& entry = Tests[primary ? k : TestKinds.size() + k];
             entry.Enabled = settings.TestEnabled(primary, t);
-            entry.Name = modKorvale::TestTypeName(t);
+            entry.Name = foundation::modKorvale::TestTypeName(t);
             entry.Data = settings.TestData(primary, t);
             entry.IsPrimary = primary;
             entry.Finished = false;
@@ -58,26 +59,27 @@ void RunState::load(const CSettings& settings)
             entry.TestType = t;
             // Fields are masked one by one, so a secret at a field's end cannot take the ")" along.
             if (entry.Enabled)
-                WriteToLogFile(sequenceName(primary) + " Test: " + entry.Name + " (" + SecretFilter::mask(entry.Data)
-                               + ")");
+                WriteToLogFile(sequenceName(primary) + " Test: " + entry.Name + " ("
+                               + foundation::SecretFilter::mask(entry.Data) + ")");
         }
     };
     const auto loadAction = [&](bool primary, std::int32_t number) {
-        ActionEntry action;
+        foundation::ActionEntry action;
         action.CommandLine = settings.ActionCommandLine(primary, number);
         action.Name = settings.ActionName(primary, number);
         action.Data = settings.ActionData(primary, number);
         action.WaitFor = settings.ActionWaitFor(primary, number);
         action.IsPrimary = primary;
-        WriteToLogFile(sequenceName(primary) + " Action: " + action.Name + " (" + SecretFilter::mask(action.Data) + " "
-                       + SecretFilter::mask(action.CommandLine) + "), Wait for action to complete is "
+        WriteToLogFile(sequenceName(primary) + " Action: " + action.Name + " ("
+                       + foundation::SecretFilter::mask(action.Data) + " "
+                       + foundation::SecretFilter::mask(action.CommandLine) + "), Wait for action to complete is "
                        + (action.WaitFor ? "ON" : "OFF"));
         Actions.push_back(std::move(action));
     };
 
     loadTests(true);
     const std::int32_t primaryActions = actionCount(settings, true);
-    DebugLog("Primary Action Count" + std::to_string(primaryActions), 10, modDebug::KeepIndent);
+    DebugLog("Primary Action Count" + std::to_string(primaryActions), 10, foundation::modDebug::KeepIndent);
     for (std::int32_t a = 1; a <= primaryActions; ++a)
         loadAction(true, a);
 
@@ -86,7 +88,7 @@ void RunState::load(const CSettings& settings)
     loadTests(false);
     const std::int32_t alternateActions = actionCount(settings, false);
     for (std::int32_t a = 1; a <= alternateActions; ++a) {
-        DebugLog("Alternate Action Count" + std::to_string(alternateActions), 10, modDebug::KeepIndent);
+        DebugLog("Alternate Action Count" + std::to_string(alternateActions), 10, foundation::modDebug::KeepIndent);
         loadAction(false, a);
     }
 }
@@ -99,8 +101,8 @@ void RunState::startTests(const TestLauncher& launch)
     for (TestEntry& entry : Tests) {
         if (!entry.Enabled)
             continue;
-        WriteToLogFile(sequenceName(entry.IsPrimary) + " test: " + modKorvale::TestTypeName(entry.TestType) + " "
-                       + entry.Data);
+        WriteToLogFile(sequenceName(entry.IsPrimary) + " test: " + foundation::modKorvale::TestTypeName(entry.TestType)
+                       + " " + entry.Data);
         if (const std::optional<std::int32_t> processId = launch(entry)) {
             entry.ProcessId = *processId;
         } else {
@@ -127,14 +129,14 @@ bool RunState::markSucceeded(double testType, bool primary)
             entry.Finished = true;
             entry.Failed = false;
             WriteToLogFile("Test Success: " + sequenceName(entry.IsPrimary) + " "
-                           + modKorvale::TestTypeName(entry.TestType));
+                           + foundation::modKorvale::TestTypeName(entry.TestType));
             return true;
         }
     }
     return false;
 }
 
-RunState::Next RunState::completeSequence(bool primary, const CSettings& settings, const QDateTime& now)
+RunState::Next RunState::completeSequence(bool primary, const foundation::CSettings& settings, const QDateTime& now)
 {
     // A sequence without enabled tests counts as complete.
     const bool complete = std::none_of(Tests.begin(), Tests.end(), [&](const TestEntry& entry) {
@@ -169,7 +171,7 @@ void RunState::checkTestProcesses(const std::function<bool(std::int32_t)>& isRun
 RunState::Countdown RunState::alternateCountdown(const QDateTime& now) const
 {
     const auto seconds = static_cast<std::int32_t>(now.secsTo(AlternateStartTime));
-    return {bkUtilLib::tools().AtLeast(seconds, 0), AlternateStartTime < now};
+    return {foundation::bkUtilLib::tools().AtLeast(seconds, 0), AlternateStartTime < now};
 }
 
 bool RunState::launchActions(bool primary, const ActionLauncher& launch, const std::function<void()>& afterEach)
@@ -179,14 +181,14 @@ bool RunState::launchActions(bool primary, const ActionLauncher& launch, const s
         if (Actions[i].IsPrimary != primary)
             continue;
         // A copy: the window keeps answering while a launch waits for its program.
-        const ActionEntry action = Actions[i];
-        DebugLog("Launching " + action.Data + ", " + action.CommandLine, 10, modDebug::KeepIndent);
+        const foundation::ActionEntry action = Actions[i];
+        DebugLog("Launching " + action.Data + ", " + action.CommandLine, 10, foundation::modDebug::KeepIndent);
         if (!launch(action)) {
-            DebugLog("Failed to Launch", 10, modDebug::KeepIndent);
+            DebugLog("Failed to Launch", 10, foundation::modDebug::KeepIndent);
             Actions[i].Failed = true;
             errors = true;
         } else {
-            DebugLog("Launched OK", 10, modDebug::KeepIndent);
+            DebugLog("Launched OK", 10, foundation::modDebug::KeepIndent);
         }
         Actions[i].Launched = true;
         afterEach();

@@ -11,7 +11,9 @@
 #include "foundation/ActionEntry.h"
 #include "sequencer/TestEntry.h"
 
+namespace korvale::foundation {
 class CSettings;
+} // namespace korvale::foundation
 
 namespace korvale::sequencer {
 
@@ -36,12 +38,12 @@ public:
     /// Starts one agent for a test; its process id, or nothing when it could not be started.
     using TestLauncher = std::function<std::optional<std::int32_t>(const TestEntry&)>;
     /// Starts an action's program (waiting for it when the action says so); false when it could not.
-    using ActionLauncher = std::function<bool(const ActionEntry&)>;
+    using ActionLauncher = std::function<bool(const foundation::ActionEntry&)>;
 
     /// Rebuilds both tables from the settings store and writes every enabled test and every
     /// action to the daily log; the alternate entries stay disabled unless that sequence is in use.
     /// A stored action count above CSettings::MaxActionCount loads that many actions, and says so in the log.
-    void load(const CSettings& settings);
+    void load(const foundation::CSettings& settings);
 
     /// Clears both completion flags and starts one agent per enabled test through launch, in
     /// table order, logging each; a test whose agent did not start keeps the process id 0.
@@ -54,7 +56,7 @@ public:
     /// The completion rule after a report of that sequence, at the time now: a complete primary
     /// sequence starts its actions; a complete alternate one, while the primary is not, sets the
     /// start time the delay away (a second completion restarts it).
-    Next completeSequence(bool primary, const CSettings& settings, const QDateTime& now);
+    Next completeSequence(bool primary, const foundation::CSettings& settings, const QDateTime& now);
 
     /// The process watch: every test not yet finished whose agent isRunning denies is finished and
     /// failed. Nothing is logged and no completion is decided.
@@ -73,7 +75,7 @@ public:
     /// The 14 test entries: 0-6 primary, 7-13 alternate, each at its test type.
     const std::array<TestEntry, 14>& tests() const { return Tests; }
     /// The actions: element 0 carries none, then the primary and the alternate ones in order.
-    const std::vector<ActionEntry>& actions() const { return Actions; }
+    const std::vector<foundation::ActionEntry>& actions() const { return Actions; }
     /// Every enabled primary test has reported success.
     bool primaryTestsComplete() const { return PrimaryTestsComplete; }
     /// Every enabled alternate test has reported success.
@@ -86,7 +88,7 @@ private:
     bool PrimaryTestsComplete = false;
     bool AlternateTestsComplete = false;
     QDateTime AlternateStartTime;
-    std::vector<ActionEntry> Actions;
+    std::vector<foundation::ActionEntry> Actions;
 };
 
 } // namespace korvale::sequencer

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace korvale::sequencer {
+
 /// One configured test of a start-up run and its run flags.
 struct TestEntry {
     bool Enabled = false;       ///< ticked in its sequence; never started otherwise
@@ -14,3 +16,5 @@ struct TestEntry {
     bool Failed = false;        ///< its agent ended without a success report
     std::int32_t ProcessId = 0; ///< the agent started for it; 0 when none was
 };
+
+} // namespace korvale::sequencer

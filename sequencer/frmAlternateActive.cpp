@@ -10,6 +10,8 @@
 #include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/TwipsGeometry.h"
 
+namespace korvale::sequencer {
+
 namespace {
 constexpr int kClientWidthTwips = 4260;
 constexpr int kClientHeightTwips = 390;
@@ -95,3 +97,5 @@ void frmAlternateActive::tmrTopmost_Timer()
         raise();
     ++m_topmostCount;
 }
+
+} // namespace korvale::sequencer

@@ -5,6 +5,8 @@
 
 class QLabel;
 
+namespace korvale::sequencer {
+
 /// The notice that the alternate configuration is in force: a borderless red strip at the top of
 /// the screen, kept above every other window without ever taking the focus.
 class frmAlternateActive final : public QWidget {
@@ -32,3 +34,5 @@ private:
     QTimer tmrTopmost;
     int m_topmostCount = 0;
 };
+
+} // namespace korvale::sequencer

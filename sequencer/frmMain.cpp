@@ -60,11 +60,11 @@
 #include "sequencer/pictures/redcross.xpm"
 #include "sequencer/pictures/yellowquestion.xpm"
 
-using modDebug::DebugLog;
-using modKorvale::WriteToLogFile;
-using platform::ui::TwipsGeometry;
-
 namespace korvale::sequencer {
+
+using foundation::modDebug::DebugLog;
+using foundation::modKorvale::WriteToLogFile;
+using platform::ui::TwipsGeometry;
 
 // The product name of the build's version information.
 const char* const frmMain::ProgramTitle = KORVALE_PRODUCT_NAME;
@@ -135,7 +135,7 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
                           : reason == ReplyServer::Refusal::NotAnAgent ? "not from an agent of this run"
                                                                        : "too many open report connections";
         DebugLog("Report connection from port " + std::to_string(peerPort) + " refused: " + why, 5,
-                 modDebug::KeepIndent);
+                 foundation::modDebug::KeepIndent);
     });
 
     TrayIcon = new platform::ui::NotificationIcon(this, m_surroundings.notificationArea);
@@ -149,7 +149,7 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
 frmMain::~frmMain()
 {
     Unload();
-    bkUtilLib::tools().SetWaitPump({});
+    foundation::bkUtilLib::tools().SetWaitPump({});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,16 +183,16 @@ std::string frmMain::programFile(const char* fileName) const
 
 bool frmMain::Load()
 {
-    bkUtilLib::Application application;
+    foundation::bkUtilLib::Application application;
     application.Title = ProgramTitle;
     application.EXEName = "Korvale";
     application.Path = m_surroundings.programFolder;
-    modDebug::InitDebugMode(application, m_surroundings.commandLine);
+    foundation::modDebug::InitDebugMode(application, m_surroundings.commandLine);
     // An action that is waited for keeps the window answering meanwhile.
-    bkUtilLib::tools().SetWaitPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+    foundation::bkUtilLib::tools().SetWaitPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
 
-    Settings = std::make_unique<CSettings>();
-    auto& folders = bkUtilLib::folderHelper();
+    Settings = std::make_unique<foundation::CSettings>();
+    auto& folders = foundation::bkUtilLib::folderHelper();
     const std::string logFolder = Settings->LogLocation();
     if (!folders.FolderExists(logFolder))
         folders.CreateFolder(logFolder, 0);
@@ -202,7 +202,7 @@ bool frmMain::Load()
 
     TrayIcon->add(windowIcon(), QString::fromLatin1(ProgramTitle));
 
-    if (bkGeneral::HasUpdateInfoChanged(programFile("UPDATES.RTF"), CSettings::KeyPath))
+    if (foundation::bkGeneral::HasUpdateInfoChanged(programFile("UPDATES.RTF"), foundation::CSettings::KeyPath))
         UpdateInformation();
 
     if (folders.FileExists(programFile("Find.avi"))) {
@@ -241,9 +241,9 @@ bool frmMain::Load()
 void frmMain::UpdateInformation()
 {
     const std::string path = programFile("UPDATES.RTF");
-    if (bkUtilLib::folderHelper().FileLength(path) > 0) {
+    if (foundation::bkUtilLib::folderHelper().FileLength(path) > 0) {
         desktopOpener().open(path, DesktopOpener::Kind::DocumentViewer);
-        bkGeneral::StoreUpdateInfoDate(path, CSettings::KeyPath);
+        foundation::bkGeneral::StoreUpdateInfoDate(path, foundation::CSettings::KeyPath);
     }
 }
 
@@ -264,16 +264,16 @@ void frmMain::Unload()
     if (m_unloaded || !Settings)
         return;
     m_unloaded = true;
-    DebugLog("Start frmMain.Unload", 5, modDebug::EntryLine);
+    DebugLog("Start frmMain.Unload", 5, foundation::modDebug::EntryLine);
     TerminateTests();
     tmrCheckTestProcesses.stop();
 
     sckReply->closeAll();
 
-    DebugLog("Remove Shell Notification Icon", -1, modDebug::KeepIndent);
+    DebugLog("Remove Shell Notification Icon", -1, foundation::modDebug::KeepIndent);
     TrayIcon->remove();
 
-    DebugLog("Write Log Entries", -1, modDebug::KeepIndent);
+    DebugLog("Write Log Entries", -1, foundation::modDebug::KeepIndent);
     WriteToLogFile("Korvale is shutting down");
     WriteToLogFile("*************************\r\n");
 
@@ -283,7 +283,7 @@ void frmMain::Unload()
         if (window != this && window->isVisible())
             window->close();
 
-    DebugLog("End frmMain.Unload", 5, modDebug::ExitLine);
+    DebugLog("End frmMain.Unload", 5, foundation::modDebug::ExitLine);
     Q_EMIT unloaded();
 }
 
@@ -404,7 +404,7 @@ void frmMain::mnuOptionsTestsActions_Click()
         return;
     // Only once the password has passed: until then a report can still complete a sequence.
     TerminateTests();
-    korvale::dialogs::frmTestsAndActions editor(this);
+    dialogs::frmTestsAndActions editor(this);
     editor.setWindowModality(Qt::WindowModal);
     editor.exec();
     if (editor.ChangesMade) {
@@ -421,7 +421,7 @@ void frmMain::mnuProgramSettings_Click()
     // No run may start while the settings it reads are being changed.
     SettingsDialogOpen = true;
     {
-        korvale::dialogs::frmOptions options(this);
+        dialogs::frmOptions options(this);
         options.setWindowModality(Qt::WindowModal);
         options.exec();
     }
@@ -433,12 +433,12 @@ bool frmMain::CheckSettingsPassword()
     if (!Settings || !Settings->UsePassword())
         return true;
     QString answer;
-    const bool cancelled =
-        modGoodInputBox::GoodInputBox(QStringLiteral("Please enter the Password:"), QStringLiteral("Settings Password"),
-                                      {}, 0, answer, this, QStringLiteral("*"), true, 0x8000000F);
+    const bool cancelled = dialogs::modGoodInputBox::GoodInputBox(QStringLiteral("Please enter the Password:"),
+                                                                  QStringLiteral("Settings Password"), {}, 0, answer,
+                                                                  this, QStringLiteral("*"), true, 0x8000000F);
     if (cancelled)
         return false;
-    if (modCrypt::MD5(answer.toStdString()) != Settings->Password()) {
+    if (foundation::modCrypt::MD5(answer.toStdString()) != Settings->Password()) {
         platform::ui::MessageBoxQt::show(this, QStringLiteral("The password you entered was incorrect!"),
                                          platform::MessageBox::Critical, QString::fromLatin1(ProgramTitle));
         return false;
@@ -448,14 +448,14 @@ bool frmMain::CheckSettingsPassword()
 
 void frmMain::mnuLogToday_Click()
 {
-    auto& dates = bkUtilLib::dateTimeHelper();
+    auto& dates = foundation::bkUtilLib::dateTimeHelper();
     ViewLogFile(dates.DateToRecord(dates.CurrentDateTime(0)).Day);
 }
 
 void frmMain::mnuLogOther_Click()
 {
-    auto& dates = bkUtilLib::dateTimeHelper();
-    const bkUtilLib::DateTimeRecord Start = dates.DateToRecord(dates.CurrentDateTime(0));
+    auto& dates = foundation::bkUtilLib::dateTimeHelper();
+    const foundation::bkUtilLib::DateTimeRecord Start = dates.DateToRecord(dates.CurrentDateTime(0));
     if (!m_datePicker)
         m_datePicker = std::make_unique<dialogs::frmDatePicker>();
     if (m_datePicker->isVisible()) {
@@ -465,7 +465,7 @@ void frmMain::mnuLogOther_Click()
         return;
     }
     // The picker is modeless: reports, timers and the other commands go on while it waits.
-    const bkUtilLib::DateTimeRecord Chosen = m_datePicker->SelectDate(Start, false, false, false);
+    const foundation::bkUtilLib::DateTimeRecord Chosen = m_datePicker->SelectDate(Start, false, false, false);
     if (!m_datePicker->bCancelled)
         ViewLogFile(Chosen.Day);
 }
@@ -477,7 +477,7 @@ void frmMain::ViewLogFile(std::int32_t Day)
     const QDate date = QDate(1899, 12, 30).addDays(Day);
     const std::string path =
         Settings->LogLocation() + "\\" + date.toString(QStringLiteral("yyyyMMdd")).toStdString() + ".log";
-    if (bkUtilLib::folderHelper().FileExists(path)) {
+    if (foundation::bkUtilLib::folderHelper().FileExists(path)) {
         desktopOpener().openWith("notepad.exe", path, DesktopOpener::Kind::TextEditor);
         return;
     }
@@ -607,7 +607,7 @@ namespace {
 
 // An action row's picture told to a screen reader: its state as name and description; an unused
 // row has neither.
-void setActionState(QLabel* picture, const ActionEntry* action)
+void setActionState(QLabel* picture, const foundation::ActionEntry* action)
 {
     QString state;
     if (action)
@@ -682,9 +682,9 @@ void frmMain::RefreshStatus()
 
     std::size_t primaryRow = 0;
     std::size_t alternateRow = 0;
-    const std::vector<ActionEntry>& actions = m_run.actions();
+    const std::vector<foundation::ActionEntry>& actions = m_run.actions();
     for (std::size_t i = 1; i < actions.size(); ++i) {
-        const ActionEntry& action = actions[i];
+        const foundation::ActionEntry& action = actions[i];
         std::size_t& row = action.IsPrimary ? primaryRow : alternateRow;
         if (row < lblPrimaryAction.size()) {
             (action.IsPrimary ? lblPrimaryAction : lblAlternateAction)[row]->setText(fromStd(action.Name));
@@ -741,8 +741,8 @@ void frmMain::TriggerTestSequence()
 
     const std::string agent = programFile(kAgentFile);
     m_run.startTests([&](const TestEntry& entry) -> std::optional<std::int32_t> {
-        const std::string commandLine = AgentCommandLine::compose(
-            {ReplyPort, static_cast<modKorvale::TestKind>(entry.TestType), entry.IsPrimary, entry.Data});
+        const std::string commandLine = foundation::AgentCommandLine::compose(
+            {ReplyPort, static_cast<foundation::modKorvale::TestKind>(entry.TestType), entry.IsPrimary, entry.Data});
         // Started as Tools.LaunchProcess starts it, and told who its parent is: it ends with Korvale,
         // even when Korvale is killed.
         platform::SpawnOptions options;
@@ -756,7 +756,7 @@ void frmMain::TriggerTestSequence()
     sckReplyListener->setReporters(m_run.agentProcessIds());
 }
 
-void frmMain::sckReply_DataArrival(const AgentReport::Report& report)
+void frmMain::sckReply_DataArrival(const foundation::AgentReport::Report& report)
 {
     // The tests of a run whose actions are being started are over: their agents were ended.
     if (m_actionSequenceRunning)
@@ -780,7 +780,7 @@ void frmMain::sckReply_DataArrival(const AgentReport::Report& report)
 
 void frmMain::tmrCheckTestProcesses_Timer()
 {
-    m_run.checkTestProcesses(bkGeneral::IsProcessRunning);
+    m_run.checkTestProcesses(foundation::bkGeneral::IsProcessRunning);
 }
 
 void frmMain::tmrStartAlternateAction_Timer()
@@ -802,7 +802,7 @@ void frmMain::TriggerActionSequence(bool bPrimary)
     if (m_actionSequenceRunning)
         return;
     const std::string sequence = bPrimary ? "Primary" : "Alternate";
-    DebugLog("Start frmMain:TriggerActionSequence", 10, modDebug::EntryLine);
+    DebugLog("Start frmMain:TriggerActionSequence", 10, foundation::modDebug::EntryLine);
     WriteToLogFile("Starting " + sequence + " action sequence");
     tmrCheckTestProcesses.stop();
     TerminateTests();
@@ -818,11 +818,11 @@ void frmMain::TriggerActionSequence(bool bPrimary)
         m_alternateNotice->show();
     }
 
-    auto& tools = bkUtilLib::tools();
+    auto& tools = foundation::bkUtilLib::tools();
     const bool errors = m_run.launchActions(
         bPrimary,
-        [&](const ActionEntry& action) {
-            bkUtilLib::ProcessInformation information;
+        [&](const foundation::ActionEntry& action) {
+            foundation::bkUtilLib::ProcessInformation information;
             return tools.LaunchProcess(action.Data, action.CommandLine, 0, action.WaitFor, 0, true, information, 1000)
                    != 0;
         },
@@ -838,7 +838,7 @@ void frmMain::TriggerActionSequence(bool bPrimary)
     } else {
         WriteToLogFile(sequence + " action sequence finished WITH ERRORS");
     }
-    DebugLog("Finish frmMain:TriggerActionSequence", 10, modDebug::ExitLine);
+    DebugLog("Finish frmMain:TriggerActionSequence", 10, foundation::modDebug::ExitLine);
 
     // Closed from the event loop: this run may have started inside a report connection's handler.
     if (m_closeRequested)
@@ -847,12 +847,12 @@ void frmMain::TriggerActionSequence(bool bPrimary)
 
 void frmMain::TerminateTests()
 {
-    DebugLog("Start TerminateTests", 5, modDebug::EntryLine);
+    DebugLog("Start TerminateTests", 5, foundation::modDebug::EntryLine);
     const std::string agent = programFile(kAgentFile);
     // Each agent is tried once: one that will not end must not hold the loop for ever.
     std::set<int> tried;
     const auto nextAgent = [&]() -> int {
-        const int id = bkUtilLib::tools().FindProcessByExe(m_surroundings.programFolder, kAgentFile, 0);
+        const int id = foundation::bkUtilLib::tools().FindProcessByExe(m_surroundings.programFolder, kAgentFile, 0);
         if (!tried.contains(id))
             return id;
         // The first one found would not end: look past it.
@@ -862,16 +862,16 @@ void frmMain::TerminateTests()
         return 0;
     };
     for (int id = nextAgent(); id != 0; id = nextAgent()) {
-        DebugLog("Terminate Test Process " + std::to_string(id), -1, modDebug::KeepIndent);
+        DebugLog("Terminate Test Process " + std::to_string(id), -1, foundation::modDebug::KeepIndent);
         platform::Process::terminate(id);
         tried.insert(id);
     }
     sckReplyListener->setReporters({});
     tmrStartAlternateAction.stop();
     setStatusText({});
-    DebugLog("Unload frmAlternateActive", -1, modDebug::KeepIndent);
+    DebugLog("Unload frmAlternateActive", -1, foundation::modDebug::KeepIndent);
     m_alternateNotice.reset();
-    DebugLog("End TerminateTests", 5, modDebug::ExitLine);
+    DebugLog("End TerminateTests", 5, foundation::modDebug::ExitLine);
 }
 
 int frmMain::replyConnectionCount() const

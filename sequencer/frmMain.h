@@ -18,30 +18,33 @@
 #include "sequencer/RunState.h"
 #include "sequencer/TestEntry.h"
 
-class CSettings;
-class CommandLabel;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class ReplyServer;
-class ReportConnections;
-class frmAlternateActive;
+
+namespace korvale::foundation {
+class CSettings;
+} // namespace korvale::foundation
 
 namespace korvale::dialogs {
+class CommandLabel;
 class frmAbout;
 class frmDatePicker;
 } // namespace korvale::dialogs
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 class AnimationControl;
 class ImageList;
 class NotificationIcon;
-} // namespace platform::ui
+} // namespace korvale::platform::ui
 
 namespace korvale::sequencer {
 
 class DesktopOpener;
+class ReplyServer;
+class ReportConnections;
+class frmAlternateActive;
 
 /// Korvale's main window: loads both sequences, starts one test agent per enabled test, listens
 /// for the agents' reports, shows every test and action with its state, counts down to the
@@ -57,7 +60,7 @@ public:
         std::string programFolder;              ///< Windows path of the folder with the agent, Find.avi and UPDATES.RTF
         std::string commandLine;                ///< the program's arguments, for the /DEBUG switch
         std::function<bool()> notificationArea; ///< whether the desktop has a notification area; empty: ask Qt
-        VersionInfo version;                    ///< the program's version information, for the About window
+        foundation::VersionInfo version;        ///< the program's version information, for the About window
     };
 
     /// The program's title: its windows', its message boxes' and its notification icon's.
@@ -93,7 +96,7 @@ public:
     /// The 14 test entries: 0-6 primary, 7-13 alternate, each at its test type.
     const std::array<TestEntry, 14>& tests() const { return m_run.tests(); }
     /// The actions: element 0 carries none, then the primary and the alternate ones in order.
-    const std::vector<ActionEntry>& actions() const { return m_run.actions(); }
+    const std::vector<foundation::ActionEntry>& actions() const { return m_run.actions(); }
     /// Every enabled primary test has reported success.
     bool primaryTestsComplete() const { return m_run.primaryTestsComplete(); }
     /// Every enabled alternate test has reported success.
@@ -143,7 +146,7 @@ private:
     void ViewLogFile(std::int32_t Day);
 
     // Events
-    void sckReply_DataArrival(const AgentReport::Report& report);
+    void sckReply_DataArrival(const foundation::AgentReport::Report& report);
     void tmrCheckTestProcesses_Timer();
     void tmrStartAlternateAction_Timer();
     void picSweep_Resize();
@@ -181,7 +184,7 @@ private:
     QLabel* imgLogo = nullptr;
     QWidget* picSweepUnder = nullptr;
     QWidget* picLeft = nullptr;
-    CommandLabel* lblBRKWebsite = nullptr;
+    dialogs::CommandLabel* lblBRKWebsite = nullptr;
     QGroupBox* fraPrimary = nullptr;
     QGroupBox* fraAlternate = nullptr;
     QGroupBox* fraStatus = nullptr;
@@ -225,7 +228,7 @@ private:
     QAction* mnuBrenmarkWebsite = nullptr;
 
     // Run state
-    std::unique_ptr<CSettings> Settings;
+    std::unique_ptr<foundation::CSettings> Settings;
     bool SettingsDialogOpen = false;
     RunState m_run;
     platform::ui::NotificationIcon* TrayIcon = nullptr;

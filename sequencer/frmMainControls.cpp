@@ -116,7 +116,7 @@ void frmMain::createControls()
                    - vale->contentsRect().left(),
                vale->y());
 
-    connect(lblBRKWebsite, &CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
+    connect(lblBRKWebsite, &dialogs::CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
     for (platform::ui::AnimationControl* animation : aniPrimaryTestActive)
         animation->setAccessibleName(QStringLiteral("Test Pending"));
     for (platform::ui::AnimationControl* animation : aniSecondaryTestActive)

@@ -23,7 +23,9 @@
 #include "sequencer/LifecycleEvents.h"
 #include "sequencer/frmMain.h"
 
-using korvale::sequencer::frmMain;
+using namespace korvale;
+
+using sequencer::frmMain;
 
 namespace {
 
@@ -31,9 +33,9 @@ namespace {
 int handOver(int holder)
 {
     if (holder > 0)
-        ::kill(holder, LifecycleEvents::ShowSignal);
-    modKorvale::WriteToLogFile("Korvale is already running (process " + std::to_string(holder)
-                               + "): showing its window");
+        ::kill(holder, sequencer::LifecycleEvents::ShowSignal);
+    foundation::modKorvale::WriteToLogFile("Korvale is already running (process " + std::to_string(holder)
+                                           + "): showing its window");
     return 0;
 }
 
@@ -59,7 +61,7 @@ int main(int argc, char** argv)
 {
     // Answered before anything else: no prefix, no lock, no display needed.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::fputs(VersionInfo::program().describe().c_str(), stdout);
+        std::fputs(foundation::VersionInfo::program().describe().c_str(), stdout);
         return 0;
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -70,7 +72,7 @@ int main(int argc, char** argv)
     // Report connections and agents take descriptors: allow as many as the system lets us.
     platform::OpenFileLimit::raiseToHardLimit();
     // Caught before the lock is taken: a second start sends its request as soon as it finds the lock held.
-    LifecycleEvents::catchSignals();
+    sequencer::LifecycleEvents::catchSignals();
     platform::InstanceLock instance(platform::Environment::prefix() / "korvale.lock");
     if (instance.acquire() == platform::InstanceLock::Result::HeldElsewhere)
         return handOver(instance.holder());
@@ -88,8 +90,8 @@ int main(int argc, char** argv)
     platform::ui::MessageBoxQt::install();
     fontConfiguration.wait();
     platform::ui::FontSetup::addWineFonts();
-    korvale::dialogs::ChooserBackendQt::install();
-    bkGeneral::SetBusyCursorHook([](bool busy) {
+    dialogs::ChooserBackendQt::install();
+    foundation::bkGeneral::SetBusyCursorHook([](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
@@ -99,7 +101,7 @@ int main(int argc, char** argv)
     frmMain::Surroundings surroundings;
     surroundings.programFolder = platform::WinPath::windowsPath(platform::Environment::programFolder());
     surroundings.commandLine = platform::CommandLine::argumentText(argc, argv);
-    surroundings.version = VersionInfo::program();
+    surroundings.version = foundation::VersionInfo::program();
     frmMain window(std::move(surroundings));
     QObject::connect(&window, &frmMain::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     // Unloaded, this Korvale no longer ends agents: a start from now on runs a start-up of its own.
@@ -114,16 +116,16 @@ int main(int argc, char** argv)
                                         "C:\\Windows\\System32\\msinfo32.exe");
 
     // Made once the Load event is through; what came meanwhile waits in the signal pipe for the event loop.
-    LifecycleEvents events;
+    sequencer::LifecycleEvents events;
     events.watchSessionEnd([&window] { return !window.isUnloaded(); });
-    QObject::connect(&events, &LifecycleEvents::endRequested, &window, [&window](const QString& by) {
+    QObject::connect(&events, &sequencer::LifecycleEvents::endRequested, &window, [&window](const QString& by) {
         if (window.isUnloaded())
             return;
-        modKorvale::WriteToLogFile("Shutdown requested by " + by.toStdString());
+        foundation::modKorvale::WriteToLogFile("Shutdown requested by " + by.toStdString());
         // As the Exit command: actions being started finish first.
         window.close();
     });
-    QObject::connect(&events, &LifecycleEvents::showRequested, &window, &frmMain::bringToFront);
-    QObject::connect(&events, &LifecycleEvents::childrenReaped, &window, &frmMain::childrenEnded);
+    QObject::connect(&events, &sequencer::LifecycleEvents::showRequested, &window, &frmMain::bringToFront);
+    QObject::connect(&events, &sequencer::LifecycleEvents::childrenReaped, &window, &frmMain::childrenEnded);
     return QApplication::exec();
 }

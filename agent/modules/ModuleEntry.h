@@ -20,13 +20,17 @@ KORVALE_MODULE_ENTRY int bkKorvaleTesterShowMessage(const char* text, int flags,
 
 /// An entry point as the agent finds it: its module's file beside the agent and its exported name,
 /// typed by its declaration above.
+namespace korvale::agent {
+
 template <typename Function>
 struct ModuleEntryPoint final {
     std::string_view module;
     const char* name;
 };
 
-namespace ModuleEntryPoints {
+} // namespace korvale::agent
+
+namespace korvale::agent::ModuleEntryPoints {
 
 /// Wave device names (ALSA).
 inline constexpr std::string_view WaveModule = "libbkKorvaleTesterWave.so";
@@ -44,4 +48,4 @@ inline constexpr auto TestSqlServerConnection = KORVALE_ENTRY_POINT(SqlModule, b
 inline constexpr auto ShowMessage = KORVALE_ENTRY_POINT(UiModule, bkKorvaleTesterShowMessage);
 #undef KORVALE_ENTRY_POINT
 
-} // namespace ModuleEntryPoints
+} // namespace korvale::agent::ModuleEntryPoints

@@ -10,7 +10,7 @@ KORVALE_MODULE_ENTRY int bkKorvaleTesterTestSqlServerConnection(const char* keyP
     // itself before its first encrypted connection, so the agent (which starts no program) defers it
     // to a server that asks for encryption.
     ::setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
-    bkUtilLib::SqlServerConnection connection;
-    connection.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, keyPath);
+    korvale::foundation::bkUtilLib::SqlServerConnection connection;
+    connection.LoadSettings(korvale::foundation::bkUtilLib::HKEY_LOCAL_MACHINE, keyPath);
     return connection.TestConnection("", timeoutSeconds, true) ? 1 : 0;
 }

@@ -15,5 +15,5 @@ KORVALE_MODULE_ENTRY int bkKorvaleTesterShowMessage(const char* text, int flags,
     std::unique_ptr<QApplication> application;
     if (!QCoreApplication::instance())
         application = std::make_unique<QApplication>(argc, argv);
-    return platform::ui::MessageBoxQt::show(nullptr, QString::fromUtf8(text), flags, QString::fromUtf8(title));
+    return korvale::platform::ui::MessageBoxQt::show(nullptr, QString::fromUtf8(text), flags, QString::fromUtf8(title));
 }

@@ -9,13 +9,14 @@
 
 KORVALE_MODULE_ENTRY int bkKorvaleTesterWaveDeviceCount(int output)
 {
-    return output ? MultimediaAPI::waveOutGetNumDevs() : MultimediaAPI::waveInGetNumDevs();
+    return output ? korvale::foundation::MultimediaAPI::waveOutGetNumDevs()
+                  : korvale::foundation::MultimediaAPI::waveInGetNumDevs();
 }
 
 KORVALE_MODULE_ENTRY int bkKorvaleTesterWaveDeviceName(int output, int deviceNumber, char* buffer, int size)
 {
-    const std::string name =
-        output ? MultimediaAPI::WaveOutDeviceName(deviceNumber) : MultimediaAPI::WaveInDeviceName(deviceNumber);
+    const std::string name = output ? korvale::foundation::MultimediaAPI::WaveOutDeviceName(deviceNumber)
+                                    : korvale::foundation::MultimediaAPI::WaveInDeviceName(deviceNumber);
     if (buffer && size > 0) {
         const std::size_t copied = std::min(name.size(), static_cast<std::size_t>(size - 1));
         std::memcpy(buffer, name.data(), copied);

@@ -15,9 +15,9 @@
 #include "platform/AnsiCodec.h"
 #include "platform/ui/TwipsGeometry.h"
 
-using platform::ui::TwipsGeometry;
-
 namespace korvale::dialogs {
+
+using platform::ui::TwipsGeometry;
 
 namespace {
 

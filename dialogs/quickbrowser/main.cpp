@@ -15,14 +15,14 @@
 int main(int argc, char** argv)
 {
     // Started by Korvale: ends with it.
-    if (!platform::ParentLink::follow())
+    if (!korvale::platform::ParentLink::follow())
         return 0;
     std::signal(SIGPIPE, SIG_IGN);
     // The web engine needs shared graphics contexts set before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvale"));
-    platform::ui::FontSetup::addWineFonts();
+    korvale::platform::ui::FontSetup::addWineFonts();
 
     auto* window = new korvale::dialogs::frmQuickBrowser;
     korvale::dialogs::QuickBrowserChannel channel(window, STDIN_FILENO, STDOUT_FILENO);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// Sizes the library's callers reserve for Windows text fields.
 class ApiConstants final {
@@ -11,4 +11,4 @@ public:
     std::int32_t NameBufferLength() const { return 261; }
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// What the program hands the library about itself (its title, file name and folder).
 struct Application {
@@ -11,4 +11,4 @@ struct Application {
     std::string Path;    // Windows form of the program folder, no trailing backslash
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -1,6 +1,6 @@
 #include "foundation/utillib/ControlHelper.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 namespace {
 ControlHelper::SelectAllFn& selectAllSlot()
@@ -21,4 +21,4 @@ void ControlHelper::SelectAllText(void* textBox) const
         selectAll(textBox);
 }
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// Control services; the GUI program installs the implementation (the core links no widgets).
 class ControlHelper final {
@@ -16,4 +16,4 @@ public:
     void SelectAllText(void* textBox) const;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 namespace {
 
@@ -144,4 +144,4 @@ DateTimeRecord DateTimeHelper::ParseIsoDateTime(std::string_view text) const
     return record;
 }
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

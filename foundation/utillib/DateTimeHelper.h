@@ -6,7 +6,7 @@
 
 #include "foundation/utillib/DateTimeRecord.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// Dates and times in the platform's date type (OleDate), local unless a member says UTC.
 class DateTimeHelper final {
@@ -29,4 +29,4 @@ public:
     DateTimeRecord ParseIsoDateTime(std::string_view text) const;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// The platform's date type: days since 1899-12-30 with the time of day as the fraction.
 using OleDate = double;
@@ -25,4 +25,4 @@ struct FileTimes {
     FileTime LastWrite;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

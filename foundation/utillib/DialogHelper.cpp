@@ -1,6 +1,6 @@
 #include "foundation/utillib/DialogHelper.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 namespace {
 std::shared_ptr<DialogBackend>& backendSlot()
@@ -31,4 +31,4 @@ std::string DialogHelper::ChooseFile(void* owner, std::string_view /*reserved1*/
     return backend ? backend->chooseFile(owner, filter, initialFile, flags, title) : std::string();
 }
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// The GUI side that shows the library's modal choosers; a GUI program installs one at start.
 class DialogBackend {
@@ -32,4 +32,4 @@ public:
                            std::string_view title, std::int32_t reserved4) const;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -7,7 +7,7 @@
 #include "platform/Environment.h"
 #include "platform/WinPath.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 namespace {
 
@@ -103,4 +103,4 @@ FileTimes FolderHelper::GetFileTimes(std::string_view path) const
     return times;
 }
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

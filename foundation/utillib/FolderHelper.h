@@ -6,7 +6,7 @@
 
 #include "foundation/utillib/DateTimeRecord.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// File and folder services on Windows path text.
 class FolderHelper final {
@@ -29,4 +29,4 @@ public:
     FileTimes GetFileTimes(std::string_view path) const;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

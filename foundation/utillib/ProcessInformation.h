@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// Filled by Tools::LaunchProcess for the process it started.
 struct ProcessInformation {
@@ -10,4 +10,4 @@ struct ProcessInformation {
     std::int32_t ThreadId = 0;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 namespace {
 platform::RootKey rootKey(std::int32_t root)
@@ -45,4 +45,4 @@ void RegistryHelper::WriteRegString(std::int32_t root, std::string_view keyPath,
     platform::Registry::writeString(rootKey(root), keyPath, valueName, value);
 }
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

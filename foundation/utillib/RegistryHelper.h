@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// Registry and INI reads and writes; every failure is silent.
 class RegistryHelper final {
@@ -26,4 +26,4 @@ public:
                         std::string_view defaultValue) const;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -8,7 +8,7 @@
 #include "platform/RootKey.h"
 #include "platform/SqlLoginProbe.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 namespace {
 
@@ -129,4 +129,4 @@ bool SqlServerConnection::EditSettings(std::int32_t owner)
     return editor ? editor(*this, owner) : false;
 }
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

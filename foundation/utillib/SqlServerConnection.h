@@ -7,7 +7,7 @@
 
 #include "platform/SqlLoginProbe.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// Connection settings for one SQL Server instance, kept in the registry under a key the caller
 /// names, and the check whether that instance answers a login. The password never leaves the
@@ -58,4 +58,4 @@ private:
     std::string m_password;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

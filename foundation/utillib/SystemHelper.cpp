@@ -6,7 +6,7 @@
 
 #include "platform/Drives.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 std::string SystemHelper::LogStamp(std::string_view /*format*/, bool local) const
 {
@@ -40,4 +40,4 @@ std::string SystemHelper::GetDriveLetters(std::int32_t driveType) const
     return letters;
 }
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

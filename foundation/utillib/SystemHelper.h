@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// The platform's version record.
 struct OSVersionInfo {
@@ -25,4 +25,4 @@ public:
     std::string GetDriveLetters(std::int32_t driveType) const;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -13,7 +13,7 @@
 #include "platform/TextScan.h"
 #include "platform/WinPath.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 namespace {
 
@@ -180,4 +180,4 @@ std::int32_t Tools::FindProcessByExe(std::string_view folder, std::string_view e
     return platform::Process::findByExe(platform::WinPath::executableHostPath(windowsPath));
 }
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -8,7 +8,7 @@
 #include "foundation/utillib/Application.h"
 #include "foundation/utillib/ProcessInformation.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 /// General services of the utility library: debug settings, file appends, text helpers and processes.
 class Tools final {
@@ -68,4 +68,4 @@ private:
     WaitPump m_waitPump;
 };
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -1,6 +1,6 @@
 #include "foundation/utillib/bkUtilLib.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 Tools& tools()
 {
@@ -50,4 +50,4 @@ ControlHelper& controlHelper()
     return instance;
 }
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

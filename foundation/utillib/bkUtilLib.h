@@ -12,7 +12,7 @@
 #include "foundation/utillib/SystemHelper.h"
 #include "foundation/utillib/Tools.h"
 
-namespace bkUtilLib {
+namespace korvale::foundation::bkUtilLib {
 
 // Root keys as the library's callers pass them.
 inline constexpr std::int32_t HKEY_CLASSES_ROOT = static_cast<std::int32_t>(0x80000000u);
@@ -29,4 +29,4 @@ ApiConstants& apiConstants();
 DialogHelper& dialogHelper();
 ControlHelper& controlHelper();
 
-} // namespace bkUtilLib
+} // namespace korvale::foundation::bkUtilLib

@@ -5,7 +5,7 @@
 #include <QAccessible>
 #include <QString>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Makes Qt's accessibility use Interface (made from a Widget*) for every Widget, installed once
 /// per process however many widgets ask.
@@ -23,4 +23,4 @@ void installAccessibleFactory()
     });
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

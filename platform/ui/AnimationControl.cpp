@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QPainter>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 // A decoded clip with its pixmaps, made on first use.
 class AnimationControl::SharedClip final {
@@ -165,4 +165,4 @@ void AnimationControl::advance()
     update();
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -8,7 +8,7 @@
 
 #include "platform/ui/AviClip.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// The animation control: plays an AVI clip (uncompressed or RLE8) in a loop, centred in the
 /// control; the colour of the first frame's top-left pixel shows the background through. Controls that open the same
@@ -57,4 +57,4 @@ private:
     bool m_playing = false;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

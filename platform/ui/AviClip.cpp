@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -342,4 +342,4 @@ bool AviClip::loadFromData(const QByteArray& data)
     return true;
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QString>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// The video of an AVI file as the animation control plays it: the first video stream, its frames
 /// uncompressed (8-bit with a palette, 16, 24 or 32 bits) or RLE8-compressed, decoded once.
@@ -42,4 +42,4 @@ private:
     QString m_error;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

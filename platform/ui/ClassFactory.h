@@ -4,7 +4,7 @@
 
 class QObject;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Result codes of the in-process server entry points (HRESULT values).
 using HResult = std::int32_t;
@@ -38,4 +38,4 @@ using DllUnregisterServerFunction = HResult (*)();
 using DllGetClassObjectFunction = HResult (*)(const char* classId, const char* interfaceId, void** object);
 using DllCanUnloadNowFunction = HResult (*)();
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -8,13 +8,12 @@
 #include <QHash>
 #include <QWidget>
 
-#include "platform/Environment.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/ClassFactory.h"
 #include "platform/ui/UserControl.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -48,8 +47,6 @@ Function entryPoint(void* library, const char* name)
 // A default value under HKEY_CLASSES_ROOT, empty when none.
 std::string classesRootDefault(const QString& keyPath)
 {
-    // This library's copy of the environment must not outlive a prefix the host has switched to.
-    platform::Environment::reset();
     return platform::Registry::readString(platform::RootKey::ClassesRoot, keyPath.toStdString(), "").value_or("");
 }
 
@@ -142,4 +139,4 @@ QObject* ControlFactory::createObject(const QString& progId, QObject* parent)
     return factory ? factory->createInstance(parent) : nullptr;
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

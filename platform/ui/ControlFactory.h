@@ -7,7 +7,7 @@
 class QObject;
 class QWidget;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 class ClassFactory;
 class UserControl;
@@ -44,4 +44,4 @@ private:
     static ClassFactory* classFactory(const QString& progId);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 constexpr int dotsPerMeterAt96Dpi = 3780;
@@ -48,4 +48,4 @@ QPoint DeviceContext::setBrushOrigin(const QPoint& origin)
     return std::exchange(m_brushOrigin, origin);
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -7,7 +7,7 @@
 
 #include "platform/ui/korvale_hosting_export.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// A drawing context over an image, with the state a Windows device context carries between
 /// calls: the selected font, the text colour and the brush origin. Text is drawn glyphs only (the
@@ -49,4 +49,4 @@ private:
     QPoint m_brushOrigin;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

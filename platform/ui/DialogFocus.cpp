@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -53,4 +53,4 @@ void DialogFocus::install(QWidget* window)
         new FocusOnOpening(window);
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Where a window's keyboard focus starts, as a Windows dialog's does: on the first control of its
 /// tab order, each time the window opens.
@@ -19,4 +19,4 @@ public:
     static void install(QWidget* window);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -3,7 +3,7 @@
 #include <QMetaProperty>
 #include <QObject>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -60,4 +60,4 @@ void Dispatch::raiseError(const QString& description)
         state().raised = description;
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -9,7 +9,7 @@
 
 class QObject;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Late-bound property access by name, as hosts reach a control through its dispatch interface:
 /// a property put that the control refuses reports the control's error to the caller.
@@ -35,4 +35,4 @@ public:
     static void raiseError(const QString& description);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

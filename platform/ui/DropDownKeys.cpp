@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -53,4 +53,4 @@ void DropDownKeys::install(QComboBox* list)
         new OpenListKeys(list);
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -2,7 +2,7 @@
 
 class QComboBox;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Enter and Esc in an open drop-down list only close the list, as on Windows: they never reach the
 /// window's default or cancel button, also when the list has no current item.
@@ -14,4 +14,4 @@ public:
     static void install(QComboBox* list);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -4,7 +4,7 @@
 
 #include <QMetaMethod>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 EventSink::EventSink(std::function<void()> handler, QObject* parent)
     : QObject(parent),
@@ -37,4 +37,4 @@ void EventSink::fire()
         m_handler();
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -6,7 +6,7 @@
 
 #include "platform/ui/korvale_hosting_export.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Connects a host's handler to an event of a control known only by name (a late-bound event
 /// sink): hosts that create controls by program identifier have no signal pointers to connect.
@@ -26,4 +26,4 @@ private:
     std::function<void()> m_handler;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -2,7 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 // Qt's font database takes fontconfig's current configuration, which FcInit makes once per
 // process: whichever thread comes first reads it, and the other finds it ready.
@@ -22,4 +22,4 @@ void FontConfigPreload::wait()
         m_thread.join();
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

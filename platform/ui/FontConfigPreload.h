@@ -2,7 +2,7 @@
 
 #include <thread>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Reads the system's font configuration (fontconfig's configuration files and font caches) on a
 /// thread of its own. A GUI program starts it before its application object, so the configuration
@@ -22,4 +22,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

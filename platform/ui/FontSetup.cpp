@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 QString FontSetup::wineFontFolder()
 {
@@ -31,4 +31,4 @@ QStringList FontSetup::addWineFonts(const QString& folder)
     return families;
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

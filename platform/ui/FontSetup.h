@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Makes the fonts the windows ask for available to a GUI program.
 class FontSetup final {
@@ -17,4 +17,4 @@ public:
     static QStringList addWineFonts(const QString& folder = wineFontFolder());
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -9,7 +9,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/SystemColors.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -388,4 +388,4 @@ QFont Gdi::realizeFont(const QFont& font)
     return realized;
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

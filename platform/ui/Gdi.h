@@ -12,7 +12,7 @@
 
 #include "platform/ui/korvale_hosting_export.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 class DeviceContext;
 
@@ -84,4 +84,4 @@ public:
     static QFont realizeFont(const QFont& font);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

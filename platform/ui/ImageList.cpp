@@ -1,6 +1,6 @@
 #include "platform/ui/ImageList.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 ImageList::ImageList(QSize imageSize, QRgb maskColor)
     : m_size(imageSize),
@@ -25,4 +25,4 @@ bool ImageList::add(const QString& key, const QImage& image)
     return true;
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QString>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// An image list: pictures of one size stored under keys, the mask colour drawn transparent.
 class ImageList final {
@@ -32,4 +32,4 @@ private:
     QHash<QString, QPixmap> m_pictures;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -5,7 +5,7 @@
 
 #include "platform/MessageBox.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -93,4 +93,4 @@ void MessageBoxQt::reset()
     lastPromptSlot().reset();
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Message boxes through QMessageBox, with the icon, buttons and title the program names
 /// (flags and answers as platform::MessageBox gives them), and a test hook for the next prompt.
@@ -34,4 +34,4 @@ public:
     static void reset();
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

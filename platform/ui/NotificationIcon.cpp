@@ -2,7 +2,7 @@
 
 #include <QSystemTrayIcon>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 NotificationIcon::NotificationIcon(QObject* parent, AreaProbe probe)
     : QObject(parent),
@@ -81,4 +81,4 @@ void NotificationIcon::showIfPossible()
     m_tray->show();
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -9,7 +9,7 @@
 
 class QSystemTrayIcon;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// The program's icon in the notification area (QSystemTrayIcon). Clicks on it arrive as the
 /// mouse messages a window handles for its icon. Where the desktop has no notification area yet,
@@ -57,4 +57,4 @@ private:
     bool m_areaAvailable = false;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -1,6 +1,6 @@
 #include "platform/ui/OsVersionInfo.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 bool OsVersionInfo::fill()
 {
@@ -14,4 +14,4 @@ bool OsVersionInfo::fill()
     return true;
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

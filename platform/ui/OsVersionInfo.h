@@ -5,7 +5,7 @@
 
 #include "platform/ui/korvale_hosting_export.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// The operating system's version record (OSVERSIONINFO): the caller sets the size field to 148
 /// before asking for it to be filled.
@@ -25,4 +25,4 @@ struct KORVALE_HOSTING_EXPORT OsVersionInfo {
     bool fill();
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -5,7 +5,7 @@
 
 #include "platform/ui/ScaleUnits.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 Picture::Picture(Type type, const QImage& image)
     : m_type(image.isNull() ? None : type),
@@ -45,4 +45,4 @@ int Picture::height() const
     return m_type == None ? 0 : ScaleUnits::pixelsToHimetric(m_image.height());
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -6,7 +6,7 @@
 
 #include "platform/ui/korvale_hosting_export.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// A picture object (StdPicture): none, a bitmap or an icon, with its extent in HIMETRIC as
 /// pictures report it. Copies share the image.
@@ -49,6 +49,6 @@ private:
     QImage m_image;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui
 
-Q_DECLARE_METATYPE(platform::ui::Picture)
+Q_DECLARE_METATYPE(korvale::platform::ui::Picture)

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QImage>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -183,4 +183,4 @@ QStringList PropertyBag::names() const
     return result;
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

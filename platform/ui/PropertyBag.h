@@ -13,7 +13,7 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/korvale_hosting_export.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// A control's stored property set: named values, names matched without regard to case and kept
 /// in the order first written. Writing a value equal to its default leaves it out.
@@ -56,4 +56,4 @@ private:
     QList<std::pair<QString, QVariant>> m_entries;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

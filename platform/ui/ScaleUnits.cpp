@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 constexpr double pixelsPerInch = 96.0;
@@ -34,4 +34,4 @@ int ScaleUnits::roundHalfEven(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

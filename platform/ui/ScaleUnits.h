@@ -2,7 +2,7 @@
 
 #include "platform/ui/korvale_hosting_export.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Conversions between the scale units of window definitions and the pixels the GUI draws in
 /// (96 pixels per inch).
@@ -24,4 +24,4 @@ public:
     static int roundHalfEven(double value);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QPalette>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::uint32_t SystemColors::toColorRef(const QColor& color)
            | (static_cast<std::uint32_t>(color.blue()) << 16);
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

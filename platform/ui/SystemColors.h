@@ -6,7 +6,7 @@
 
 #include "platform/ui/korvale_hosting_export.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// The system colours of the Windows design, resolved through one table to the application
 /// palette. Colours are COLORREF values (0x00BBGGRR) unless they are QColors.
@@ -40,4 +40,4 @@ public:
     static std::uint32_t toColorRef(const QColor& color);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QValidator>
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -113,4 +113,4 @@ bool TextBoxFilter::eventFilter(QObject* watched, QEvent* event)
     return !accepts(key->text());
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

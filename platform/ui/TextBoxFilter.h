@@ -5,7 +5,7 @@
 
 class QLineEdit;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// The typing rules of a Windows edit box on a QLineEdit. Its typing limit holds for what the user
 /// types, pastes or drops, while text the program sets stays whole (QLineEdit's own maximum length
@@ -44,4 +44,4 @@ private:
     QString m_before;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -7,7 +7,7 @@
 
 #include "platform/ui/ScaleUnits.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 constexpr const char* kProperty = "twipsGeometry";
@@ -72,4 +72,4 @@ int TwipsGeometry::toPixels(int twips)
     return static_cast<int>(std::lround(ScaleUnits::twipsToPixels(twips)));
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Places widgets in twips as window definitions give them. The exact twips stay with the
 /// widget, so layout arithmetic in twips never accumulates pixel rounding.
@@ -30,4 +30,4 @@ public:
     static int toPixels(int twips);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -18,7 +18,7 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/VirtualKeys.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -464,4 +464,4 @@ void UserControl::fitSurface()
     m_surface.fill(SystemColors::toQColor(m_backColor));
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -15,7 +15,7 @@
 class QMimeData;
 class QShortcut;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 class PropertyBag;
 
@@ -225,4 +225,4 @@ private:
     QPointF m_lastDragPos;
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -4,7 +4,7 @@
 
 #include "platform/AnsiCodec.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -102,4 +102,4 @@ short VirtualKeys::keyAscii(const QKeyEvent& event)
     return ansi.empty() ? 0 : static_cast<short>(static_cast<unsigned char>(ansi.front()));
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

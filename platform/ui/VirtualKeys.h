@@ -6,7 +6,7 @@
 
 class QKeyEvent;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 /// Windows virtual-key codes and shift masks for Qt keyboard and mouse input.
 class KORVALE_HOSTING_EXPORT VirtualKeys final {
@@ -23,4 +23,4 @@ public:
     static short keyAscii(const QKeyEvent& event);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

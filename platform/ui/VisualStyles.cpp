@@ -10,7 +10,7 @@
 
 #include "platform/ui/DeviceContext.h"
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 namespace {
 
@@ -159,4 +159,4 @@ QSize VisualStyles::themePartSize(Handle theme, int part, int /*state*/, int /*s
     return {extent, extent};
 }
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

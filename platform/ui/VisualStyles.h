@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace platform::ui {
+namespace korvale::platform::ui {
 
 class DeviceContext;
 
@@ -54,4 +54,4 @@ public:
     static QSize themePartSize(Handle theme, int part, int state, int sizeType);
 };
 
-} // namespace platform::ui
+} // namespace korvale::platform::ui

@@ -10,6 +10,8 @@
 
 #include "dialogs/ProgramIcon.h"
 
+using namespace korvale;
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+namespace korvale::sequencer {
+
 namespace {
 
 class Buffer final {
@@ -205,3 +207,5 @@ std::vector<std::uint8_t> AviWriter::write(int width, int height, const std::vec
     avi.end(riff);
     return avi.take();
 }
+
+} // namespace korvale::sequencer

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace korvale::sequencer {
+
 /// Writes small 8-bit paletted AVI clips, uncompressed or RLE8, as the animation control plays them.
 class AviWriter final {
 public:
@@ -21,3 +23,5 @@ public:
     /// the end-of-bitmap code.
     static std::vector<std::uint8_t> encodeRle8(const Frame& frame, int width, int height);
 };
+
+} // namespace korvale::sequencer

@@ -8,6 +8,8 @@
 
 #include "sequencer/findclip/AviWriter.h"
 
+using namespace korvale;
+
 namespace {
 
 constexpr int kSize = 16;
@@ -27,9 +29,9 @@ const std::vector<std::uint32_t> kPalette = {
     0xFEFEFE, // glint: just off the background colour, so the control does not key it out
 };
 
-AviWriter::Frame drawFrame(int index)
+sequencer::AviWriter::Frame drawFrame(int index)
 {
-    AviWriter::Frame frame(kSize * kSize, Background);
+    sequencer::AviWriter::Frame frame(kSize * kSize, Background);
     auto at = [&](int x, int y) -> std::uint8_t& { return frame[static_cast<std::size_t>(y) * kSize + x]; };
 
     // The page with its lines of text.
@@ -76,11 +78,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <output.avi>\n", argv[0]);
         return 2;
     }
-    std::vector<AviWriter::Frame> frames;
+    std::vector<sequencer::AviWriter::Frame> frames;
     for (int i = 0; i < kFrames; ++i)
         frames.push_back(drawFrame(i));
-    const auto bytes =
-        AviWriter::write(kSize, kSize, kPalette, frames, kMicrosecondsPerFrame, AviWriter::Compression::Rle8);
+    const auto bytes = sequencer::AviWriter::write(kSize, kSize, kPalette, frames, kMicrosecondsPerFrame,
+                                                   sequencer::AviWriter::Compression::Rle8);
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return out ? 0 : 1;

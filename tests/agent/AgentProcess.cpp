@@ -15,9 +15,11 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 extern char** environ;
 
-namespace agenttest {
+namespace korvale::agenttest {
 
 namespace {
 
@@ -188,4 +190,4 @@ std::filesystem::path AgentProcess::program()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "bkKorvaleTester";
 }
 
-} // namespace agenttest
+} // namespace korvale::agenttest

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace agenttest {
+namespace korvale::agenttest {
 
 /// How an AgentProcess starts the agent.
 struct AgentOptions {
@@ -51,4 +51,4 @@ private:
     std::chrono::steady_clock::time_point m_startedAt;
 };
 
-} // namespace agenttest
+} // namespace korvale::agenttest

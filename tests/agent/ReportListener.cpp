@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace agenttest {
+namespace korvale::agenttest {
 
 namespace {
 
@@ -84,4 +84,4 @@ int ReportListener::reserveClosedPort(std::uint16_t& port)
     return boundLoopbackSocket(port);
 }
 
-} // namespace agenttest
+} // namespace korvale::agenttest

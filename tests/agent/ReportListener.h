@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace agenttest {
+namespace korvale::agenttest {
 
 /// Korvale's side of a report: a TCP listener on 127.0.0.1 at an ephemeral port.
 class ReportListener final {
@@ -33,4 +33,4 @@ private:
     std::chrono::steady_clock::time_point m_acceptedAt;
 };
 
-} // namespace agenttest
+} // namespace korvale::agenttest

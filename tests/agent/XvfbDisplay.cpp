@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace agenttest {
+namespace korvale::agenttest {
 
 namespace {
 
@@ -157,4 +157,4 @@ std::optional<std::filesystem::path> XvfbDisplay::findProgram(std::string_view n
     return std::nullopt;
 }
 
-} // namespace agenttest
+} // namespace korvale::agenttest

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace agenttest {
+namespace korvale::agenttest {
 
 /// A private X display for tests that drive a GUI in another process: Xvfb on the first free
 /// display number (it picks one itself), without TCP, ended with the object.
@@ -36,4 +36,4 @@ private:
     std::string m_failure;
 };
 
-} // namespace agenttest
+} // namespace korvale::agenttest

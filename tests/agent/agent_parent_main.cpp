@@ -13,6 +13,8 @@
 #include "platform/ParentLink.h"
 #include "platform/Process.h"
 
+using namespace korvale;
+
 int main(int argc, char** argv)
 {
     if (argc < 4)

@@ -19,6 +19,8 @@
 #include "tests/agent/ReportListener.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Process;

@@ -27,6 +27,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -292,12 +294,13 @@ class AgentSqlServer : public Agent {
 protected:
     static void store(bool primary, const std::string& instance)
     {
-        bkUtilLib::SqlServerConnection connection;
+        foundation::bkUtilLib::SqlServerConnection connection;
         connection.SetConnectionEnabled(true);
         connection.SetServerInstance(instance);
         connection.setUserName("korvale");
         connection.setPassword("s3cret");
-        ASSERT_TRUE(connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(primary)));
+        ASSERT_TRUE(connection.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                            foundation::CSettings::SqlServerKeyPath(primary)));
     }
 
     testsupport::FreeTdsSandbox m_sandbox;

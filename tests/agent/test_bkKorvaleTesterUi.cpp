@@ -14,6 +14,8 @@
 #include "agent/MessageBoxModule.h"
 #include "platform/MessageBox.h"
 
+using namespace korvale;
+
 namespace {
 
 using platform::MessageBox;
@@ -57,7 +59,7 @@ TEST_P(AgentMessageBox, showsTheTextIconTitleAndButtonsAndReturnsTheAnswer)
     });
     answer.start();
 
-    EXPECT_EQ(MessageBoxModule::show(c.text, c.flags, "bkKorvaleTester"), c.result);
+    EXPECT_EQ(agent::MessageBoxModule::show(c.text, c.flags, "bkKorvaleTester"), c.result);
     EXPECT_EQ(title, "bkKorvaleTester");
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(icon, c.icon);

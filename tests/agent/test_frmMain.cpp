@@ -12,6 +12,8 @@
 #include "tests/support/TdsResponder.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace {
 
 using korvale::agent::frmMain;
@@ -21,12 +23,13 @@ class SqlServerAttempt : public testing::Test {
 protected:
     static void store(bool primary, const std::string& instance)
     {
-        bkUtilLib::SqlServerConnection connection;
+        foundation::bkUtilLib::SqlServerConnection connection;
         connection.SetConnectionEnabled(true);
         connection.SetServerInstance(instance);
         connection.setUserName("korvale");
         connection.setPassword("s3cret");
-        ASSERT_TRUE(connection.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(primary)));
+        ASSERT_TRUE(connection.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                            foundation::CSettings::SqlServerKeyPath(primary)));
     }
 
     static std::string instanceOf(const testsupport::TdsResponder& server)

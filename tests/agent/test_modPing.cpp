@@ -13,6 +13,8 @@
 #include "platform/MessageBox.h"
 #include "tests/support/PrivateNetwork.h"
 
+using namespace korvale;
+
 namespace {
 
 constexpr std::uint32_t Untouched = 0xDEADBEEF;
@@ -22,9 +24,9 @@ bool icmpAvailable()
     return platform::IcmpEcho().isOpen();
 }
 
-modPing::ICMP_ECHO_REPLY untouchedRecord()
+agent::modPing::ICMP_ECHO_REPLY untouchedRecord()
 {
-    modPing::ICMP_ECHO_REPLY echo{};
+    agent::modPing::ICMP_ECHO_REPLY echo{};
     echo.status = Untouched;
     echo.address = Untouched;
     return echo;
@@ -34,8 +36,8 @@ TEST(Ping, getsTheAnswerOfTheLoopbackAddress)
 {
     if (!icmpAvailable())
         GTEST_SKIP() << "no ICMP socket can be opened here (ping_group_range and no CAP_NET_RAW)";
-    modPing::ICMP_ECHO_REPLY echo = untouchedRecord();
-    EXPECT_EQ(modPing::Ping("127.0.0.1", echo, true), 0);
+    agent::modPing::ICMP_ECHO_REPLY echo = untouchedRecord();
+    EXPECT_EQ(agent::modPing::Ping("127.0.0.1", echo, true), 0);
     EXPECT_EQ(echo.status, 0u);
     ASSERT_EQ(echo.dataSize, 21u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(echo.data.data()), echo.dataSize), "Ping me baby, ping me");
@@ -44,8 +46,8 @@ TEST(Ping, getsTheAnswerOfTheLoopbackAddress)
 TEST(Ping, sendsNothingToTheBroadcastAddressOrAnEmptyName)
 {
     for (const char* host : {"255.255.255.255", ""}) {
-        modPing::ICMP_ECHO_REPLY echo = untouchedRecord();
-        EXPECT_EQ(modPing::Ping(host, echo, true), -1) << host;
+        agent::modPing::ICMP_ECHO_REPLY echo = untouchedRecord();
+        EXPECT_EQ(agent::modPing::Ping(host, echo, true), -1) << host;
         EXPECT_EQ(echo.status, Untouched) << host << ": an echo request was sent";
     }
 }
@@ -58,8 +60,9 @@ TEST(Ping, sendsNothingWhenTheNameIsUnknown)
         // No route leaves a fresh namespace: the resolver's query cannot reach any server.
         if (testsupport::enterPrivateNetwork() == testsupport::PrivateNetworkFailure::NoNamespace)
             ::_exit(125);
-        modPing::ICMP_ECHO_REPLY echo = untouchedRecord();
-        const bool asExpected = modPing::Ping("no-such-host.invalid", echo, true) == -1 && echo.status == Untouched;
+        agent::modPing::ICMP_ECHO_REPLY echo = untouchedRecord();
+        const bool asExpected =
+            agent::modPing::Ping("no-such-host.invalid", echo, true) == -1 && echo.status == Untouched;
         ::_exit(asExpected ? 0 : 1);
     }
     int status = 0;
@@ -73,10 +76,10 @@ TEST(Ping, sendsNothingWhenTheNameIsUnknown)
 TEST(GetHostAddresses, listsTheAddressesAfterAnEmptyFirstElement)
 {
     std::vector<std::string> addresses{"left over"};
-    ASSERT_TRUE(modPing::GetHostAddresses("127.0.0.1", addresses));
+    ASSERT_TRUE(agent::modPing::GetHostAddresses("127.0.0.1", addresses));
     EXPECT_EQ(addresses, (std::vector<std::string>{"", "127.0.0.1"}));
 
-    EXPECT_FALSE(modPing::GetHostAddresses("", addresses));
+    EXPECT_FALSE(agent::modPing::GetHostAddresses("", addresses));
     EXPECT_EQ(addresses, std::vector<std::string>{""});
 }
 
@@ -97,16 +100,16 @@ protected:
 
 TEST_F(SocketLayer, pairedStartAndStopShowNothing)
 {
-    EXPECT_TRUE(modPing::SocketsInitialize());
-    modPing::SocketsCleanup();
-    modPing::ICMP_ECHO_REPLY echo{};
-    modPing::Ping("255.255.255.255", echo, true);
+    EXPECT_TRUE(agent::modPing::SocketsInitialize());
+    agent::modPing::SocketsCleanup();
+    agent::modPing::ICMP_ECHO_REPLY echo{};
+    agent::modPing::Ping("255.255.255.255", echo, true);
     EXPECT_TRUE(m_shown.empty());
 }
 
 TEST_F(SocketLayer, aStopWithoutAStartShowsTheLayersError)
 {
-    modPing::SocketsCleanup();
+    agent::modPing::SocketsCleanup();
     EXPECT_EQ(m_shown, std::vector<std::string>{"bkKorvaleTester|48|Windows Sockets error occurred in Cleanup."});
 }
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace dialogtest {
+namespace korvale::dialogtest {
 
 void click(QWidget* target)
 {
@@ -44,4 +44,4 @@ std::string FakeChooser::chooseFile(void*, std::string_view, std::string_view, s
     return {};
 }
 
-} // namespace dialogtest
+} // namespace korvale::dialogtest

@@ -13,7 +13,7 @@
 #include "foundation/utillib/bkUtilLib.h"
 #include "tests/support/TestFiles.h"
 
-namespace dialogtest {
+namespace korvale::dialogtest {
 
 /// A left click in the middle of target, delivered through its window as a user's would be.
 void click(QWidget* target);
@@ -36,7 +36,7 @@ using testsupport::writeFile;
 std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& folder);
 
 /// A folder chooser that answers with a set path and remembers where it was asked to start.
-class FakeChooser final : public bkUtilLib::DialogBackend {
+class FakeChooser final : public foundation::bkUtilLib::DialogBackend {
 public:
     std::string answer;
     std::string startedAt;
@@ -45,4 +45,4 @@ public:
     std::string chooseFile(void*, std::string_view, std::string_view, std::int32_t, std::string_view) override;
 };
 
-} // namespace dialogtest
+} // namespace korvale::dialogtest

@@ -29,6 +29,8 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using korvale::dialogs::frmOptions;
 using korvale::dialogs::frmTestsAndActions;
 using platform::ui::MessageBoxQt;
@@ -67,7 +69,7 @@ void restoreHive(const std::string& bytes)
 // A configuration as a user leaves it: two primary actions, a password kept but not in use.
 void storeOldSettings()
 {
-    CSettings settings;
+    foundation::CSettings settings;
     fs::create_directories(platform::WinPath::hostPath(settings.LogLocation()));
     settings.SetTestEnabled(true, 0, true);
     settings.SetTestData(true, 0, "127.0.0.1");
@@ -76,7 +78,7 @@ void storeOldSettings()
     settings.SetActionData(true, 1, "C:\\first.sh");
     settings.SetActionName(true, 2, "Second");
     settings.SetActionData(true, 2, "C:\\second.sh");
-    settings.SetPassword(modCrypt::MD5("secret"));
+    settings.SetPassword(foundation::modCrypt::MD5("secret"));
 }
 
 std::unique_ptr<frmTestsAndActions> openEditor()
@@ -219,7 +221,7 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
     EXPECT_EQ(prompt->flags, platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
     EXPECT_EQ(prompt->title.toStdString(), platform::MessageBox::defaultTitle());
 
-    const std::string log = readFile(platform::WinPath::hostPath(modKorvale::TodaysLogFile()));
+    const std::string log = readFile(platform::WinPath::hostPath(foundation::modKorvale::TodaysLogFile()));
     if (editor) {
         EXPECT_TRUE(editor->isVisible());
         EXPECT_FALSE(editor->ChangesMade); // the main window reloads nothing
@@ -256,7 +258,7 @@ TEST(EditorSave, aConnectionHiveThatCannotBeWrittenIsReportedAndTheEditorStaysOp
                                 .arg(QString::fromStdString(machineHive().string())));
     EXPECT_TRUE(editor->isVisible());
     EXPECT_FALSE(editor->ChangesMade);
-    const std::string log = readFile(platform::WinPath::hostPath(modKorvale::TodaysLogFile()));
+    const std::string log = readFile(platform::WinPath::hostPath(foundation::modKorvale::TodaysLogFile()));
     EXPECT_EQ(log.find("Tests and Actions Changed"), std::string::npos) << log;
 }
 

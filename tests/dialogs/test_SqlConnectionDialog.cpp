@@ -24,6 +24,8 @@
 #include "tests/support/TdsResponder.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using korvale::dialogs::SqlConnectionDialog;
 using testsupport::TdsResponder;
 
@@ -85,7 +87,7 @@ TEST_P(SqlConnectionResult, saysWhyTheConnectionFailed)
         break;
     }
 
-    bkUtilLib::SqlServerConnection connection;
+    foundation::bkUtilLib::SqlServerConnection connection;
     SqlConnectionDialog dialog(connection, nullptr);
     dialog.probeSeconds = 1;
     dialog.txtInstance->setText(QString::fromStdString(instance));
@@ -103,7 +105,7 @@ TEST_P(SqlConnectionResult, saysWhyTheConnectionFailed)
 TEST(SqlConnectionDialogLook, isTheWindowsTahomaWithHoverButtonsAndAsterisks)
 {
     testsupport::TempPrefix prefix;
-    bkUtilLib::SqlServerConnection connection;
+    foundation::bkUtilLib::SqlServerConnection connection;
     SqlConnectionDialog dialog(connection, nullptr);
     for (const QWidget* control : dialog.findChildren<QWidget*>()) {
         if (control->window() != &dialog)

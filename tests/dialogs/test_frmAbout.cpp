@@ -32,6 +32,8 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using korvale::dialogs::frmAbout;
 using platform::ui::MessageBoxQt;
 using testsupport::RecordingProgram;
@@ -39,7 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const VersionInfo kVersion{
+const foundation::VersionInfo kVersion{
     "Brenmark Korvale", "Starts programs when their resources are there", "Copyright (C) Brenmark", 1, 0, 0, 17};
 
 // PATH holds only the test's own folder of stand-in programs while the object lives.

@@ -22,6 +22,8 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using korvale::dialogs::frmAction;
 using korvale::dialogs::ProductLocation;
 using korvale::dialogs::ProgramFolders;
@@ -115,7 +117,7 @@ TEST_F(Products, aMissingFileListsNothing)
 // The window and its caller
 
 // A file chooser that answers with a set path and remembers what it was asked.
-class FakeChooser final : public bkUtilLib::DialogBackend {
+class FakeChooser final : public foundation::bkUtilLib::DialogBackend {
 public:
     std::string answer;
     std::string filter;
@@ -138,10 +140,10 @@ protected:
         Products::SetUp();
         MessageBoxQt::reset();
         chooser = std::make_shared<FakeChooser>();
-        bkUtilLib::DialogHelper::SetBackend(chooser);
+        foundation::bkUtilLib::DialogHelper::SetBackend(chooser);
         writeFile(prefix.driveC("tools/run me.sh"), "#!/bin/sh\n");
     }
-    void TearDown() override { bkUtilLib::DialogHelper::SetBackend(nullptr); }
+    void TearDown() override { foundation::bkUtilLib::DialogHelper::SetBackend(nullptr); }
 
     // Opens the editor with the caller's four fields.
     void open(const std::string& name, const std::string& path, const std::string& options, bool wait)
@@ -194,7 +196,7 @@ TEST_F(ActionEditor, aNewActionWithProductsListedMustPickOneAndTakesItsNameAndPa
     click(editor.cmdOk);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(editor.DataChanged);
-    ActionEntry entry;
+    foundation::ActionEntry entry;
     entry.Launched = true;
     editor.GetAction(entry);
     EXPECT_EQ(entry.Name, "Two");

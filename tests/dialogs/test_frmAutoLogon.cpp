@@ -25,6 +25,8 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using korvale::dialogs::frmAutoLogon;
 
 namespace {
@@ -40,7 +42,7 @@ using dialogtest::writeFile;
 
 std::string winlogon(const char* name)
 {
-    return modReg2Ini::GetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, name, "<none>");
+    return foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, name, "<none>");
 }
 
 struct ManagerCase {
@@ -55,7 +57,8 @@ protected:
     {
         root = prefix.path() / "host-root";
         writeFile(root / GetParam().file, GetParam().existing);
-        modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultDomainName", "HQ", "");
+        foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultDomainName",
+                                          "HQ", "");
     }
 
     std::unique_ptr<frmAutoLogon> open()
@@ -105,7 +108,8 @@ TEST_P(AutoLogon, loadsWhatTheManagerDoesAndOkWritesTheTrimmedFieldsWithoutThePa
     click(again->cmdOk);
     EXPECT_EQ(winlogon("AutoAdminLogon"), "0");
     EXPECT_EQ(winlogon("DefaultUserName"), "lee");
-    EXPECT_EQ(modReg2Ini::GetLong(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", 0), 0);
+    EXPECT_EQ(
+        foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", 0), 0);
 }
 
 TEST_P(AutoLogon, theCloseBoxWritesNothing)
@@ -220,11 +224,13 @@ TEST(AutoLogonEmpty, noValuesGiveAnUntickedBoxWithEmptyGreyedFieldsAndTheReminde
     EXPECT_EQ(window.txtPassword->displayText(), QStringLiteral("***"));
     EXPECT_FALSE(window.chkShowAgain->isChecked());
     window.chkShowAgain->setChecked(true);
-    EXPECT_EQ(modReg2Ini::GetLong(bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAide, "NoReminder", 0), 1);
+    EXPECT_EQ(foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAide, "NoReminder", 0),
+              1);
     frmAutoLogon reopened;
     EXPECT_TRUE(reopened.chkShowAgain->isChecked());
     reopened.chkShowAgain->setChecked(false);
-    EXPECT_EQ(modReg2Ini::GetLong(bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAide, "NoReminder", 0), 0);
+    EXPECT_EQ(foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAide, "NoReminder", 0),
+              0);
 }
 
 } // namespace

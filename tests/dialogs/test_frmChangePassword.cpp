@@ -14,6 +14,8 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using korvale::dialogs::frmChangePassword;
 using platform::ui::MessageBoxQt;
 

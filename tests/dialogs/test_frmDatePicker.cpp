@@ -21,6 +21,8 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using korvale::dialogs::frmDatePicker;
 
 namespace {
@@ -59,14 +61,14 @@ enum class Close { Ok, SpaceOnOk, Enter, DoubleClickFifteenth, Escape, CloseBox 
 
 struct PickCase {
     const char* name;
-    bkUtilLib::DateTimeRecord start;
+    foundation::bkUtilLib::DateTimeRecord start;
     bool time;
     bool hours;
     bool modal;
     const char* typedHours; // typed into the hours box before it loses the focus; nullptr: untouched
     const char* shownHours; // what the hours box shows then
     Close close;
-    bkUtilLib::DateTimeRecord expected; // a Day of -1: today
+    foundation::bkUtilLib::DateTimeRecord expected; // a Day of -1: today
     bool cancelled;
 };
 
@@ -140,7 +142,7 @@ TEST_P(frmDatePickerModes, returnsTheChoiceOrAnEmptyRecordWhenCancelled)
             picker.hide();
         }
     });
-    const bkUtilLib::DateTimeRecord result = picker.SelectDate(row.start, row.time, row.hours, row.modal);
+    const foundation::bkUtilLib::DateTimeRecord result = picker.SelectDate(row.start, row.time, row.hours, row.modal);
     ASSERT_TRUE(acted);
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(picker.bCancelled, row.cancelled);

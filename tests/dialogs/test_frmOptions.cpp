@@ -31,6 +31,8 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using korvale::dialogs::frmAutoLogon;
 using korvale::dialogs::frmChangePassword;
 using korvale::dialogs::frmOptions;
@@ -77,9 +79,9 @@ protected:
         MessageBoxQt::reset();
         korvale::dialogs::ChooserBackendQt::install();
         chooser = std::make_shared<FakeChooser>();
-        bkUtilLib::DialogHelper::SetBackend(chooser);
+        foundation::bkUtilLib::DialogHelper::SetBackend(chooser);
     }
-    void TearDown() override { bkUtilLib::DialogHelper::SetBackend(nullptr); }
+    void TearDown() override { foundation::bkUtilLib::DialogHelper::SetBackend(nullptr); }
 
     std::unique_ptr<frmOptions> open()
     {
@@ -93,7 +95,7 @@ protected:
     }
 
     testsupport::TempPrefix prefix;
-    CSettings settings;
+    foundation::CSettings settings;
     std::shared_ptr<FakeChooser> chooser;
     int launches = 0;
     bool toolStarts = false;
@@ -200,7 +202,7 @@ TEST_F(Options, cancelEscAndTheCloseBoxWriteNothingEvenAfterANewPassword)
         else
             window->close();
         EXPECT_FALSE(window->isVisible()) << way;
-        EXPECT_EQ(settings.AlternateSequenceDelay(), CSettings().AlternateSequenceDelay());
+        EXPECT_EQ(settings.AlternateSequenceDelay(), foundation::CSettings().AlternateSequenceDelay());
         EXPECT_EQ(settings.Password(), kEmptyDigest);
         EXPECT_FALSE(settings.UsePassword());
     }
@@ -245,7 +247,7 @@ TEST_F(Options, defaultSettingsTickingAsksForAPasswordAndOkStoresOnlyItsDigest)
 TEST_F(Options, anExistingPasswordIsChangedOnlyByItsButtonAndKeptWhenProtectionIsSwitchedOff)
 {
     settings.SetUsePassword(true);
-    settings.SetPassword(modCrypt::MD5("old"));
+    settings.SetPassword(foundation::modCrypt::MD5("old"));
     auto window = open();
     EXPECT_TRUE(window->chkPassword->isChecked());
     EXPECT_TRUE(window->lblPasswordSet->isVisible());
@@ -268,7 +270,7 @@ TEST_F(Options, anExistingPasswordIsChangedOnlyByItsButtonAndKeptWhenProtectionI
     window->chkPassword->setChecked(false);
     click(window->cmdOk);
     EXPECT_FALSE(settings.UsePassword());
-    EXPECT_EQ(settings.Password(), modCrypt::MD5("old"));
+    EXPECT_EQ(settings.Password(), foundation::modCrypt::MD5("old"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -346,10 +348,13 @@ TEST_P(OptionsStatus, theStatusLineNamesTheAccountWithItsDomain)
     const StatusCase& row = GetParam();
     // LightDM, with nothing set yet.
     std::filesystem::create_directories(prefix.path() / "host-root/etc/lightdm/lightdm.conf.d");
-    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultUserName", row.user, "");
-    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultDomainName", row.domain, "");
+    foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultUserName", row.user,
+                                      "");
+    foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "DefaultDomainName",
+                                      row.domain, "");
     if (row.autoAdminLogon)
-        modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon", row.autoAdminLogon, "");
+        foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon",
+                                          row.autoAdminLogon, "");
     auto window = open();
     EXPECT_EQ(window->lblAutoLogon->text(), QString::fromLatin1(row.status));
     // A screen reader reads the sentence itself.

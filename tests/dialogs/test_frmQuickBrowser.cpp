@@ -19,6 +19,8 @@
 #include "dialogs/quickbrowser/frmQuickBrowser.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace {
 
 // Answers every request with a small page and keeps the last request as it arrived.

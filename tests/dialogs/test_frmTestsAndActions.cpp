@@ -29,6 +29,8 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using korvale::dialogs::frmAction;
 using korvale::dialogs::frmTestsAndActions;
 using platform::ui::MessageBoxQt;
@@ -48,16 +50,16 @@ protected:
     {
         MessageBoxQt::reset();
         chooser = std::make_shared<FakeChooser>();
-        bkUtilLib::DialogHelper::SetBackend(chooser);
-        bkUtilLib::SqlServerConnection::SetEditor({});
+        foundation::bkUtilLib::DialogHelper::SetBackend(chooser);
+        foundation::bkUtilLib::SqlServerConnection::SetEditor({});
         // Drive C: and Z: come with every prefix; D: is a folder of the test's own.
         fs::create_directories(prefix.path() / "drive_d");
         fs::create_symlink("../drive_d", prefix.path() / "dosdevices" / "d:");
     }
     void TearDown() override
     {
-        bkUtilLib::DialogHelper::SetBackend(nullptr);
-        bkUtilLib::SqlServerConnection::SetEditor({});
+        foundation::bkUtilLib::DialogHelper::SetBackend(nullptr);
+        foundation::bkUtilLib::SqlServerConnection::SetEditor({});
     }
 
     fs::path iniFile() const { return prefix.settingsFile(); }
@@ -83,7 +85,7 @@ protected:
 
     testsupport::TempPrefix prefix;
     testsupport::AlsaTestConfig alsa;
-    CSettings settings;
+    foundation::CSettings settings;
     std::shared_ptr<FakeChooser> chooser;
 };
 
@@ -217,9 +219,9 @@ TEST_F(Editor, devicesAreMatchedIgnoringLetterCaseAndAnUnknownNameSelectsNothing
 
 TEST_F(Editor, theInstanceBoxShowsAConfiguredInstanceAndItsTooltipFollowsTheText)
 {
-    bkUtilLib::SqlServerConnection stored;
+    foundation::bkUtilLib::SqlServerConnection stored;
     stored.SetServerInstance("127.0.0.1\\KORVALE");
-    stored.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, CSettings::SqlServerKeyPath(true));
+    stored.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, foundation::CSettings::SqlServerKeyPath(true));
     auto editor = open();
     EXPECT_EQ(editor->txtSQLServer[0]->text(), QStringLiteral("127.0.0.1\\KORVALE"));
     EXPECT_EQ(editor->txtSQLServer[0]->toolTip(), QStringLiteral("127.0.0.1\\KORVALE"));
@@ -230,15 +232,16 @@ TEST_F(Editor, theInstanceBoxShowsAConfiguredInstanceAndItsTooltipFollowsTheText
 
 TEST_F(Editor, theSqlButtonLoadsTheProfileKeyOnlyForAConnectionNotEnabled)
 {
-    bkUtilLib::SqlServerConnection profile;
+    foundation::bkUtilLib::SqlServerConnection profile;
     profile.SetServerInstance("127.0.0.1\\PROFILE");
-    profile.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, "Orvanta v3\\Profiles\\Profile1\\File Locations");
+    profile.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, "Orvanta v3\\Profiles\\Profile1\\File Locations");
     std::vector<std::string> seen;
-    bkUtilLib::SqlServerConnection::SetEditor([&seen](bkUtilLib::SqlServerConnection& connection, std::int32_t) {
-        seen.push_back(connection.ServerInstance());
-        connection.SetServerInstance("127.0.0.1\\EDITED");
-        return true;
-    });
+    foundation::bkUtilLib::SqlServerConnection::SetEditor(
+        [&seen](foundation::bkUtilLib::SqlServerConnection& connection, std::int32_t) {
+            seen.push_back(connection.ServerInstance());
+            connection.SetServerInstance("127.0.0.1\\EDITED");
+            return true;
+        });
     auto editor = open();
     click(editor->chkSQLServer[0]);
     editor->sqlConnection(0).SetConnectionEnabled(false);
@@ -686,7 +689,7 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
     ASSERT_EQ(editor->primaryActions().size(), titles.size() + 1);
     for (std::size_t k = 0; k < titles.size(); ++k) {
         EXPECT_EQ(list->item(static_cast<int>(k))->text().toStdString(), std::string(1, titles[k]));
-        const ActionEntry& entry = editor->primaryActions()[k + 1];
+        const foundation::ActionEntry& entry = editor->primaryActions()[k + 1];
         EXPECT_EQ(entry.Name, std::string(1, titles[k]));
         EXPECT_EQ(entry.Data, actionPath(titles[k]));
         EXPECT_EQ(entry.CommandLine, actionOptions(titles[k]));
@@ -708,7 +711,7 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
 
     click(editor->cmdOk);
     ASSERT_TRUE(editor->ChangesMade);
-    CSettings saved;
+    foundation::CSettings saved;
     ASSERT_EQ(saved.ActionCount(true), static_cast<std::int32_t>(titles.size()));
     for (std::size_t k = 0; k < titles.size(); ++k) {
         const auto n = static_cast<std::int32_t>(k + 1);
@@ -781,9 +784,9 @@ TEST_F(Editor, aHugeStoredActionCountLoadsAsManyActionsAsARunDoes)
     storeValidPrimary();
     settings.SetActionCount(true, std::numeric_limits<std::int32_t>::max());
     auto editor = open();
-    ASSERT_EQ(editor->lstActions[0]->count(), CSettings::MaxActionCount);
+    ASSERT_EQ(editor->lstActions[0]->count(), foundation::CSettings::MaxActionCount);
     EXPECT_EQ(editor->lstActions[0]->item(0)->text(), QStringLiteral("First"));
-    EXPECT_EQ(editor->primaryActions().size(), 1u + CSettings::MaxActionCount);
+    EXPECT_EQ(editor->primaryActions().size(), 1u + foundation::CSettings::MaxActionCount);
 }
 
 TEST_F(Editor, theAlternateButtonsFollowTheAlternateCheckBox)

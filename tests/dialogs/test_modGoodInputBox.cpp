@@ -16,8 +16,10 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
+using dialogs::modGoodInputBox::GoodInputBox;
 using korvale::dialogs::frmGoodInputBox;
-using modGoodInputBox::GoodInputBox;
 
 namespace {
 
@@ -93,8 +95,7 @@ TEST_P(GoodInputBoxAnswers, eachWayOfClosingGivesItsResult)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, GoodInputBoxAnswers,
+INSTANTIATE_TEST_SUITE_P(Table, GoodInputBoxAnswers,
     testing::Values(
         AnswerCase{"Ok", Answer::Ok, false},
         AnswerCase{"Cancel", Answer::Cancel, true},

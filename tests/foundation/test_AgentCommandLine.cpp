@@ -7,9 +7,11 @@
 
 #include "foundation/AgentCommandLine.h"
 
+using namespace korvale;
+
 namespace {
 
-using modKorvale::TestKind;
+using foundation::modKorvale::TestKind;
 
 struct ReadCase {
     const char* commandLine;
@@ -29,7 +31,7 @@ class AgentCommandLineRead : public testing::TestWithParam<ReadCase> {};
 TEST_P(AgentCommandLineRead, readsReplyPortTestTypePrimaryAndData)
 {
     const ReadCase& c = GetParam();
-    const AgentCommandLine::Parameters read = AgentCommandLine::read(c.commandLine);
+    const foundation::AgentCommandLine::Parameters read = foundation::AgentCommandLine::read(c.commandLine);
     EXPECT_EQ(read.ReplyPort, c.replyPort);
     EXPECT_EQ(static_cast<std::int32_t>(read.TestType), c.testType);
     EXPECT_EQ(read.Primary, c.primary);
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, AgentCommandLineRead,
 
 struct ComposeCase {
     const char* name;
-    AgentCommandLine::Parameters parameters;
+    foundation::AgentCommandLine::Parameters parameters;
     const char* commandLine;
 };
 
@@ -91,9 +93,9 @@ class AgentCommandLineRoundTrip : public testing::TestWithParam<ComposeCase> {};
 TEST_P(AgentCommandLineRoundTrip, readsBackWhatKorvaleWrites)
 {
     const ComposeCase& row = GetParam();
-    const std::string line = AgentCommandLine::compose(row.parameters);
+    const std::string line = foundation::AgentCommandLine::compose(row.parameters);
     EXPECT_EQ(line, row.commandLine);
-    const AgentCommandLine::Parameters read = AgentCommandLine::read(line);
+    const foundation::AgentCommandLine::Parameters read = foundation::AgentCommandLine::read(line);
     EXPECT_EQ(read.ReplyPort, row.parameters.ReplyPort);
     EXPECT_EQ(read.TestType, row.parameters.TestType);
     EXPECT_EQ(read.Primary, row.parameters.Primary);

@@ -7,16 +7,18 @@
 
 #include "foundation/AgentReport.h"
 
+using namespace korvale;
+
 namespace {
 
-using modKorvale::TestKind;
+using foundation::modKorvale::TestKind;
 
 std::string fields(std::initializer_list<const char*> parts)
 {
     std::string text;
     for (const char* part : parts) {
         if (!text.empty())
-            text += AgentReport::ReplySeparator;
+            text += foundation::AgentReport::ReplySeparator;
         text += part;
     }
     return text;
@@ -40,7 +42,7 @@ class AgentReportParse : public testing::TestWithParam<ParseCase> {};
 TEST_P(AgentReportParse, readsTheTypeAndTheSequence)
 {
     const ParseCase& row = GetParam();
-    const auto report = AgentReport::parse(row.arrival);
+    const auto report = foundation::AgentReport::parse(row.arrival);
     ASSERT_EQ(report.has_value(), row.accepted);
     if (report) {
         EXPECT_EQ(report->testType, row.testType);
@@ -49,8 +51,7 @@ TEST_P(AgentReportParse, readsTheTypeAndTheSequence)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, AgentReportParse,
+INSTANTIATE_TEST_SUITE_P(Table, AgentReportParse,
     testing::Values(ParseCase{"primaryReport", fields({"SUCCESS", "3", "1"}), true, 3, true},
                     ParseCase{"alternateReport", fields({"SUCCESS", "6", "0"}), true, 6, false},
                     ParseCase{"sixPointZero", fields({"SUCCESS", "6.0", "0"}), true, 6, false},
@@ -85,9 +86,10 @@ class AgentReportRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 TEST_P(AgentReportRoundTrip, readsBackWhatTheAgentWrites)
 {
     const RoundTripCase& row = GetParam();
-    const std::string message = AgentReport::ReportMessage(static_cast<TestKind>(row.testType), row.primary);
+    const std::string message =
+        foundation::AgentReport::ReportMessage(static_cast<TestKind>(row.testType), row.primary);
     EXPECT_EQ(message, row.message);
-    const auto report = AgentReport::parse(message);
+    const auto report = foundation::AgentReport::parse(message);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->testType, row.testType);
     EXPECT_EQ(report->primary, row.primary);

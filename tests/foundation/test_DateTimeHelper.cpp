@@ -5,6 +5,8 @@
 
 #include "foundation/utillib/bkUtilLib.h"
 
+using namespace korvale;
+
 namespace {
 
 class DateTimeHelperTest : public testing::Test {
@@ -20,7 +22,7 @@ protected:
         unsetenv("TZ");
         tzset();
     }
-    const bkUtilLib::DateTimeHelper& helper = bkUtilLib::dateTimeHelper();
+    const foundation::bkUtilLib::DateTimeHelper& helper = foundation::bkUtilLib::dateTimeHelper();
 };
 
 TEST_F(DateTimeHelperTest, dayNumbersCountFromTheEndOf1899)
@@ -52,7 +54,7 @@ TEST_F(DateTimeHelperTest, utcAndLocalConvertBothWaysAcrossSummerTime)
 TEST_F(DateTimeHelperTest, fileTimesBecomeLocalDatesToTheSecond)
 {
     // 2013-11-01 08:05:00.75 UTC as a file time; Berlin is one hour ahead then.
-    bkUtilLib::FileTime ft;
+    foundation::bkUtilLib::FileTime ft;
     ft.Ticks = (1383293100LL + 11644473600LL) * 10000000 + 7500000;
     const auto date = helper.FileTimeToDate(ft);
     const auto expected = helper.RecordToDate(helper.ParseIsoDateTime("2013-11-01T09:05:00"));

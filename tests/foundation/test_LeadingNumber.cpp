@@ -7,6 +7,8 @@
 
 #include "foundation/LeadingNumber.h"
 
+using namespace korvale;
+
 namespace {
 
 struct ValueCase {
@@ -24,7 +26,7 @@ class LeadingNumberValue : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(LeadingNumberValue, takesTheLeadingDecimalNumber)
 {
-    EXPECT_EQ(LeadingNumber::value(GetParam().field), GetParam().value);
+    EXPECT_EQ(foundation::LeadingNumber::value(GetParam().field), GetParam().value);
 }
 
 // clang-format off
@@ -48,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberValue,
 
 TEST(LeadingNumber, anOverlongNumberIsInfiniteAndAnOverlongFractionZero)
 {
-    const double value = LeadingNumber::value(std::string(400, '9'));
+    const double value = foundation::LeadingNumber::value(std::string(400, '9'));
     EXPECT_TRUE(std::isinf(value) || value > 1e300);
-    EXPECT_EQ(LeadingNumber::value("-" + std::string(400, '9')), -value);
-    EXPECT_EQ(LeadingNumber::value("0." + std::string(400, '0') + "1"), 0.0);
+    EXPECT_EQ(foundation::LeadingNumber::value("-" + std::string(400, '9')), -value);
+    EXPECT_EQ(foundation::LeadingNumber::value("0." + std::string(400, '0') + "1"), 0.0);
 }
 
 struct WholeCase {
@@ -69,12 +71,11 @@ class LeadingNumberWhole : public testing::TestWithParam<WholeCase> {};
 
 TEST_P(LeadingNumberWhole, roundsHalfToEvenWithinThirtyTwoBits)
 {
-    EXPECT_EQ(LeadingNumber::wholeNumber(GetParam().text), GetParam().value);
+    EXPECT_EQ(foundation::LeadingNumber::wholeNumber(GetParam().text), GetParam().value);
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, LeadingNumberWhole,
+INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberWhole,
     testing::Values(WholeCase{"whole", "8925", 8925},
                     WholeCase{"halfDownToEven", "6.5", 6},
                     WholeCase{"halfUpToEven", "7.5", 8},

@@ -5,6 +5,8 @@
 
 #include "foundation/SecretFilter.h"
 
+using namespace korvale;
+
 namespace {
 
 struct MaskCase {
@@ -21,7 +23,7 @@ class SecretFilterTest : public testing::TestWithParam<MaskCase> {};
 
 TEST_P(SecretFilterTest, masksSecretValuesAndNothingElse)
 {
-    EXPECT_EQ(SecretFilter::mask(GetParam().text), GetParam().masked);
+    EXPECT_EQ(foundation::SecretFilter::mask(GetParam().text), GetParam().masked);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,15 +11,17 @@
 #include "tests/support/TdsResponder.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace {
 
-using bkUtilLib::SqlServerConnection;
+using foundation::bkUtilLib::SqlServerConnection;
 using platform::Registry;
 using platform::RootKey;
 using testsupport::TdsResponder;
 
-const std::string PrimaryKey = CSettings::SqlServerKeyPath(true);
-const std::string SecondaryKey = CSettings::SqlServerKeyPath(false);
+const std::string PrimaryKey = foundation::CSettings::SqlServerKeyPath(true);
+const std::string SecondaryKey = foundation::CSettings::SqlServerKeyPath(false);
 
 class SqlServerConnectionTest : public testing::Test {
 protected:
@@ -51,11 +53,11 @@ TEST_F(SqlServerConnectionTest, settingsRoundTripThroughTheMachineRegistryPerSeq
     SqlServerConnection primary = connection(instanceOf(server), "korvale", "pr1mary!");
     primary.SetConnectionEnabled(true);
     SqlServerConnection secondary = connection("SQLSERVER\\InstanceName", "other", "sec0ndary");
-    ASSERT_TRUE(primary.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
-    ASSERT_TRUE(secondary.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, SecondaryKey));
+    ASSERT_TRUE(primary.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
+    ASSERT_TRUE(secondary.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, SecondaryKey));
 
     SqlServerConnection loaded;
-    EXPECT_TRUE(loaded.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
+    EXPECT_TRUE(loaded.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
     EXPECT_EQ(loaded.ServerInstance(), instanceOf(server));
     EXPECT_TRUE(loaded.ConnectionEnabled());
     EXPECT_EQ(loaded.authentication(), SqlServerConnection::Authentication::SqlServer);
@@ -63,7 +65,7 @@ TEST_F(SqlServerConnectionTest, settingsRoundTripThroughTheMachineRegistryPerSeq
     // The stored password came back: only it logs in.
     EXPECT_TRUE(loaded.TestConnection("", 5, true));
 
-    EXPECT_TRUE(loaded.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, SecondaryKey));
+    EXPECT_TRUE(loaded.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, SecondaryKey));
     EXPECT_EQ(loaded.ServerInstance(), "SQLSERVER\\InstanceName");
     EXPECT_FALSE(loaded.ConnectionEnabled());
     EXPECT_EQ(loaded.userName(), "other");
@@ -81,7 +83,8 @@ TEST_F(SqlServerConnectionTest, keyWithNothingStoredLeavesTheObjectUnconfigured)
 {
     SqlServerConnection c = connection("SQLSERVER", "korvale", "pw");
     c.SetConnectionEnabled(true);
-    EXPECT_FALSE(c.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, "Orvanta v3\\Profiles\\Profile1\\File Locations"));
+    EXPECT_FALSE(
+        c.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, "Orvanta v3\\Profiles\\Profile1\\File Locations"));
     EXPECT_FALSE(c.IsConfigured());
     EXPECT_EQ(c.ServerInstance(), "");
     EXPECT_FALSE(c.ConnectionEnabled());
@@ -91,14 +94,14 @@ TEST_F(SqlServerConnectionTest, keyWithNothingStoredLeavesTheObjectUnconfigured)
 TEST_F(SqlServerConnectionTest, integratedSettingsKeepNoPassword)
 {
     SqlServerConnection c = connection("SQLSERVER", "korvale", "old-secret");
-    ASSERT_TRUE(c.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
+    ASSERT_TRUE(c.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
     ASSERT_TRUE(Registry::readString(RootKey::LocalMachine, PrimaryKey, "Password"));
 
     c.setAuthentication(SqlServerConnection::Authentication::Integrated);
-    ASSERT_TRUE(c.SaveSettings(bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
+    ASSERT_TRUE(c.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
     EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, PrimaryKey, "Password"));
     SqlServerConnection loaded;
-    EXPECT_TRUE(loaded.LoadSettings(bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
+    EXPECT_TRUE(loaded.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, PrimaryKey));
     EXPECT_EQ(loaded.authentication(), SqlServerConnection::Authentication::Integrated);
 }
 

@@ -5,11 +5,13 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace {
 
 TEST(Tools, extractUntilTakesTextUpToTheDelimiterOrTheEnd)
 {
-    const auto& tools = bkUtilLib::tools();
+    const auto& tools = foundation::bkUtilLib::tools();
     std::int32_t foundAt = -1;
     EXPECT_EQ(tools.ExtractUntil(" ReplyPort=8925 TestType=0", 2, "=", foundAt, true, true), "ReplyPort");
     EXPECT_EQ(foundAt, 11);
@@ -24,7 +26,7 @@ TEST(Tools, extractUntilTakesTextUpToTheDelimiterOrTheEnd)
 
 TEST(Tools, addParameterQuotesValuesWithBlanksOnly)
 {
-    const auto& tools = bkUtilLib::tools();
+    const auto& tools = foundation::bkUtilLib::tools();
     std::string line;
     line = tools.AddParameter(line, "ReplyPort", "8925", "=", false, " ");
     line = tools.AddParameter(line, "TestType", "1", "=", false, " ");
@@ -36,7 +38,7 @@ TEST(Tools, addParameterQuotesValuesWithBlanksOnly)
 
 TEST(Tools, paddingFillsButNeverCuts)
 {
-    const auto& tools = bkUtilLib::tools();
+    const auto& tools = foundation::bkUtilLib::tools();
     EXPECT_EQ(tools.PadLeft("7", 2, "0"), "07");
     EXPECT_EQ(tools.PadLeft("123", 2, "0"), "123");
     EXPECT_EQ(tools.PadToWidth("4096", 10, " "), "4096      ");
@@ -45,7 +47,7 @@ TEST(Tools, paddingFillsButNeverCuts)
 
 TEST(Tools, numberHelpers)
 {
-    const auto& tools = bkUtilLib::tools();
+    const auto& tools = foundation::bkUtilLib::tools();
     EXPECT_EQ(tools.Clamp(7, 0, 6), 6);
     EXPECT_EQ(tools.Clamp(-1, 0, 6), 0);
     EXPECT_EQ(tools.Clamp(3, 0, 6), 3);
@@ -62,7 +64,7 @@ TEST(Tools, appendToFileCreatesTheFileAndWritesWholeLines)
 {
     testsupport::TempPrefix prefix;
     std::filesystem::create_directories(prefix.driveC("Logs"));
-    const auto& tools = bkUtilLib::tools();
+    const auto& tools = foundation::bkUtilLib::tools();
     EXPECT_TRUE(tools.AppendToFile("C:\\Logs\\a.log", true, "first"));
     EXPECT_TRUE(tools.AppendToFile("C:\\Logs\\a.log", false, "\r\n"));
     EXPECT_TRUE(tools.AppendToFile("c:\\logs\\A.LOG", true, "second"));

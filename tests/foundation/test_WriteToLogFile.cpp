@@ -17,6 +17,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace {
 
 using testsupport::readLines;
@@ -25,7 +27,7 @@ std::string g_self;
 
 std::filesystem::path logFileOf(const testsupport::TempPrefix& prefix)
 {
-    const auto name = modKorvale::TodaysLogFile();
+    const auto name = foundation::modKorvale::TodaysLogFile();
     return prefix.logFolder() / name.substr(name.find_last_of('\\') + 1);
 }
 
@@ -37,9 +39,9 @@ protected:
 
 TEST_F(WriteToLogFileTest, writesStampTabAndTextAndBareLineBreaksAsEmptyLines)
 {
-    modKorvale::WriteToLogFile("Korvale is starting up");
-    modKorvale::WriteToLogFile("\r\n");
-    modKorvale::WriteToLogFile("Start Tests");
+    foundation::modKorvale::WriteToLogFile("Korvale is starting up");
+    foundation::modKorvale::WriteToLogFile("\r\n");
+    foundation::modKorvale::WriteToLogFile("Start Tests");
     const auto lines = readLines(logFileOf(prefix));
     ASSERT_EQ(lines.size(), 3u);
     const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t(.*))");
@@ -53,20 +55,21 @@ TEST_F(WriteToLogFileTest, writesStampTabAndTextAndBareLineBreaksAsEmptyLines)
 
 TEST_F(WriteToLogFileTest, followsTheConfiguredLogFolderAndNeverCreatesIt)
 {
-    CSettings().SetLogLocation("C:\\Elsewhere\\Logs");
-    modKorvale::WriteToLogFile("lost");
+    foundation::CSettings().SetLogLocation("C:\\Elsewhere\\Logs");
+    foundation::modKorvale::WriteToLogFile("lost");
     EXPECT_FALSE(std::filesystem::exists(prefix.driveC("Elsewhere")));
     std::filesystem::create_directories(prefix.driveC("Elsewhere/Logs"));
-    modKorvale::WriteToLogFile("kept");
-    EXPECT_EQ(modKorvale::TodaysLogFile().rfind("C:\\Elsewhere\\Logs\\", 0), 0u);
+    foundation::modKorvale::WriteToLogFile("kept");
+    EXPECT_EQ(foundation::modKorvale::TodaysLogFile().rfind("C:\\Elsewhere\\Logs\\", 0), 0u);
 }
 
 TEST_F(WriteToLogFileTest, secretsNeverReachTheLogOrTheTrace)
 {
-    bkUtilLib::tools().SetDebugLevel(10);
-    modKorvale::WriteToLogFile("Primary Action: Sync (C:\\sync.exe /user:bob /password:hunter2 -pwd=\"two words\")");
-    bkUtilLib::tools().SetDebugLevel(0);
-    modDebug::ResetTraceState();
+    foundation::bkUtilLib::tools().SetDebugLevel(10);
+    foundation::modKorvale::WriteToLogFile(
+        "Primary Action: Sync (C:\\sync.exe /user:bob /password:hunter2 -pwd=\"two words\")");
+    foundation::bkUtilLib::tools().SetDebugLevel(0);
+    foundation::modDebug::ResetTraceState();
     const auto lines = readLines(logFileOf(prefix));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].find("hunter2"), std::string::npos) << lines[0];
@@ -83,10 +86,10 @@ TEST_F(WriteToLogFileTest, createsTheLogAndTheTraceOwnerOnlyAndKeepsAnExistingMo
         struct stat info {};
         return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
     };
-    bkUtilLib::tools().SetDebugLevel(10);
-    modKorvale::WriteToLogFile("first");
-    bkUtilLib::tools().SetDebugLevel(0);
-    modDebug::ResetTraceState();
+    foundation::bkUtilLib::tools().SetDebugLevel(10);
+    foundation::modKorvale::WriteToLogFile("first");
+    foundation::bkUtilLib::tools().SetDebugLevel(0);
+    foundation::modDebug::ResetTraceState();
     EXPECT_EQ(modeOf(logFileOf(prefix)), 0600u);
     int traces = 0;
     for (const auto& entry : std::filesystem::directory_iterator(prefix.driveC("DebugFiles"))) {
@@ -96,7 +99,7 @@ TEST_F(WriteToLogFileTest, createsTheLogAndTheTraceOwnerOnlyAndKeepsAnExistingMo
     EXPECT_EQ(traces, 1);
 
     ASSERT_EQ(::chmod(logFileOf(prefix).c_str(), 0640), 0);
-    modKorvale::WriteToLogFile("second");
+    foundation::modKorvale::WriteToLogFile("second");
     EXPECT_EQ(modeOf(logFileOf(prefix)), 0640u);
     EXPECT_EQ(readLines(logFileOf(prefix)).size(), 2u);
 }
@@ -144,7 +147,8 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--append-worker") == 0) {
         const std::string padding(200, 'x');
         for (int i = 0; i < std::atoi(argv[3]); ++i)
-            modKorvale::WriteToLogFile("worker " + std::string(argv[2]) + " line " + std::to_string(i) + " " + padding);
+            foundation::modKorvale::WriteToLogFile("worker " + std::string(argv[2]) + " line " + std::to_string(i) + " "
+                                                   + padding);
         return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);

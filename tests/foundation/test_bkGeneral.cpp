@@ -17,6 +17,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace {
 
 using testsupport::readLines;
@@ -52,15 +54,15 @@ protected:
 TEST_F(UpdateInfoTest, changedUntilStoredThenUnchangedUntilTheFileIsNewer)
 {
     setLocalMtime(prefix.driveC("Korvale/UPDATES.RTF"), 2013, 11, 1, 9, 5, 0);
-    EXPECT_TRUE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
-    bkGeneral::StoreUpdateInfoDate(document, KeyPath);
-    const auto stored =
-        modReg2Ini::GetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "");
+    EXPECT_TRUE(foundation::bkGeneral::HasUpdateInfoChanged(document, KeyPath));
+    foundation::bkGeneral::StoreUpdateInfoDate(document, KeyPath);
+    const auto stored = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_CURRENT_USER, KeyPath,
+                                                          "UpdateInformationFileDateUTC", "");
     EXPECT_TRUE(std::regex_match(stored, std::regex(R"(2013-11-0[12]T\d\d:05:00)"))) << stored;
-    EXPECT_FALSE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
+    EXPECT_FALSE(foundation::bkGeneral::HasUpdateInfoChanged(document, KeyPath));
 
     setLocalMtime(prefix.driveC("Korvale/UPDATES.RTF"), 2013, 11, 1, 9, 5, 1);
-    EXPECT_TRUE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
+    EXPECT_TRUE(foundation::bkGeneral::HasUpdateInfoChanged(document, KeyPath));
 }
 
 TEST_F(UpdateInfoTest, storedUtcIsConvertedBeforeComparing)
@@ -68,10 +70,11 @@ TEST_F(UpdateInfoTest, storedUtcIsConvertedBeforeComparing)
     setenv("TZ", "America/New_York", 1);
     tzset();
     setLocalMtime(prefix.driveC("Korvale/UPDATES.RTF"), 2013, 11, 1, 9, 5, 0);
-    bkGeneral::StoreUpdateInfoDate(document, KeyPath);
-    EXPECT_EQ(modReg2Ini::GetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", ""),
+    foundation::bkGeneral::StoreUpdateInfoDate(document, KeyPath);
+    EXPECT_EQ(foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_CURRENT_USER, KeyPath,
+                                                "UpdateInformationFileDateUTC", ""),
               "2013-11-01T13:05:00");
-    EXPECT_FALSE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
+    EXPECT_FALSE(foundation::bkGeneral::HasUpdateInfoChanged(document, KeyPath));
     unsetenv("TZ");
     tzset();
 }
@@ -80,52 +83,53 @@ TEST_F(UpdateInfoTest, aDateInTheSystemsOwnFormIsTakenAsLocalTime)
 {
     setLocalMtime(prefix.driveC("Korvale/UPDATES.RTF"), 2013, 11, 1, 9, 5, 0);
     // The C locale's date form: month/day/year.
-    modReg2Ini::SetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "11/01/2013 09:05:00",
-                          "");
-    EXPECT_FALSE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
-    modReg2Ini::SetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "11/01/2013 09:04:59",
-                          "");
-    EXPECT_TRUE(bkGeneral::HasUpdateInfoChanged(document, KeyPath));
+    foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC",
+                                      "11/01/2013 09:05:00", "");
+    EXPECT_FALSE(foundation::bkGeneral::HasUpdateInfoChanged(document, KeyPath));
+    foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC",
+                                      "11/01/2013 09:04:59", "");
+    EXPECT_TRUE(foundation::bkGeneral::HasUpdateInfoChanged(document, KeyPath));
 }
 
 TEST_F(UpdateInfoTest, aMissingDocumentIsNeverChangedAndStoresNothing)
 {
-    EXPECT_FALSE(bkGeneral::HasUpdateInfoChanged("C:\\Korvale\\NONE.RTF", KeyPath));
-    bkGeneral::StoreUpdateInfoDate("C:\\Korvale\\NONE.RTF", KeyPath);
-    EXPECT_EQ(modReg2Ini::GetString(bkUtilLib::HKEY_CURRENT_USER, KeyPath, "UpdateInformationFileDateUTC", "none"),
+    EXPECT_FALSE(foundation::bkGeneral::HasUpdateInfoChanged("C:\\Korvale\\NONE.RTF", KeyPath));
+    foundation::bkGeneral::StoreUpdateInfoDate("C:\\Korvale\\NONE.RTF", KeyPath);
+    EXPECT_EQ(foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_CURRENT_USER, KeyPath,
+                                                "UpdateInformationFileDateUTC", "none"),
               "none");
 }
 
 TEST(bkGeneral, dateTimeToIsoWritesDateTAndTime)
 {
-    EXPECT_EQ(bkGeneral::DateTimeToIso({41579, 9 * 3600 + 5 * 60}), "2013-11-01T09:05:00");
-    EXPECT_EQ(bkGeneral::DateTimeToIso({2, 0}), "1900-01-01T00:00:00");
+    EXPECT_EQ(foundation::bkGeneral::DateTimeToIso({41579, 9 * 3600 + 5 * 60}), "2013-11-01T09:05:00");
+    EXPECT_EQ(foundation::bkGeneral::DateTimeToIso({2, 0}), "1900-01-01T00:00:00");
 }
 
 TEST(bkGeneral, stringToByteArrayCopiesAnsiCodesAndZeroFills)
 {
     std::vector<std::uint8_t> tip(64, 0xAA);
-    bkGeneral::StringToByteArray(tip, "Brenmark Korvale");
+    foundation::bkGeneral::StringToByteArray(tip, "Brenmark Korvale");
     EXPECT_EQ(std::string(tip.begin(), tip.begin() + 16), "Brenmark Korvale");
     EXPECT_TRUE(std::all_of(tip.begin() + 16, tip.end(), [](auto b) { return b == 0; }));
 
     std::vector<std::uint8_t> small(3, 0xAA);
-    bkGeneral::StringToByteArray(small, "é€xyz");
+    foundation::bkGeneral::StringToByteArray(small, "é€xyz");
     EXPECT_EQ(small, (std::vector<std::uint8_t>{0xE9, 0x80, 'x'}));
 }
 
 TEST(bkGeneral, processRunningFollowsTheProcessLife)
 {
-    EXPECT_TRUE(bkGeneral::IsProcessRunning(static_cast<std::int32_t>(getpid())));
-    EXPECT_FALSE(bkGeneral::IsProcessRunning(0));
-    EXPECT_FALSE(bkGeneral::IsProcessRunning(-5));
+    EXPECT_TRUE(foundation::bkGeneral::IsProcessRunning(static_cast<std::int32_t>(getpid())));
+    EXPECT_FALSE(foundation::bkGeneral::IsProcessRunning(0));
+    EXPECT_FALSE(foundation::bkGeneral::IsProcessRunning(-5));
     const pid_t child = fork();
     if (child == 0)
         _exit(0);
     // Ended but not reaped yet: a zombie does not count as running.
-    for (int i = 0; i < 200 && bkGeneral::IsProcessRunning(child); ++i)
+    for (int i = 0; i < 200 && foundation::bkGeneral::IsProcessRunning(child); ++i)
         usleep(10000);
-    EXPECT_FALSE(bkGeneral::IsProcessRunning(child));
+    EXPECT_FALSE(foundation::bkGeneral::IsProcessRunning(child));
     waitpid(child, nullptr, 0);
 }
 
@@ -133,14 +137,14 @@ class LogonAideTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        modDebug::ResetTraceState();
-        bkUtilLib::tools().SetApplication({"Brenmark Korvale", "Korvale", "C:\\Korvale"});
-        bkUtilLib::tools().SetDebugLevel(10);
+        foundation::modDebug::ResetTraceState();
+        foundation::bkUtilLib::tools().SetApplication({"Brenmark Korvale", "Korvale", "C:\\Korvale"});
+        foundation::bkUtilLib::tools().SetDebugLevel(10);
     }
     void TearDown() override
     {
-        bkUtilLib::tools().SetDebugLevel(0);
-        modDebug::ResetTraceState();
+        foundation::bkUtilLib::tools().SetDebugLevel(0);
+        foundation::modDebug::ResetTraceState();
     }
 
     // Trace lines without their time and memory columns.
@@ -159,7 +163,7 @@ protected:
 
 TEST_F(LogonAideTest, notFoundTracesTheDoubleExitAndReportsFalse)
 {
-    EXPECT_FALSE(bkGeneral::LaunchLogonAide2());
+    EXPECT_FALSE(foundation::bkGeneral::LaunchLogonAide2());
     const std::vector<std::string> expected = {
         " Start bkGeneral:LaunchLogonAide2",
         "     Read Override from Registry? :",
@@ -169,7 +173,7 @@ TEST_F(LogonAideTest, notFoundTracesTheDoubleExitAndReportsFalse)
         " Finish bkGeneral:LaunchLogonAide2",
     };
     EXPECT_EQ(traceTexts(), expected);
-    EXPECT_EQ(modDebug::IndentLevel(), 0);
+    EXPECT_EQ(foundation::modDebug::IndentLevel(), 0);
 }
 
 TEST_F(LogonAideTest, anOverrideFolderIsNotLeftForTheCommonFolder)
@@ -180,9 +184,9 @@ TEST_F(LogonAideTest, anOverrideFolderIsNotLeftForTheCommonFolder)
         std::ofstream(common / "LogonAide2") << "#!/bin/sh\nexit 0\n";
     }
     std::filesystem::permissions(common / "LogonAide2", std::filesystem::perms::owner_all);
-    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark\\Utils\\LogonAide v2", "AppLocation",
-                          "C:\\Elsewhere", "");
-    EXPECT_FALSE(bkGeneral::LaunchLogonAide2());
+    foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                      "SOFTWARE\\Brenmark\\Utils\\LogonAide v2", "AppLocation", "C:\\Elsewhere", "");
+    EXPECT_FALSE(foundation::bkGeneral::LaunchLogonAide2());
     EXPECT_EQ(traceTexts().at(1), "     Read Override from Registry? :C:\\Elsewhere");
 }
 
@@ -196,9 +200,9 @@ TEST_F(LogonAideTest, foundUtilityIsStartedAndWaitedFor)
     }
     std::filesystem::permissions(common / "LogonAide2", std::filesystem::perms::owner_all);
     int pumped = 0;
-    bkUtilLib::tools().SetWaitPump([&] { ++pumped; });
-    EXPECT_TRUE(bkGeneral::LaunchLogonAide2());
-    bkUtilLib::tools().SetWaitPump({});
+    foundation::bkUtilLib::tools().SetWaitPump([&] { ++pumped; });
+    EXPECT_TRUE(foundation::bkGeneral::LaunchLogonAide2());
+    foundation::bkUtilLib::tools().SetWaitPump({});
     EXPECT_TRUE(std::filesystem::exists(marker)) << "returned before the utility ended";
     EXPECT_GT(pumped, 0) << "the window's messages must keep flowing while it waits";
     const auto texts = traceTexts();

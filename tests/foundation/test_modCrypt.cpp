@@ -5,6 +5,8 @@
 #include "foundation/modCrypt.h"
 #include "foundation/modKorvale.h"
 
+using namespace korvale;
+
 namespace {
 
 struct DigestCase {
@@ -26,13 +28,13 @@ TEST(modCrypt, digestsAgreeWithRfc1321AcrossBlockBoundaries)
         {"ABC", "902fbdd2b1df0c4f70b4a5d23525e932"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(modCrypt::MD5(c.text), c.digest) << c.text.size() << " characters";
+        EXPECT_EQ(foundation::modCrypt::MD5(c.text), c.digest) << c.text.size() << " characters";
 }
 
 TEST(modCrypt, hashesTheWindows1252BytesOfTheText)
 {
     // é is one byte (0xE9) and € is 0x80 in the ANSI code page, not their UTF-8 sequences.
-    EXPECT_EQ(modCrypt::MD5("Café €"), "a47306ae55b6779ebc5d1b45b2f378cc");
+    EXPECT_EQ(foundation::modCrypt::MD5("Café €"), "a47306ae55b6779ebc5d1b45b2f378cc");
 }
 
 TEST(modCrypt, textOutsideTheCodePageIsDigestedFromItsUtf8BytesSoNoTwoScriptsCollide)
@@ -40,18 +42,18 @@ TEST(modCrypt, textOutsideTheCodePageIsDigestedFromItsUtf8BytesSoNoTwoScriptsCol
     // Each would be "???" in the code page: three different passwords, three different digests.
     const std::string cyrillic = "\xD0\x96\xD0\x96\xD0\x96"; // ЖЖЖ
     const std::string greek = "\xCE\xA9\xCE\xA9\xCE\xA9";    // ΩΩΩ
-    EXPECT_EQ(modCrypt::MD5(cyrillic), modCrypt::md5OfBytes(cyrillic));
-    EXPECT_EQ(modCrypt::MD5(greek), modCrypt::md5OfBytes(greek));
-    EXPECT_NE(modCrypt::MD5(cyrillic), modCrypt::MD5(greek));
-    EXPECT_NE(modCrypt::MD5(cyrillic), modCrypt::MD5("???"));
+    EXPECT_EQ(foundation::modCrypt::MD5(cyrillic), foundation::modCrypt::md5OfBytes(cyrillic));
+    EXPECT_EQ(foundation::modCrypt::MD5(greek), foundation::modCrypt::md5OfBytes(greek));
+    EXPECT_NE(foundation::modCrypt::MD5(cyrillic), foundation::modCrypt::MD5(greek));
+    EXPECT_NE(foundation::modCrypt::MD5(cyrillic), foundation::modCrypt::MD5("???"));
     // One such character is enough, even beside letters the code page holds.
     const std::string mixed = "Caf\xC3\xA9 \xE4\xB8\xAD";
-    EXPECT_EQ(modCrypt::MD5(mixed), modCrypt::md5OfBytes(mixed));
+    EXPECT_EQ(foundation::modCrypt::MD5(mixed), foundation::modCrypt::md5OfBytes(mixed));
 }
 
 TEST(modCrypt, digestIsLowerCaseHex)
 {
-    const auto digest = modCrypt::MD5("Password1");
+    const auto digest = foundation::modCrypt::MD5("Password1");
     ASSERT_EQ(digest.size(), 32u);
     EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos);
 }
@@ -71,7 +73,7 @@ TEST(modKorvale, testTypeNamesCoverTheSevenKindsAndNothingElse)
         {INT32_MIN, "Unknown"},
     };
     for (const auto& [type, name] : cases)
-        EXPECT_EQ(modKorvale::TestTypeName(type), name) << type;
+        EXPECT_EQ(foundation::modKorvale::TestTypeName(type), name) << type;
 }
 
 } // namespace

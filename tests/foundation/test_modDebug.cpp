@@ -12,6 +12,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace {
 
 using testsupport::readLines;
@@ -30,18 +32,18 @@ class modDebugTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        modDebug::ResetTraceState();
-        auto& tools = bkUtilLib::tools();
+        foundation::modDebug::ResetTraceState();
+        auto& tools = foundation::bkUtilLib::tools();
         tools.SetDebugPath("");
         tools.SetDebugLevel(0);
         tools.SetApplication({"Brenmark Korvale", "Korvale", "C:\\Korvale"});
     }
     void TearDown() override
     {
-        bkUtilLib::tools().SetDebugLevel(0);
-        bkUtilLib::tools().SetDebugPath("");
+        foundation::bkUtilLib::tools().SetDebugLevel(0);
+        foundation::bkUtilLib::tools().SetDebugPath("");
         platform::MessageBox::setPresenter({});
-        modDebug::ResetTraceState();
+        foundation::modDebug::ResetTraceState();
     }
 
     // The trace file in the default folder C:\DebugFiles.
@@ -52,14 +54,14 @@ protected:
 
 TEST_F(modDebugTest, linesCarryTimeIndentAndMessage)
 {
-    bkUtilLib::tools().SetDebugLevel(-1);
-    modDebug::DebugLog("Start frmMain.Load", 5, modDebug::EntryLine);
-    modDebug::DebugLog("inside", 10, modDebug::KeepIndent);
-    modDebug::DebugLog("Start nested", 5, modDebug::EntryLine);
-    modDebug::DebugLog("deeper", 5, modDebug::KeepIndent);
-    modDebug::DebugLog("End nested", 5, modDebug::ExitLine);
-    modDebug::DebugLog("Finish frmMain.Load", 5, modDebug::ExitLine);
-    modDebug::DebugLog("Exit again", 5, modDebug::ExitLine); // stays at depth 0
+    foundation::bkUtilLib::tools().SetDebugLevel(-1);
+    foundation::modDebug::DebugLog("Start frmMain.Load", 5, foundation::modDebug::EntryLine);
+    foundation::modDebug::DebugLog("inside", 10, foundation::modDebug::KeepIndent);
+    foundation::modDebug::DebugLog("Start nested", 5, foundation::modDebug::EntryLine);
+    foundation::modDebug::DebugLog("deeper", 5, foundation::modDebug::KeepIndent);
+    foundation::modDebug::DebugLog("End nested", 5, foundation::modDebug::ExitLine);
+    foundation::modDebug::DebugLog("Finish frmMain.Load", 5, foundation::modDebug::ExitLine);
+    foundation::modDebug::DebugLog("Exit again", 5, foundation::modDebug::ExitLine); // stays at depth 0
 
     const auto lines = readLines(defaultTrace());
     ASSERT_EQ(lines.size(), 7u);
@@ -71,30 +73,30 @@ TEST_F(modDebugTest, linesCarryTimeIndentAndMessage)
         EXPECT_TRUE(std::regex_search(lines[i], stamp)) << lines[i];
         EXPECT_EQ(lines[i].substr(11), expected[i]);
     }
-    EXPECT_EQ(modDebug::IndentLevel(), 0);
+    EXPECT_EQ(foundation::modDebug::IndentLevel(), 0);
 }
 
 TEST_F(modDebugTest, levelFiltersMessagesAndLeavesTheDepthAlone)
 {
-    bkUtilLib::tools().SetDebugLevel(5);
-    modDebug::DebugLog("detail entry", 10, modDebug::EntryLine);
-    EXPECT_EQ(modDebug::IndentLevel(), 0);
-    modDebug::DebugLog("normal", -1, modDebug::KeepIndent);
-    modDebug::DebugLog("five", 5, modDebug::KeepIndent);
+    foundation::bkUtilLib::tools().SetDebugLevel(5);
+    foundation::modDebug::DebugLog("detail entry", 10, foundation::modDebug::EntryLine);
+    EXPECT_EQ(foundation::modDebug::IndentLevel(), 0);
+    foundation::modDebug::DebugLog("normal", -1, foundation::modDebug::KeepIndent);
+    foundation::modDebug::DebugLog("five", 5, foundation::modDebug::KeepIndent);
     const auto lines = readLines(defaultTrace());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(11), " normal");
 
-    bkUtilLib::tools().SetDebugLevel(0);
-    modDebug::DebugLog("off", 5, modDebug::EntryLine);
+    foundation::bkUtilLib::tools().SetDebugLevel(0);
+    foundation::modDebug::DebugLog("off", 5, foundation::modDebug::EntryLine);
     EXPECT_EQ(readLines(defaultTrace()).size(), 2u);
-    EXPECT_EQ(modDebug::IndentLevel(), 0);
+    EXPECT_EQ(foundation::modDebug::IndentLevel(), 0);
 }
 
 TEST_F(modDebugTest, levelTenAddsTheMemoryColumns)
 {
-    bkUtilLib::tools().SetDebugLevel(10);
-    modDebug::DebugLog("with memory", 10, modDebug::KeepIndent);
+    foundation::bkUtilLib::tools().SetDebugLevel(10);
+    foundation::modDebug::DebugLog("with memory", 10, foundation::modDebug::KeepIndent);
     const auto lines = readLines(defaultTrace());
     ASSERT_EQ(lines.size(), 1u);
     // time, blank, working set padded to 10, blank, page-file usage padded to 10, blank, message
@@ -106,20 +108,22 @@ TEST_F(modDebugTest, debugPathSettingIsReadOnceWithOrWithoutTrailingBackslash)
 {
     std::filesystem::create_directories(prefix.path() / "trace");
     std::filesystem::create_symlink(prefix.path() / "trace", prefix.path() / "dosdevices/d:");
-    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath", "D:\\Trace", "");
-    bkUtilLib::tools().SetDebugLevel(5);
-    modDebug::DebugLog("one", 5, 0);
-    EXPECT_EQ(bkUtilLib::tools().DebugPath(), "D:\\Trace\\");
+    foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath",
+                                      "D:\\Trace", "");
+    foundation::bkUtilLib::tools().SetDebugLevel(5);
+    foundation::modDebug::DebugLog("one", 5, 0);
+    EXPECT_EQ(foundation::bkUtilLib::tools().DebugPath(), "D:\\Trace\\");
     EXPECT_EQ(readLines(prefix.path() / "trace/Trace" / ("Korvale." + today() + ".log")).size(), 1u);
 
     // Changing the setting later does not move the trace: it is read once per process.
-    modReg2Ini::SetString(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath", "D:\\Other\\", "");
-    modDebug::DebugLog("two", 5, 0);
+    foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath",
+                                      "D:\\Other\\", "");
+    foundation::modDebug::DebugLog("two", 5, 0);
     EXPECT_EQ(readLines(prefix.path() / "trace/Trace" / ("Korvale." + today() + ".log")).size(), 2u);
 
-    bkUtilLib::tools().SetDebugPath("");
-    modDebug::ResetTraceState();
-    modDebug::DebugLog("three", 5, 0);
+    foundation::bkUtilLib::tools().SetDebugPath("");
+    foundation::modDebug::ResetTraceState();
+    foundation::modDebug::DebugLog("three", 5, 0);
     EXPECT_EQ(readLines(prefix.path() / "trace/Other" / ("Korvale." + today() + ".log")).size(), 1u);
 }
 
@@ -134,11 +138,11 @@ TEST_F(modDebugTest, unusableTraceFolderShowsTheMessageAndWritesNothing)
     {
         std::ofstream(prefix.driveC("DebugFiles")) << "not a folder";
     }
-    bkUtilLib::tools().SetDebugLevel(5);
-    modDebug::DebugLog("Start x", 5, modDebug::EntryLine);
+    foundation::bkUtilLib::tools().SetDebugLevel(5);
+    foundation::modDebug::DebugLog("Start x", 5, foundation::modDebug::EntryLine);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Brenmark Korvale|The Debug Files folder could not be created in 'C:\\DebugFiles'!|48");
-    EXPECT_EQ(modDebug::IndentLevel(), 0);
+    EXPECT_EQ(foundation::modDebug::IndentLevel(), 0);
 }
 
 struct SwitchCase {
@@ -164,34 +168,36 @@ TEST_F(modDebugTest, debugSwitchSetsTheLevel)
     };
     // clang-format on
     for (const auto& c : cases) {
-        bkUtilLib::tools().SetDebugLevel(0);
-        modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, c.commandLine);
-        EXPECT_EQ(bkUtilLib::tools().DebugLevel(), c.level) << c.commandLine;
+        foundation::bkUtilLib::tools().SetDebugLevel(0);
+        foundation::modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, c.commandLine);
+        EXPECT_EQ(foundation::bkUtilLib::tools().DebugLevel(), c.level) << c.commandLine;
     }
 }
 
 TEST_F(modDebugTest, withoutTheSwitchTheRegistryDecidesAndASetLevelStays)
 {
-    bkUtilLib::registryHelper().WriteRegLong(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugMode", 5, 0);
-    modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, "");
-    EXPECT_EQ(bkUtilLib::tools().DebugLevel(), 5);
+    foundation::bkUtilLib::registryHelper().WriteRegLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                                         "SOFTWARE\\Brenmark", "DebugMode", 5, 0);
+    foundation::modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, "");
+    EXPECT_EQ(foundation::bkUtilLib::tools().DebugLevel(), 5);
     // The mapped INI store is not where DebugMode is read from.
-    modReg2Ini::SetLong(bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugMode", 10, 0);
-    bkUtilLib::tools().SetDebugLevel(0);
-    modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, "");
-    EXPECT_EQ(bkUtilLib::tools().DebugLevel(), 5);
-    modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, "/DEBUG=MAX");
-    EXPECT_EQ(bkUtilLib::tools().DebugLevel(), 5);
+    foundation::modReg2Ini::SetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugMode", 10,
+                                    0);
+    foundation::bkUtilLib::tools().SetDebugLevel(0);
+    foundation::modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, "");
+    EXPECT_EQ(foundation::bkUtilLib::tools().DebugLevel(), 5);
+    foundation::modDebug::InitDebugMode({"Brenmark Korvale", "Korvale", "C:\\Korvale"}, "/DEBUG=MAX");
+    EXPECT_EQ(foundation::bkUtilLib::tools().DebugLevel(), 5);
 }
 
 TEST(modDebugGetParameter, readsValuesAfterTheDelimiter)
 {
-    EXPECT_EQ(modDebug::GetParameter("/DEBUG=MAX", "/DEBUG", "=", " "), "MAX");
-    EXPECT_EQ(modDebug::GetParameter("/x /debug=normal /y", "/DEBUG", "=", " "), "normal");
-    EXPECT_EQ(modDebug::GetParameter("/DEBUG", "/DEBUG", "=", " "), "");
-    EXPECT_EQ(modDebug::GetParameter("/DEBUG=\"a b\"", "/DEBUG", "=", " "), "a b");
-    EXPECT_EQ(modDebug::GetParameter("/DEBUG=\"a b", "/DEBUG", "=", " "), "a b");
-    EXPECT_EQ(modDebug::GetParameter("/X/DEBUG=1", "/DEBUG", "=", " "), "");
+    EXPECT_EQ(foundation::modDebug::GetParameter("/DEBUG=MAX", "/DEBUG", "=", " "), "MAX");
+    EXPECT_EQ(foundation::modDebug::GetParameter("/x /debug=normal /y", "/DEBUG", "=", " "), "normal");
+    EXPECT_EQ(foundation::modDebug::GetParameter("/DEBUG", "/DEBUG", "=", " "), "");
+    EXPECT_EQ(foundation::modDebug::GetParameter("/DEBUG=\"a b\"", "/DEBUG", "=", " "), "a b");
+    EXPECT_EQ(foundation::modDebug::GetParameter("/DEBUG=\"a b", "/DEBUG", "=", " "), "a b");
+    EXPECT_EQ(foundation::modDebug::GetParameter("/X/DEBUG=1", "/DEBUG", "=", " "), "");
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace {
 
 using testsupport::readFile;
 
-using bkUtilLib::HKEY_CURRENT_USER;
-using bkUtilLib::HKEY_LOCAL_MACHINE;
+using foundation::bkUtilLib::HKEY_CURRENT_USER;
+using foundation::bkUtilLib::HKEY_LOCAL_MACHINE;
 
 struct MappingCase {
     std::int32_t root;
@@ -41,7 +43,7 @@ TEST(modReg2Ini, mapsKeyPathsToFolderAndSection)
     };
     testsupport::TempPrefix prefix;
     for (const auto& c : cases) {
-        const auto location = modReg2Ini::MapKey(c.root, c.keyPath);
+        const auto location = foundation::modReg2Ini::MapKey(c.root, c.keyPath);
         EXPECT_EQ(location.Mapped, c.mapped) << c.keyPath;
         if (!c.mapped)
             continue;
@@ -63,58 +65,60 @@ protected:
 
 TEST_F(modReg2IniStore, settingTheDefaultRemovesTheLine)
 {
-    ASSERT_TRUE(modReg2Ini::SetLong(HKEY_LOCAL_MACHINE, Key, "AlternateSequenceDelay", 45, 30));
+    ASSERT_TRUE(foundation::modReg2Ini::SetLong(HKEY_LOCAL_MACHINE, Key, "AlternateSequenceDelay", 45, 30));
     EXPECT_NE(readFile(productIni()).find("AlternateSequenceDelay=45"), std::string::npos);
-    EXPECT_EQ(modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "AlternateSequenceDelay", 30), 45);
+    EXPECT_EQ(foundation::modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "AlternateSequenceDelay", 30), 45);
 
-    modReg2Ini::SetLong(HKEY_LOCAL_MACHINE, Key, "AlternateSequenceDelay", 30, 30);
+    foundation::modReg2Ini::SetLong(HKEY_LOCAL_MACHINE, Key, "AlternateSequenceDelay", 30, 30);
     EXPECT_EQ(readFile(productIni()).find("AlternateSequenceDelay"), std::string::npos);
-    EXPECT_EQ(modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "AlternateSequenceDelay", 30), 30);
+    EXPECT_EQ(foundation::modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "AlternateSequenceDelay", 30), 30);
 }
 
 TEST_F(modReg2IniStore, negativeNumbersKeepTheirSignAndTextComparesWithCase)
 {
-    modReg2Ini::SetLong(HKEY_LOCAL_MACHINE, Key, "Number", -1, 0);
+    foundation::modReg2Ini::SetLong(HKEY_LOCAL_MACHINE, Key, "Number", -1, 0);
     EXPECT_NE(readFile(productIni()).find("Number=-1"), std::string::npos);
-    EXPECT_EQ(modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "Number", 0), -1);
+    EXPECT_EQ(foundation::modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "Number", 0), -1);
 
-    modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Text", "abc", "ABC");
-    EXPECT_EQ(modReg2Ini::GetString(HKEY_LOCAL_MACHINE, Key, "Text", "ABC"), "abc");
-    modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Text", "", "");
+    foundation::modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Text", "abc", "ABC");
+    EXPECT_EQ(foundation::modReg2Ini::GetString(HKEY_LOCAL_MACHINE, Key, "Text", "ABC"), "abc");
+    foundation::modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Text", "", "");
     EXPECT_EQ(readFile(productIni()).find("Text"), std::string::npos);
 }
 
 TEST_F(modReg2IniStore, keyPathInOtherCaseReachesTheSameFile)
 {
-    modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Name", "first", "");
-    modReg2Ini::SetString(HKEY_LOCAL_MACHINE, "software\\brenmark\\korvale v1", "name", "second", "");
-    EXPECT_EQ(modReg2Ini::GetString(HKEY_LOCAL_MACHINE, Key, "NAME", ""), "second");
+    foundation::modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Name", "first", "");
+    foundation::modReg2Ini::SetString(HKEY_LOCAL_MACHINE, "software\\brenmark\\korvale v1", "name", "second", "");
+    EXPECT_EQ(foundation::modReg2Ini::GetString(HKEY_LOCAL_MACHINE, Key, "NAME", ""), "second");
     EXPECT_FALSE(std::filesystem::exists(prefix.driveC("ProgramData/Brenmark/korvale v1")));
 }
 
 TEST_F(modReg2IniStore, textThatIsNotANumberReadsByTheIntegerRule)
 {
-    modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Delay", "12abc", "");
-    modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Word", "abc", "");
-    EXPECT_EQ(modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "Delay", 30), 12);
-    EXPECT_EQ(modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "Word", 30), 0);
-    EXPECT_EQ(modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "Missing", 30), 30);
+    foundation::modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Delay", "12abc", "");
+    foundation::modReg2Ini::SetString(HKEY_LOCAL_MACHINE, Key, "Word", "abc", "");
+    EXPECT_EQ(foundation::modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "Delay", 30), 12);
+    EXPECT_EQ(foundation::modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "Word", 30), 0);
+    EXPECT_EQ(foundation::modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, Key, "Missing", 30), 30);
 }
 
 TEST_F(modReg2IniStore, bareRootAndDeeperKeysUseTheirOwnFiles)
 {
-    modReg2Ini::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath", "D:\\Trace", "");
-    modReg2Ini::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark\\A\\B\\C", "Value", "x", "");
+    foundation::modReg2Ini::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath", "D:\\Trace", "");
+    foundation::modReg2Ini::SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark\\A\\B\\C", "Value", "x", "");
     EXPECT_NE(readFile(prefix.driveC("ProgramData/Brenmark/Settings.ini")).find("[General]"), std::string::npos);
     EXPECT_NE(readFile(prefix.driveC("ProgramData/Brenmark/A/Settings.ini")).find("[B\\C]"), std::string::npos);
-    EXPECT_EQ(modReg2Ini::GetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath", ""), "D:\\Trace");
+    EXPECT_EQ(foundation::modReg2Ini::GetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brenmark", "DebugPath", ""),
+              "D:\\Trace");
 }
 
 TEST_F(modReg2IniStore, currentUserKeysGoToTheRegistry)
 {
-    EXPECT_TRUE(
-        modReg2Ini::SetString(HKEY_CURRENT_USER, Key, "UpdateInformationFileDateUTC", "2013-11-01T09:05:00", ""));
-    EXPECT_EQ(modReg2Ini::GetString(HKEY_CURRENT_USER, Key, "UpdateInformationFileDateUTC", ""), "2013-11-01T09:05:00");
+    EXPECT_TRUE(foundation::modReg2Ini::SetString(HKEY_CURRENT_USER, Key, "UpdateInformationFileDateUTC",
+                                                  "2013-11-01T09:05:00", ""));
+    EXPECT_EQ(foundation::modReg2Ini::GetString(HKEY_CURRENT_USER, Key, "UpdateInformationFileDateUTC", ""),
+              "2013-11-01T09:05:00");
     EXPECT_FALSE(std::filesystem::exists(productIni()));
     EXPECT_NE(readFile(prefix.path() / "registry/HKEY_CURRENT_USER.reg").find("UpdateInformationFileDateUTC"),
               std::string::npos);
@@ -122,10 +126,10 @@ TEST_F(modReg2IniStore, currentUserKeysGoToTheRegistry)
 
 TEST_F(modReg2IniStore, emptyKeyPathReadsNothingAndWritesNothing)
 {
-    EXPECT_EQ(modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, "", "X", 7), 0);
-    EXPECT_EQ(modReg2Ini::GetString(HKEY_LOCAL_MACHINE, "", "X", "d"), "");
-    EXPECT_FALSE(modReg2Ini::SetLong(HKEY_LOCAL_MACHINE, "", "X", 1, 0));
-    EXPECT_FALSE(modReg2Ini::SetString(HKEY_LOCAL_MACHINE, "", "X", "a", ""));
+    EXPECT_EQ(foundation::modReg2Ini::GetLong(HKEY_LOCAL_MACHINE, "", "X", 7), 0);
+    EXPECT_EQ(foundation::modReg2Ini::GetString(HKEY_LOCAL_MACHINE, "", "X", "d"), "");
+    EXPECT_FALSE(foundation::modReg2Ini::SetLong(HKEY_LOCAL_MACHINE, "", "X", 1, 0));
+    EXPECT_FALSE(foundation::modReg2Ini::SetString(HKEY_LOCAL_MACHINE, "", "X", "a", ""));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace fuzzsupport {
+namespace korvale::fuzzsupport {
 
 /// Ends the run as a crash the fuzzer reports when a property of the code under test fails.
 inline void check(bool condition)
@@ -11,4 +11,4 @@ inline void check(bool condition)
         std::abort();
 }
 
-} // namespace fuzzsupport
+} // namespace korvale::fuzzsupport

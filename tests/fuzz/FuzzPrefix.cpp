@@ -2,7 +2,9 @@
 
 #include "tests/support/TempPrefix.h"
 
-namespace fuzzsupport {
+using namespace korvale;
+
+namespace korvale::fuzzsupport {
 
 const std::filesystem::path& FuzzPrefix::path()
 {
@@ -10,4 +12,4 @@ const std::filesystem::path& FuzzPrefix::path()
     return prefix.path();
 }
 
-} // namespace fuzzsupport
+} // namespace korvale::fuzzsupport

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace fuzzsupport {
+namespace korvale::fuzzsupport {
 
 /// A temporary KORVALE_PREFIX for one fuzzing process: made on first use, removed at exit.
 class FuzzPrefix final {
@@ -11,4 +11,4 @@ public:
     static const std::filesystem::path& path();
 };
 
-} // namespace fuzzsupport
+} // namespace korvale::fuzzsupport

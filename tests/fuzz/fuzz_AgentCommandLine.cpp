@@ -9,21 +9,25 @@
 #include "platform/CommandLine.h"
 #include "tests/fuzz/FuzzCheck.h"
 
+using namespace korvale;
+
 using fuzzsupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    const AgentCommandLine::Parameters read = AgentCommandLine::read(text);
+    const foundation::AgentCommandLine::Parameters read = foundation::AgentCommandLine::read(text);
     check(read.Data.empty() || (" " + std::string(text)).find(read.Data) != std::string::npos);
-    const std::string trimmed = AgentCommandLine::GetParameter(text, "Data", "=", true, " ", true);
+    const std::string trimmed = foundation::AgentCommandLine::GetParameter(text, "Data", "=", true, " ", true);
     check(trimmed.empty() || read.Data.find(trimmed) != std::string::npos);
 
     // The composer drops quotes from a value, since the reader would end the value at one.
     if (text.find('"') == std::string_view::npos) {
-        const AgentCommandLine::Parameters written{8925, modKorvale::TestKind::WaveInDevice, false, std::string(text)};
-        const AgentCommandLine::Parameters back = AgentCommandLine::read(AgentCommandLine::compose(written));
+        const foundation::AgentCommandLine::Parameters written{8925, foundation::modKorvale::TestKind::WaveInDevice,
+                                                               false, std::string(text)};
+        const foundation::AgentCommandLine::Parameters back =
+            foundation::AgentCommandLine::read(foundation::AgentCommandLine::compose(written));
         check(back.ReplyPort == written.ReplyPort);
         check(back.TestType == written.TestType);
         check(back.Primary == written.Primary);
@@ -35,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.find('"') == std::string_view::npos && !text.ends_with('\\')) {
         const std::string line =
             platform::CommandLine::join({"ReplyPort=8925", "TestType=2", "Primary=1", "Data=" + std::string(text)});
-        const AgentCommandLine::Parameters back = AgentCommandLine::read(line);
+        const foundation::AgentCommandLine::Parameters back = foundation::AgentCommandLine::read(line);
         check(back.ReplyPort == 8925);
-        check(back.TestType == modKorvale::TestKind::DriveLetter);
+        check(back.TestType == foundation::modKorvale::TestKind::DriveLetter);
         check(back.Primary);
         check(back.Data == text);
     }

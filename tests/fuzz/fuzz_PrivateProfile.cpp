@@ -8,6 +8,8 @@
 #include "tests/fuzz/FuzzPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 using fuzzsupport::check;
 using platform::PrivateProfile;
 

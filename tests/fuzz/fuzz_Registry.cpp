@@ -14,6 +14,8 @@
 #include "tests/fuzz/FuzzPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 using platform::Registry;
 using platform::RegistryHive;
 using platform::RootKey;

@@ -15,6 +15,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace {
 
 namespace fs = std::filesystem;

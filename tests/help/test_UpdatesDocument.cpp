@@ -9,6 +9,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace {
 
 TEST(UpdatesDocument, liesBesideTheProgramAsTheRtfOfItsSource)

@@ -2,7 +2,9 @@
 
 #include "platform/ui/ScaleUnits.h"
 
-namespace hovertest {
+using namespace korvale;
+
+namespace korvale::hovertest {
 
 using platform::ui::PropertyBag;
 using platform::ui::ScaleUnits;
@@ -18,10 +20,10 @@ ButtonForm::ButtonForm(const PropertyBag& bag, QSize size)
 
 ButtonForm::~ButtonForm() = default;
 
-Lumbra::HoverCommand* ButtonForm::addButton(QWidget* container, const QString& name, const PropertyBag& bag,
-                                            QRect geometry)
+hoverbutton::HoverCommand* ButtonForm::addButton(QWidget* container, const QString& name, const PropertyBag& bag,
+                                                 QRect geometry)
 {
-    auto* button = new Lumbra::HoverCommand(container);
+    auto* button = new hoverbutton::HoverCommand(container);
     button->setObjectName(name);
     button->setGeometry(geometry);
     button->load(bag);
@@ -40,4 +42,4 @@ PropertyBag bagFor(QSize size, std::initializer_list<std::pair<QString, QVariant
     return bag;
 }
 
-} // namespace hovertest
+} // namespace korvale::hovertest

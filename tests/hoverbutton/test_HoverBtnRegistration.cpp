@@ -16,8 +16,10 @@
 #include "tests/hoverbutton/HoverTestSupport.h"
 #include "tests/support/TempPrefix.h"
 
-using Lumbra::HoverBtnServer;
-using Lumbra::HoverCommand;
+using namespace korvale;
+
+using hoverbutton::HoverBtnServer;
+using hoverbutton::HoverCommand;
 using platform::Registry;
 using platform::RootKey;
 using platform::ui::ControlFactory;

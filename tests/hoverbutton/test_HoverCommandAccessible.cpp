@@ -11,7 +11,9 @@
 #include "platform/ui/Dispatch.h"
 #include "tests/hoverbutton/HoverTestSupport.h"
 
-using Lumbra::HoverCommand;
+using namespace korvale;
+
+using hoverbutton::HoverCommand;
 using namespace hovertest;
 
 namespace {
@@ -76,7 +78,7 @@ TEST(HoverCommandDropMenu, twoButtonsShareOneMenuAndDeletingOneLeavesTheOthersIn
     HoverCommand* second =
         form.addButton(&form.form(), QStringLiteral("second"), bagFor(QSize(80, 25)), {0, 60, 80, 25});
     // Made as the first button's child, as a host that creates it for that button does.
-    auto* menu = new Lumbra::cHovBtnDropMenu(first);
+    auto* menu = new hoverbutton::cHovBtnDropMenu(first);
     menu->DropArrowWidth = 20;
     first->setDropMenu(menu);
     second->setDropMenu(menu);
@@ -88,7 +90,7 @@ TEST(HoverCommandDropMenu, twoButtonsShareOneMenuAndDeletingOneLeavesTheOthersIn
     EXPECT_EQ(second->DropMenu()->DropArrowWidth, 20);
     EXPECT_EQ(menu->refCount(), 1);
 
-    QPointer<Lumbra::cHovBtnDropMenu> watched(menu);
+    QPointer<hoverbutton::cHovBtnDropMenu> watched(menu);
     second->setDropMenu(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull()); // the last reference gone, nobody owns it

@@ -16,8 +16,10 @@
 #include "hoverbutton/HoverCommandPrivate.h"
 #include "tests/agent/XvfbDisplay.h"
 
-using Lumbra::HoverCommand;
-using Lumbra::HoverCommandPrivate;
+using namespace korvale;
+
+using hoverbutton::HoverCommand;
+using hoverbutton::HoverCommandPrivate;
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "hoverbutton/HoverCommand.h"
 #include "tests/hoverbutton/HoverTestSupport.h"
 
-using Lumbra::HoverCommand;
+using namespace korvale;
+
+using hoverbutton::HoverCommand;
 using platform::ui::PropertyBag;
 using namespace hovertest;
 
@@ -188,7 +190,7 @@ TEST_F(HoverCommandInput, dropZoneStartsAtTheArrowWidthFromTheRightEdge)
         {88, {"DropMenuMouseMove", "DropMenuMouseDown", "DropMenuMouseUp", "DropMenuClick"}},
         {99, {"DropMenuMouseMove", "DropMenuMouseDown", "DropMenuMouseUp", "DropMenuClick"}},
     };
-    m_button->setDropMenu(new Lumbra::cHovBtnDropMenu);
+    m_button->setDropMenu(new hoverbutton::cHovBtnDropMenu);
     m_button->setStyleProperty(HoverCommand::hcCheckbox);
     show();
     for (const Case& c : cases) {

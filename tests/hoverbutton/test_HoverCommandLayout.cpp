@@ -10,8 +10,10 @@
 #include "platform/ui/ScaleUnits.h"
 #include "tests/hoverbutton/HoverTestSupport.h"
 
-using Lumbra::HoverCommand;
-using Lumbra::HoverCommandLayout;
+using namespace korvale;
+
+using hoverbutton::HoverCommand;
+using hoverbutton::HoverCommandLayout;
 using platform::ui::DeviceContext;
 using platform::ui::Picture;
 using namespace hovertest;

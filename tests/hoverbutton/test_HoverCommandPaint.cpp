@@ -14,7 +14,9 @@
 #include "platform/ui/VisualStyles.h"
 #include "tests/hoverbutton/HoverTestSupport.h"
 
-using Lumbra::HoverCommand;
+using namespace korvale;
+
+using hoverbutton::HoverCommand;
 using platform::ui::DeviceContext;
 using platform::ui::Picture;
 using platform::ui::VisualStyles;
@@ -197,7 +199,7 @@ TEST(HoverCommandPaint, classicDropZoneHasItsSeparatorAtTheArrowWidthAndATenByEi
 {
     ButtonForm form = formWith({});
     HoverCommand& button = form.button();
-    button.setDropMenu(new Lumbra::cHovBtnDropMenu);
+    button.setDropMenu(new hoverbutton::cHovBtnDropMenu);
     point(button, Pointer::Hover);
     const QImage image = button.windowImage();
 
@@ -224,7 +226,7 @@ TEST(HoverCommandPaint, pressedDropZoneMovesSeparatorAndArrowAndWidensTheStrip)
 {
     ButtonForm form = formWith({});
     HoverCommand& button = form.button();
-    button.setDropMenu(new Lumbra::cHovBtnDropMenu);
+    button.setDropMenu(new hoverbutton::cHovBtnDropMenu);
     point(button, Pointer::Down);
     const QImage image = button.windowImage();
     EXPECT_EQ(pixelAt(image, 89, 4), colours::dark);
@@ -236,7 +238,7 @@ TEST(HoverCommandPaint, normalDropZoneHidesTheSeparatorUnlessAskedButKeepsTheArr
 {
     ButtonForm form = formWith({{"Popup", false}});
     HoverCommand& button = form.button();
-    auto* menu = new Lumbra::cHovBtnDropMenu;
+    auto* menu = new hoverbutton::cHovBtnDropMenu;
     menu->DropArrowWidth = 20;
     button.setDropMenu(menu);
     button.Refresh();
@@ -442,7 +444,7 @@ TEST(HoverCommandPaint, aDropMenuMovesTheCentredCaptionTenPixelsLeftWhateverItsA
     const int plain = leftmostCaptionColumn();
     ASSERT_GE(plain, 0);
     for (const int arrowWidth : {12, 30}) {
-        auto* menu = new Lumbra::cHovBtnDropMenu;
+        auto* menu = new hoverbutton::cHovBtnDropMenu;
         menu->DropArrowWidth = arrowWidth;
         button.setDropMenu(menu);
         EXPECT_NEAR(leftmostCaptionColumn(), plain - 10, 1) << arrowWidth;

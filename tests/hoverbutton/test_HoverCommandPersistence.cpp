@@ -11,8 +11,10 @@
 #include "platform/ui/ScaleUnits.h"
 #include "tests/hoverbutton/HoverTestSupport.h"
 
-using Lumbra::HoverCommand;
-using Lumbra::XPThemes;
+using namespace korvale;
+
+using hoverbutton::HoverCommand;
+using hoverbutton::XPThemes;
 using platform::ui::Picture;
 using platform::ui::PropertyBag;
 using namespace hovertest;

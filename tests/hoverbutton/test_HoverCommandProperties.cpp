@@ -10,7 +10,9 @@
 #include "hoverbutton/HoverCommand.h"
 #include "tests/hoverbutton/HoverTestSupport.h"
 
-using Lumbra::HoverCommand;
+using namespace korvale;
+
+using hoverbutton::HoverCommand;
 using platform::ui::Picture;
 using namespace hovertest;
 

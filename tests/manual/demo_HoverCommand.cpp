@@ -20,9 +20,11 @@
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/ScaleUnits.h"
 
+using namespace korvale;
+
 namespace {
 
-using Lumbra::HoverCommand;
+using hoverbutton::HoverCommand;
 using platform::ui::Picture;
 using platform::ui::PropertyBag;
 
@@ -65,7 +67,7 @@ HoverCommand* makeButton(QWidget* parent, const QString& name, const Look& look)
     button->load(bag);
     button->setDefault(look.isDefault);
     if (look.dropMenu)
-        button->setDropMenu(new Lumbra::cHovBtnDropMenu);
+        button->setDropMenu(new hoverbutton::cHovBtnDropMenu);
     return button;
 }
 

@@ -8,6 +8,8 @@
 #include "dialogs/frmOptions.h"
 #include "platform/ui/FontSetup.h"
 
+using namespace korvale;
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);

@@ -23,6 +23,8 @@
 #include "sequencer/frmMain.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 
+using namespace korvale;
+
 namespace {
 
 void settle()
@@ -73,8 +75,8 @@ int main(int argc, char** argv)
         about.version = {"Brenmark Korvale", "Starts programs", "Copyright (C) Brenmark", 1, 0, 0, 17};
         about.programFolder = installation.programFolderWindows();
         about.programName = "Korvale";
-        about.sweep = MainWindowPictures::banner(73);
-        about.logo = MainWindowPictures::makerLogo(125, 73);
+        about.sweep = sequencer::MainWindowPictures::banner(73);
+        about.logo = sequencer::MainWindowPictures::makerLogo(125, 73);
         auto* aboutWindow = new korvale::dialogs::frmAbout(about);
         shown(*aboutWindow, folder, "frmAbout");
         aboutWindow->close();
@@ -91,7 +93,7 @@ int main(int argc, char** argv)
         shown(logon, folder, "frmAutoLogon");
         korvale::dialogs::frmGoodInputBox input;
         shown(input, folder, "frmGoodInputBox");
-        bkUtilLib::SqlServerConnection connection;
+        foundation::bkUtilLib::SqlServerConnection connection;
         korvale::dialogs::SqlConnectionDialog sqlConnection(connection, nullptr);
         shown(sqlConnection, folder, "SqlConnectionDialog");
 

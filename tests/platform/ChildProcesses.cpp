@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 ChildProcesses::ChildProcesses()
 {
@@ -82,4 +82,4 @@ std::vector<int> ChildProcesses::runTogether(int count, const std::function<int(
     return results;
 }
 
-} // namespace testsupport
+} // namespace korvale::testsupport

@@ -5,7 +5,7 @@
 
 #include <sys/types.h>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 /// Forked child processes that start their work together, for tests of what several processes
 /// do to the same files at once.
@@ -31,4 +31,4 @@ private:
     std::vector<pid_t> m_children;
 };
 
-} // namespace testsupport
+} // namespace korvale::testsupport

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool RecordingProgram::waitForCalls(std::size_t count, std::chrono::milliseconds
     return true;
 }
 
-} // namespace testsupport
+} // namespace korvale::testsupport

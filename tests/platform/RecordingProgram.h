@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 /// A small executable script that appends the arguments of every call to "<itself>.log",
 /// then sleeps and exits as asked: a stand-in for host programs started by name.
@@ -24,4 +24,4 @@ private:
     std::filesystem::path m_path;
 };
 
-} // namespace testsupport
+} // namespace korvale::testsupport

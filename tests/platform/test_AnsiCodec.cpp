@@ -5,6 +5,8 @@
 
 #include "platform/AnsiCodec.h"
 
+using namespace korvale;
+
 namespace {
 
 using platform::AnsiCodec;

@@ -6,6 +6,8 @@
 #include "platform/AudioDevices.h"
 #include "tests/support/AlsaTestConfig.h"
 
+using namespace korvale;
+
 // The devices come from an ALSA configuration of the test's own (testsupport::AlsaTestConfig):
 // ALSA_CONFIG_PATH replaces alsa-lib 1.2.8's whole configuration, so the hints are exactly the
 // devices written there, whatever sound hardware and plug-ins the machine has.

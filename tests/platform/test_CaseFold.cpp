@@ -5,6 +5,8 @@
 
 #include "platform/CaseFold.h"
 
+using namespace korvale;
+
 namespace {
 
 using platform::CaseFold;

@@ -6,6 +6,8 @@
 
 #include "platform/CommandLine.h"
 
+using namespace korvale;
+
 using platform::CommandLine;
 
 namespace {
@@ -29,8 +31,7 @@ TEST_P(CommandLineSplit, followsTheWindowsRules)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandLineSplit,
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineSplit,
     ::testing::Values(
         SplitCase{"empty", "", {}},
         SplitCase{"onlyBlanks", " \t  ", {}},

@@ -19,6 +19,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 using platform::DisplayManagerBridge;
 using platform::Registry;
 using platform::RootKey;

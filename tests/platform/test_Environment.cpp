@@ -12,6 +12,8 @@
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -139,14 +141,28 @@ TEST_F(EnvironmentTest, createsANewPrefixOwnerOnlyAndKeepsAnExistingOnesMode)
     EXPECT_EQ(modeOf(shared), 0750u);
 }
 
-TEST_F(EnvironmentTest, resetForgetsTheCachedPrefix)
+// Each shared library carries its own copy of this code: a copy that was asked before a switch
+// must still answer with the prefix of the moment, without being told.
+TEST_F(EnvironmentTest, thePrefixFollowsItsVariablesWithoutAReset)
 {
     const fs::path first = Environment::prefix();
     const fs::path other = m_prefix.path() / "other";
     setenv("KORVALE_PREFIX", other.c_str(), 1);
-    EXPECT_EQ(Environment::prefix(), first);
-    Environment::reset();
     EXPECT_EQ(Environment::prefix(), other);
+    expectLayout(other);
+    setenv("KORVALE_PREFIX", first.c_str(), 1);
+    EXPECT_EQ(Environment::prefix(), first);
+}
+
+TEST_F(EnvironmentTest, resetMakesTheLayoutAgainForTheSamePrefix)
+{
+    const fs::path prefix = Environment::prefix();
+    fs::remove_all(prefix / "registry");
+    EXPECT_EQ(Environment::prefix(), prefix);
+    EXPECT_FALSE(fs::exists(prefix / "registry"));
+    Environment::reset();
+    EXPECT_EQ(Environment::prefix(), prefix);
+    expectLayout(prefix);
 }
 
 TEST_F(EnvironmentTest, specialFoldersAreWindowsPathsThatExist)

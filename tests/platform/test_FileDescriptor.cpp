@@ -8,6 +8,8 @@
 
 #include "platform/FileDescriptor.h"
 
+using namespace korvale;
+
 namespace {
 
 using platform::FileDescriptor;

@@ -3,6 +3,8 @@
 
 #include "platform/HostResolver.h"
 
+using namespace korvale;
+
 namespace {
 
 using platform::HostResolver;

@@ -19,6 +19,8 @@
 #include "platform/IcmpEcho.h"
 #include "tests/support/PrivateNetwork.h"
 
+using namespace korvale;
+
 namespace {
 
 using platform::HostResolver;

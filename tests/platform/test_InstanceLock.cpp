@@ -9,6 +9,8 @@
 #include "platform/InstanceLock.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace fs = std::filesystem;
 using platform::InstanceLock;
 

@@ -6,6 +6,8 @@
 
 #include "platform/OpenFileLimit.h"
 
+using namespace korvale;
+
 TEST(OpenFileLimit, raisesALoweredSoftLimitToTheHardLimit)
 {
     // In a child, so this process keeps its own limits.

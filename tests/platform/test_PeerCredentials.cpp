@@ -14,6 +14,8 @@
 
 #include "platform/PeerCredentials.h"
 
+using namespace korvale;
+
 using platform::PeerCredentials;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "tests/platform/RecordingProgram.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace fs = std::filesystem;
 using platform::Process;
 

@@ -13,6 +13,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace {
 
 using testsupport::readFile;

@@ -6,6 +6,8 @@
 
 #include "platform/SignalPipe.h"
 
+using namespace korvale;
+
 using platform::SignalPipe;
 
 namespace {

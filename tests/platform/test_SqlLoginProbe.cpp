@@ -17,6 +17,8 @@
 #include "tests/support/FreeTdsSandbox.h"
 #include "tests/support/TdsResponder.h"
 
+using namespace korvale;
+
 namespace {
 
 using platform::SqlLoginProbe;
@@ -39,8 +41,7 @@ TEST_P(SqlInstanceText, isReadAsFreeTdsServerName)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Forms, SqlInstanceText,
+INSTANTIATE_TEST_SUITE_P(Forms, SqlInstanceText,
     testing::Values(
         InstanceCase{"SQLSERVER", "SQLSERVER:1433"},
         InstanceCase{"SQLSERVER\\InstanceName", "SQLSERVER\\InstanceName"},

@@ -7,6 +7,8 @@
 
 #include "platform/WatchedProcesses.h"
 
+using namespace korvale;
+
 namespace {
 
 using platform::WatchedProcesses;

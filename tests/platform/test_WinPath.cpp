@@ -10,6 +10,8 @@
 #include "platform/WinPath.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 namespace {
 
 namespace fs = std::filesystem;

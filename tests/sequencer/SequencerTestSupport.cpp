@@ -29,7 +29,9 @@
 #include "sequencer/pictures/yellowquestion.xpm"
 #include "tests/support/TestFiles.h"
 
-namespace seqtest {
+using namespace korvale;
+
+namespace korvale::seqtest {
 
 namespace {
 
@@ -61,7 +63,7 @@ Installation::Installation()
 
 Installation::Installation(Options options)
 {
-    modDebug::ResetTraceState();
+    foundation::modDebug::ResetTraceState();
     m_programFolder = m_prefix.driveC("Program Files/Brenmark/Korvale");
     std::filesystem::create_directories(m_programFolder);
     const std::filesystem::path bin = testsupport::binDir();
@@ -87,7 +89,7 @@ Installation::Installation(Options options)
                                "echo \"$1 end\" >> '"
                             << m_recordFile.string() << "'\n";
     std::filesystem::permissions(m_script, std::filesystem::perms::owner_all);
-    m_settings = std::make_unique<CSettings>();
+    m_settings = std::make_unique<foundation::CSettings>();
 }
 
 Installation::~Installation()
@@ -144,7 +146,7 @@ std::vector<std::string> Installation::records() const
 std::vector<std::string> Installation::logLines() const
 {
     std::vector<std::string> lines;
-    for (const std::string& line : readLines(platform::WinPath::hostPath(modKorvale::TodaysLogFile()))) {
+    for (const std::string& line : readLines(platform::WinPath::hostPath(foundation::modKorvale::TodaysLogFile()))) {
         const auto tab = line.find('\t');
         lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
     }
@@ -279,7 +281,7 @@ std::vector<std::string> agentArgumentsOf(int pid)
     return arguments;
 }
 
-} // namespace seqtest
+} // namespace korvale::seqtest
 
 void korvale::sequencer::frmMainProbe::acceptReportsFrom(frmMain& window, std::int32_t processId)
 {

@@ -17,7 +17,7 @@ class QLabel;
 class QObject;
 class QPixmap;
 
-namespace seqtest {
+namespace korvale::seqtest {
 
 using korvale::sequencer::frmMain;
 
@@ -42,7 +42,7 @@ public:
     const std::filesystem::path& programFolder() const { return m_programFolder; }
     std::string programFolderWindows() const;
     /// The settings store of the prefix.
-    CSettings& settings() { return *m_settings; }
+    foundation::CSettings& settings() { return *m_settings; }
 
     /// Enables a test of a sequence with its data.
     void addTest(bool primary, int testType, const std::string& data);
@@ -68,7 +68,7 @@ private:
     std::filesystem::path m_programFolder;
     std::filesystem::path m_script;
     std::filesystem::path m_recordFile;
-    std::unique_ptr<CSettings> m_settings;
+    std::unique_ptr<foundation::CSettings> m_settings;
 };
 
 /// Processes events until condition holds or the limit passes; true when it held.
@@ -102,7 +102,7 @@ QString spokenName(QObject* control);
 /// /proc still shows the parent's command line).
 std::vector<std::string> agentArgumentsOf(int pid);
 
-} // namespace seqtest
+} // namespace korvale::seqtest
 
 namespace korvale::sequencer {
 
@@ -120,6 +120,6 @@ public:
 
 } // namespace korvale::sequencer
 
-namespace seqtest {
+namespace korvale::seqtest {
 using korvale::sequencer::frmMainProbe;
-} // namespace seqtest
+} // namespace korvale::seqtest

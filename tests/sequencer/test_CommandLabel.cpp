@@ -8,6 +8,8 @@
 
 #include "dialogs/CommandLabel.h"
 
+using namespace korvale;
+
 namespace {
 
 struct KeyCase {
@@ -22,7 +24,7 @@ TEST_P(CommandLabelKeys, runsOnEnterOrSpaceOnly)
 {
     QWidget window;
     auto* edit = new QLineEdit(&window);
-    auto* label = new CommandLabel(QStringLiteral("Options"), &window);
+    auto* label = new dialogs::CommandLabel(QStringLiteral("Options"), &window);
     label->move(0, 30);
     window.show();
     window.activateWindow();
@@ -31,14 +33,13 @@ TEST_P(CommandLabelKeys, runsOnEnterOrSpaceOnly)
     QTest::keyClick(&window, Qt::Key_Tab);
     ASSERT_TRUE(label->hasFocus()) << "Tab does not reach the label";
 
-    QSignalSpy clicks(label, &CommandLabel::Click);
+    QSignalSpy clicks(label, &dialogs::CommandLabel::Click);
     QTest::keyClick(label, GetParam().key);
     EXPECT_EQ(clicks.count(), GetParam().clicks);
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandLabelKeys,
+INSTANTIATE_TEST_SUITE_P(Table, CommandLabelKeys,
     testing::Values(
         KeyCase{"Return", Qt::Key_Return, 1},
         KeyCase{"Enter", Qt::Key_Enter, 1},
@@ -51,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLabel, spacePressedThenLeftRunsNothing)
 {
     QWidget window;
-    auto* label = new CommandLabel(QStringLiteral("Options"), &window);
+    auto* label = new dialogs::CommandLabel(QStringLiteral("Options"), &window);
     auto* edit = new QLineEdit(&window);
     edit->move(0, 30);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     label->setFocus();
-    QSignalSpy clicks(label, &CommandLabel::Click);
+    QSignalSpy clicks(label, &dialogs::CommandLabel::Click);
     QTest::keyPress(label, Qt::Key_Space);
     edit->setFocus(Qt::TabFocusReason);
     label->setFocus(Qt::TabFocusReason);

@@ -24,6 +24,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Process;
@@ -79,7 +81,7 @@ protected:
                 || (name.starts_with("libbkKorvaleTester") && name.ends_with(".so")))
                 fs::copy_file(entry.path(), m_folder / name);
         }
-        m_settings = std::make_unique<CSettings>();
+        m_settings = std::make_unique<foundation::CSettings>();
     }
 
     void TearDown() override
@@ -123,7 +125,7 @@ protected:
     {
         std::vector<std::string> lines;
         for (const std::string& line :
-             testsupport::readLines(platform::WinPath::hostPath(modKorvale::TodaysLogFile()))) {
+             testsupport::readLines(platform::WinPath::hostPath(foundation::modKorvale::TodaysLogFile()))) {
             const auto tab = line.find('\t');
             lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
         }
@@ -137,7 +139,7 @@ protected:
 
     testsupport::TempPrefix m_prefix;
     fs::path m_folder;
-    std::unique_ptr<CSettings> m_settings;
+    std::unique_ptr<foundation::CSettings> m_settings;
     std::vector<int> m_started;
 };
 

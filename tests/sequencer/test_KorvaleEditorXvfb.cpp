@@ -19,6 +19,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Process;
@@ -119,7 +121,7 @@ protected:
 TEST_F(KorvaleEditorXvfb, aFolderTestTickedAndTypedInTheEditorIsWhatRunTestsStarts)
 {
     {
-        CSettings settings; // the editor wants a primary action before it saves
+        foundation::CSettings settings; // the editor wants a primary action before it saves
         settings.SetActionCount(true, 1);
         settings.SetActionName(true, 1, "Nothing");
         settings.SetActionData(true, 1, "/bin/true");
@@ -141,7 +143,7 @@ TEST_F(KorvaleEditorXvfb, aFolderTestTickedAndTypedInTheEditorIsWhatRunTestsStar
          ++attempt)
         std::this_thread::sleep_for(100ms);
     {
-        CSettings saved;
+        foundation::CSettings saved;
         EXPECT_TRUE(saved.TestEnabled(true, kFolderTest));
         EXPECT_EQ(saved.TestData(true, kFolderTest), kFolder);
     }
@@ -169,7 +171,7 @@ TEST_F(KorvaleEditorXvfb, anActionAddedThroughTheActionEditorStartsWithItsArgume
                           << recorded.string() << ".part' '" << recorded.string() << "'\n";
     fs::permissions(script, fs::perms::owner_all);
     {
-        CSettings settings; // a folder test that passes: the prefix itself
+        foundation::CSettings settings; // a folder test that passes: the prefix itself
         settings.SetTestEnabled(true, kFolderTest, true);
         settings.SetTestData(true, kFolderTest, prefix.path().string());
     }
@@ -201,7 +203,7 @@ TEST_F(KorvaleEditorXvfb, anActionAddedThroughTheActionEditorStartsWithItsArgume
          ++attempt)
         std::this_thread::sleep_for(100ms);
     {
-        CSettings saved;
+        foundation::CSettings saved;
         ASSERT_EQ(saved.ActionCount(true), 1);
         EXPECT_EQ(saved.ActionName(true, 1), "Recorder");
         EXPECT_EQ(saved.ActionData(true, 1), "C:\\actions\\record.sh");

@@ -18,6 +18,8 @@
 #include "platform/Process.h"
 #include "sequencer/LifecycleEvents.h"
 
+using namespace korvale;
+
 using platform::Process;
 
 namespace {
@@ -49,7 +51,7 @@ bool runLoopUntil(Condition condition, int milliseconds = 5000)
 
 class LifecycleEventsTest : public testing::Test {
 protected:
-    LifecycleEvents m_events;
+    sequencer::LifecycleEvents m_events;
 };
 
 class EndSignal : public LifecycleEventsTest, public testing::WithParamInterface<int> {};
@@ -88,7 +90,7 @@ TEST_F(LifecycleEventsTest, leavesAChildItDidNotStartToItsOwner)
 
 TEST_P(EndSignal, becomesAnEndRequestNamingIt)
 {
-    QSignalSpy ends(&m_events, &LifecycleEvents::endRequested);
+    QSignalSpy ends(&m_events, &sequencer::LifecycleEvents::endRequested);
     ::kill(::getpid(), GetParam());
     ASSERT_TRUE(runLoopUntil([&] { return ends.count() > 0; }));
     EXPECT_EQ(ends.count(), 1);
@@ -100,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(LifecycleEvents, EndSignal, testing::Values(SIGTERM, SI
 
 TEST_F(LifecycleEventsTest, anotherStartsSignalBecomesAShowRequest)
 {
-    QSignalSpy shows(&m_events, &LifecycleEvents::showRequested);
-    QSignalSpy ends(&m_events, &LifecycleEvents::endRequested);
-    ::kill(::getpid(), LifecycleEvents::ShowSignal);
+    QSignalSpy shows(&m_events, &sequencer::LifecycleEvents::showRequested);
+    QSignalSpy ends(&m_events, &sequencer::LifecycleEvents::endRequested);
+    ::kill(::getpid(), sequencer::LifecycleEvents::ShowSignal);
     ASSERT_TRUE(runLoopUntil([&] { return shows.count() > 0; }));
     EXPECT_EQ(shows.count(), 1);
     EXPECT_EQ(ends.count(), 0);
@@ -112,7 +114,7 @@ TEST_F(LifecycleEventsTest, theSessionsQuitBecomesAnEndRequestOnlyWhileTheProgra
 {
     bool running = true;
     m_events.watchSessionEnd([&running] { return running; });
-    QSignalSpy ends(&m_events, &LifecycleEvents::endRequested);
+    QSignalSpy ends(&m_events, &sequencer::LifecycleEvents::endRequested);
     QEvent quit(QEvent::Quit);
 
     // Filtered directly: a Quit that got through would end this test program's event loops.

@@ -13,6 +13,8 @@
 #include "sequencer/ReportConnections.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 
+using namespace korvale;
+
 namespace {
 
 using seqtest::closedByListener;
@@ -26,18 +28,18 @@ void send(int fd, std::string_view bytes)
 
 TEST(ReportConnections, emitsEachReportReadClosesItsConnectionAndReusesTheElement)
 {
-    ReportConnections connections;
+    sequencer::ReportConnections connections;
     ASSERT_TRUE(connections.listener().listen(QHostAddress::LocalHost, 0));
     connections.listener().setReporters({::getpid()});
     const quint16 port = connections.listener().serverPort();
-    QSignalSpy reports(&connections, &ReportConnections::reportArrived);
+    QSignalSpy reports(&connections, &sequencer::ReportConnections::reportArrived);
 
     const int reporter = connectToListener(port);
     send(reporter, "SUCCESS\x17"
                    "3\x17"
                    "1");
     ASSERT_TRUE(waitFor([&] { return reports.count() == 1; }));
-    const auto report = reports.at(0).at(0).value<AgentReport::Report>();
+    const auto report = reports.at(0).at(0).value<foundation::AgentReport::Report>();
     EXPECT_EQ(report.testType, 3);
     EXPECT_TRUE(report.primary);
     EXPECT_TRUE(waitFor([&] { return closedByListener(reporter); }));
@@ -58,7 +60,7 @@ TEST(ReportConnections, emitsEachReportReadClosesItsConnectionAndReusesTheElemen
 
 TEST(ReportConnections, closeAllDropsTheOpenConnectionsAndStopsListening)
 {
-    ReportConnections connections;
+    sequencer::ReportConnections connections;
     ASSERT_TRUE(connections.listener().listen(QHostAddress::LocalHost, 0));
     connections.listener().setReporters({::getpid()});
     const int peer = connectToListener(connections.listener().serverPort());

@@ -19,6 +19,8 @@
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 using korvale::sequencer::RunState;
 
 namespace {
@@ -60,19 +62,19 @@ protected:
     void loadAndStart()
     {
         run.load(settings);
-        run.startTests([](const TestEntry& entry) -> std::optional<std::int32_t> {
+        run.startTests([](const sequencer::TestEntry& entry) -> std::optional<std::int32_t> {
             return agentOf(entry.IsPrimary, entry.TestType);
         });
     }
 
-    const TestEntry& entry(const TestId& test) const
+    const sequencer::TestEntry& entry(const TestId& test) const
     {
         return run.tests()[static_cast<std::size_t>((test.first ? 0 : 7) + test.second)];
     }
 
     std::vector<std::string> logLines() const
     {
-        const std::string name = modKorvale::TodaysLogFile();
+        const std::string name = foundation::modKorvale::TodaysLogFile();
         std::vector<std::string> lines;
         for (const std::string& line :
              testsupport::readLines(prefix.logFolder() / name.substr(name.find_last_of('\\') + 1)))
@@ -81,7 +83,7 @@ protected:
     }
 
     testsupport::TempPrefix prefix;
-    CSettings settings;
+    foundation::CSettings settings;
     RunState run;
 };
 
@@ -137,7 +139,7 @@ TEST_F(RunStateTest, startingClearsTheCompletionAndGivesEveryEnabledTestItsAgent
     ASSERT_TRUE(run.primaryTestsComplete() && run.alternateTestsComplete());
 
     std::vector<TestId> started;
-    run.startTests([&](const TestEntry& entry) -> std::optional<std::int32_t> {
+    run.startTests([&](const sequencer::TestEntry& entry) -> std::optional<std::int32_t> {
         started.emplace_back(entry.IsPrimary, entry.TestType);
         if (entry.TestType == 5)
             return std::nullopt; // the agent could not be started
@@ -165,7 +167,7 @@ TEST_F(RunStateTest, reloadingForgetsEveryRunFlagAndProcessId)
     loadAndStart();
     run.markSucceeded(0, true);
     run.launchActions(
-        true, [](const ActionEntry&) { return false; }, [] {});
+        true, [](const foundation::ActionEntry&) { return false; }, [] {});
 
     run.load(settings);
 
@@ -183,16 +185,16 @@ TEST_F(RunStateTest, aStoredActionCountAboveTheLimitLoadsTheLimitAndSaysSoOnce)
 
     run.load(settings);
 
-    EXPECT_EQ(run.actions().size(), 1u + CSettings::MaxActionCount);
+    EXPECT_EQ(run.actions().size(), 1u + foundation::CSettings::MaxActionCount);
     EXPECT_EQ(run.actions()[1].Name, "first");
     const std::vector<std::string> log = logLines();
     const std::string clamp = "Primary Action Count of 1000 is too high, loading the first "
-                              + std::to_string(CSettings::MaxActionCount) + " actions";
+                              + std::to_string(foundation::CSettings::MaxActionCount) + " actions";
     EXPECT_EQ(std::count(log.begin(), log.end(), clamp), 1);
     const auto linesStartingWith = [&](const std::string& start) {
         return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.starts_with(start); });
     };
-    EXPECT_EQ(linesStartingWith("Primary Action: "), CSettings::MaxActionCount);
+    EXPECT_EQ(linesStartingWith("Primary Action: "), foundation::CSettings::MaxActionCount);
     EXPECT_EQ(linesStartingWith("Alternate Action"), 0);
 }
 
@@ -448,14 +450,14 @@ TEST_F(RunStateTest, anAgentProcessThatEndsFailsItsTestAtTheNextCheck)
         ::pause();
         ::_exit(0);
     }
-    run.startTests([&](const TestEntry&) -> std::optional<std::int32_t> { return agent; });
+    run.startTests([&](const sequencer::TestEntry&) -> std::optional<std::int32_t> { return agent; });
 
-    run.checkTestProcesses(bkGeneral::IsProcessRunning);
+    run.checkTestProcesses(foundation::bkGeneral::IsProcessRunning);
     EXPECT_FALSE(entry({true, 3}).Finished);
 
     ::kill(agent, SIGKILL);
     ::waitpid(agent, nullptr, 0);
-    run.checkTestProcesses(bkGeneral::IsProcessRunning);
+    run.checkTestProcesses(foundation::bkGeneral::IsProcessRunning);
     EXPECT_TRUE(entry({true, 3}).Finished);
     EXPECT_TRUE(entry({true, 3}).Failed);
 }
@@ -475,26 +477,27 @@ TEST_F(RunStateTest, theActionsOfOneSequenceStartInOrderAndAFailureDoesNotStopTh
     std::vector<std::size_t> launchedWhenRedrawn;
     const bool errors = run.launchActions(
         true,
-        [&](const ActionEntry& action) {
+        [&](const foundation::ActionEntry& action) {
             launched.push_back(action.Name);
             return action.Name != "two";
         },
         [&] {
-            launchedWhenRedrawn.push_back(static_cast<std::size_t>(std::count_if(
-                run.actions().begin(), run.actions().end(), [](const ActionEntry& a) { return a.Launched; })));
+            launchedWhenRedrawn.push_back(
+                static_cast<std::size_t>(std::count_if(run.actions().begin(), run.actions().end(),
+                                                       [](const foundation::ActionEntry& a) { return a.Launched; })));
         });
 
     EXPECT_TRUE(errors);
     EXPECT_EQ(launched, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(launchedWhenRedrawn, (std::vector<std::size_t>{1, 2, 3}));
-    const std::vector<ActionEntry>& actions = run.actions();
+    const std::vector<foundation::ActionEntry>& actions = run.actions();
     // The primary actions come first in the list, the alternate one after them.
     EXPECT_TRUE(actions[1].Launched && !actions[1].Failed);
     EXPECT_TRUE(actions[2].Launched && actions[2].Failed);
     EXPECT_TRUE(actions[3].Launched && !actions[3].Failed);
     EXPECT_FALSE(actions[4].Launched);
     EXPECT_FALSE(run.launchActions(
-        false, [](const ActionEntry&) { return true; }, [] {}));
+        false, [](const foundation::ActionEntry&) { return true; }, [] {}));
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include "platform/ui/TwipsGeometry.h"
 #include "sequencer/frmAlternateActive.h"
 
+using namespace korvale;
+
 TEST(frmAlternateActive, standsAtTheTopOfTheScreen1500TwipsFromItsRightEdge)
 {
-    frmAlternateActive notice;
+    sequencer::frmAlternateActive notice;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(notice.size(),
               QSize(platform::ui::TwipsGeometry::toPixels(4260), platform::ui::TwipsGeometry::toPixels(390)));
@@ -24,7 +26,7 @@ TEST(frmAlternateActive, standsAtTheTopOfTheScreen1500TwipsFromItsRightEdge)
 
 TEST(frmAlternateActive, isABorderlessRedNoticeThatStaysOnTopWithoutTakingTheFocus)
 {
-    frmAlternateActive notice;
+    sequencer::frmAlternateActive notice;
     const Qt::WindowFlags flags = notice.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -41,7 +43,7 @@ TEST(frmAlternateActive, isABorderlessRedNoticeThatStaysOnTopWithoutTakingTheFoc
 
 TEST(frmAlternateActive, putsItselfOnTopAgainEverySecond)
 {
-    frmAlternateActive notice;
+    sequencer::frmAlternateActive notice;
     notice.show();
     EXPECT_FALSE(notice.isActiveWindow());
     EXPECT_EQ(notice.topmostInterval(), 1000);
@@ -55,7 +57,7 @@ TEST(frmAlternateActive, putsItselfOnTopAgainEverySecond)
 
 TEST(frmAlternateActive, isAnAlertNamedByItsSentence)
 {
-    frmAlternateActive notice;
+    sequencer::frmAlternateActive notice;
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&notice);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);

@@ -30,6 +30,8 @@
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 using namespace seqtest;
 using platform::ui::TwipsGeometry;
 
@@ -110,7 +112,7 @@ std::vector<std::string> linesFrom(const std::vector<std::string>& lines, const 
     return at < 0 ? std::vector<std::string>{} : std::vector<std::string>(lines.begin() + at, lines.end());
 }
 
-bool agentRunning(const TestEntry& entry)
+bool agentRunning(const sequencer::TestEntry& entry)
 {
     return entry.ProcessId > 0 && ::kill(entry.ProcessId, 0) == 0;
 }
@@ -274,7 +276,7 @@ TEST(frmMainRun, anAgentEndedFromOutsideFailsItsTestAtTheNextWatchTick)
     installation.addTest(true, kTimeTest, "3");
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    const TestEntry& folderTest = window->tests()[kFolderTest];
+    const sequencer::TestEntry& folderTest = window->tests()[kFolderTest];
     ASSERT_TRUE(agentRunning(folderTest));
 
     ::kill(folderTest.ProcessId, SIGKILL);
@@ -459,8 +461,9 @@ TEST(frmMainReportsConnections, aReportOrAPeerThatLeavesEndsItsConnectionAndIdle
     const int talker = connectToListener(port);
     ::send(talker, "noise", 5, MSG_NOSIGNAL);
     ASSERT_TRUE(waitFor([&] { return window->openReplyConnectionCount() == 1; }));
-    EXPECT_FALSE(waitFor([&] { return closedByListener(talker); }, ReportConnections::ReportConnectionLimit / 2));
-    EXPECT_TRUE(waitFor([&] { return closedByListener(talker); }, ReportConnections::ReportConnectionLimit));
+    EXPECT_FALSE(
+        waitFor([&] { return closedByListener(talker); }, sequencer::ReportConnections::ReportConnectionLimit / 2));
+    EXPECT_TRUE(waitFor([&] { return closedByListener(talker); }, sequencer::ReportConnections::ReportConnectionLimit));
     EXPECT_EQ(window->openReplyConnectionCount(), 0);
 
     // Every connection took the one element that was closed again.
@@ -479,12 +482,12 @@ TEST(frmMainReportsConnections, beyondTheMostOpenConnectionsMoreAreClosedUnread)
 
     constexpr int kExtra = 4;
     std::vector<int> held;
-    for (int i = 0; i < ReplyServer::MaxOpenConnections + kExtra; ++i)
+    for (int i = 0; i < sequencer::ReplyServer::MaxOpenConnections + kExtra; ++i)
         held.push_back(connectToListener(window->replyPort()));
     EXPECT_TRUE(waitFor(
         [&] { return std::all_of(held.end() - kExtra, held.end(), [](int fd) { return closedByListener(fd); }); }));
-    EXPECT_EQ(window->openReplyConnectionCount(), ReplyServer::MaxOpenConnections);
-    EXPECT_EQ(window->replyElementCount(), ReplyServer::MaxOpenConnections);
+    EXPECT_EQ(window->openReplyConnectionCount(), sequencer::ReplyServer::MaxOpenConnections);
+    EXPECT_EQ(window->replyElementCount(), sequencer::ReplyServer::MaxOpenConnections);
     EXPECT_TRUE(std::none_of(held.begin(), held.end() - kExtra, [](int fd) { return closedByListener(fd); }));
     for (int fd : held)
         ::close(fd);
@@ -500,7 +503,7 @@ TEST(frmMainAgents, anAgentGetsThePortTheTypeTheSequenceAndItsDataWholeWithBlank
     installation.addTest(false, kFolderTest, "C:\\no such folder\\korvale");
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    const TestEntry& entry = window->tests()[7 + kFolderTest];
+    const sequencer::TestEntry& entry = window->tests()[7 + kFolderTest];
     ASSERT_TRUE(agentRunning(entry));
     const auto arguments = agentArgumentsOf(entry.ProcessId);
     ASSERT_EQ(arguments.size(), 5u);
@@ -629,12 +632,12 @@ TEST(frmMainConfiguration, reloadingAfterARunResetsEveryFlag)
     ASSERT_TRUE(window->actions()[1].Launched && window->actions()[2].Failed);
 
     frmMainProbe::LoadConfiguration(*window);
-    for (const TestEntry& entry : window->tests()) {
+    for (const sequencer::TestEntry& entry : window->tests()) {
         EXPECT_FALSE(entry.Finished);
         EXPECT_FALSE(entry.Failed);
         EXPECT_EQ(entry.ProcessId, 0);
     }
-    for (const ActionEntry& action : window->actions()) {
+    for (const foundation::ActionEntry& action : window->actions()) {
         EXPECT_FALSE(action.Launched);
         EXPECT_FALSE(action.Failed);
     }
@@ -725,8 +728,7 @@ TEST_P(frmMainPending, aPendingTestShowsTheAnimationOrTheQuestionMark)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, frmMainPending,
+INSTANTIATE_TEST_SUITE_P(Table, frmMainPending,
     testing::Values(
         PendingCase{"withFindAvi", true},
         PendingCase{"withoutFindAvi", false}),

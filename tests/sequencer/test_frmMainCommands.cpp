@@ -39,6 +39,8 @@
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
 
+using namespace korvale;
+
 using namespace seqtest;
 using platform::ui::MessageBoxQt;
 using platform::ui::TwipsGeometry;
@@ -188,7 +190,7 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
         ASSERT_TRUE(desktop.editor.waitForCalls(1));
         settled();
         EXPECT_EQ(desktop.editor.calls(),
-                  (std::vector<std::vector<std::string>>{{hostPath(modKorvale::TodaysLogFile())}}));
+                  (std::vector<std::vector<std::string>>{{hostPath(foundation::modKorvale::TodaysLogFile())}}));
         EXPECT_TRUE(desktop.opener.calls().empty());
         break;
     case Effect::ShellOpens:
@@ -222,8 +224,7 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, frmMainCommands,
+INSTANTIATE_TEST_SUITE_P(Table, frmMainCommands,
     testing::Values(
         CommandCase{"lblViewTodaysLog", Effect::EditorOpensTodaysLog},
         CommandCase{"mnuLogToday", Effect::EditorOpensTodaysLog},
@@ -342,16 +343,16 @@ TEST_P(frmMainOpenFailures, theMessageNamesTheFileAndTheProgramItNeedsAndTheOutp
     setenv("PATH", path.c_str(), 1);
 
     auto window = installation.makeWindow({}, "/DEBUG");
-    LifecycleEvents events;
-    QObject::connect(&events, &LifecycleEvents::childrenReaped, window.get(), &frmMain::childrenEnded);
+    sequencer::LifecycleEvents events;
+    QObject::connect(&events, &sequencer::LifecycleEvents::childrenReaped, window.get(), &frmMain::childrenEnded);
     ASSERT_TRUE(window->Load());
     std::ofstream(installation.programFolder() / "UPDATES.RTF") << "{\\rtf1 What is new}";
     std::ofstream(installation.programFolder() / "korvale.chm") << "ITSF";
-    modKorvale::WriteToLogFile("Today's log exists");
+    foundation::modKorvale::WriteToLogFile("Today's log exists");
 
     std::string file = (installation.programFolder() / row.file).string();
     if (std::string_view(row.file) == "today's log")
-        file = hostPath(modKorvale::TodaysLogFile());
+        file = hostPath(foundation::modKorvale::TodaysLogFile());
     else if (std::string_view(row.file).starts_with('/') || !*row.file)
         file = std::string(frmMain::HomePageAddress) + row.file;
 
@@ -574,8 +575,7 @@ TEST_P(frmMainOtherLog, theChosenDaysLogOpensAndACancelledPickerDoesNothing)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, frmMainOtherLog,
+INSTANTIATE_TEST_SUITE_P(Table, frmMainOtherLog,
     testing::Values(
         OtherLogCase{"dayChosen", false},
         OtherLogCase{"cancelled", true}),
@@ -625,8 +625,7 @@ TEST_P(frmMainRunTests, endsTheRunningAgentsReloadsAndStartsNewOnes)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, frmMainRunTests,
+INSTANTIATE_TEST_SUITE_P(Table, frmMainRunTests,
     testing::Values(
         RunCase{"hovGo", false},
         RunCase{"mnuRunTests", true}),
@@ -784,8 +783,8 @@ TEST(frmMainPanel, theBannerPicturesAreDrawnForTheFirstPaintOrForTheAboutWindow)
         auto window = installation.makeWindow();
         auto* banner = child<QLabel>(*window, "picSweep");
         auto* logo = child<QLabel>(*window, "imgLogo");
-        const QImage sweep = MainWindowPictures::banner(banner->height()).toImage();
-        const QImage maker = MainWindowPictures::makerLogo(logo->width(), logo->height()).toImage();
+        const QImage sweep = sequencer::MainWindowPictures::banner(banner->height()).toImage();
+        const QImage maker = sequencer::MainWindowPictures::makerLogo(logo->width(), logo->height()).toImage();
         if (aboutFirst) {
             window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
             auto* about = window->findChild<korvale::dialogs::frmAbout*>();

@@ -11,6 +11,8 @@
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/PrivateNetwork.h"
 
+using namespace korvale;
+
 using namespace seqtest;
 
 namespace {
@@ -74,7 +76,7 @@ TEST(frmMainPorts, withTheFirstTwoPortsTakenTheAgentsGetTheNextFreeOne)
     // Only the loopback address listens: no other computer can reach the port.
     EXPECT_EQ(listeningAddresses(window->replyPort()), std::vector<std::string>{"0100007F"});
 
-    const TestEntry& entry = window->tests()[1];
+    const sequencer::TestEntry& entry = window->tests()[1];
     ASSERT_GT(entry.ProcessId, 0);
     const auto arguments = agentArgumentsOf(entry.ProcessId);
     ASSERT_GE(arguments.size(), 2u);

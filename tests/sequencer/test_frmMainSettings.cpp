@@ -21,6 +21,8 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 
+using namespace korvale;
+
 using namespace seqtest;
 using korvale::dialogs::frmGoodInputBox;
 using korvale::dialogs::frmOptions;
@@ -61,7 +63,7 @@ protected:
         installation.emplace();
         installation->addTest(true, kFolderTest, kMissingFolder);
         installation->settings().SetUsePassword(GetParam().usePassword);
-        installation->settings().SetPassword(modCrypt::MD5("secret"));
+        installation->settings().SetPassword(foundation::modCrypt::MD5("secret"));
         window = installation->makeWindow();
         ASSERT_TRUE(window->Load());
         agent = window->tests()[kFolderTest].ProcessId;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 AlsaTestConfig::AlsaTestConfig(std::string_view configuration)
 {
@@ -42,4 +42,4 @@ void AlsaTestConfig::rewrite(std::string_view configuration)
     std::filesystem::rename(temporary, m_file);
 }
 
-} // namespace testsupport
+} // namespace korvale::testsupport

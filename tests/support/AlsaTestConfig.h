@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 /// An ALSA configuration of the tests' own, made the process's configuration through
 /// ALSA_CONFIG_PATH (programs the test starts inherit it). ALSA_CONFIG_PATH replaces the system's
@@ -40,4 +40,4 @@ private:
     std::optional<std::string> m_previous;
 };
 
-} // namespace testsupport
+} // namespace korvale::testsupport

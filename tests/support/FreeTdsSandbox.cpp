@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 FreeTdsSandbox::FreeTdsSandbox()
 {
@@ -44,4 +44,4 @@ void FreeTdsSandbox::set(const std::string& name, const std::optional<std::strin
         unsetenv(name.c_str());
 }
 
-} // namespace testsupport
+} // namespace korvale::testsupport

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 /// Keeps FreeTDS away from the configuration of whoever runs the tests: HOME and FREETDSCONF point
 /// into a temporary folder holding an empty freetds.conf, the TDS* variables are unset, and
@@ -29,4 +29,4 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
-} // namespace testsupport
+} // namespace korvale::testsupport

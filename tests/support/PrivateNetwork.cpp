@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 namespace {
 
@@ -93,4 +93,4 @@ const char* describe(PrivateNetworkFailure failure) noexcept
     return "";
 }
 
-} // namespace testsupport
+} // namespace korvale::testsupport

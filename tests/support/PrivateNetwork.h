@@ -1,6 +1,6 @@
 #pragma once
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 /// Why a private network could not be entered.
 enum class PrivateNetworkFailure { None, NoNamespace, NoLoopback };
@@ -13,4 +13,4 @@ PrivateNetworkFailure enterPrivateNetwork() noexcept;
 /// A sentence for a failure of enterPrivateNetwork.
 const char* describe(PrivateNetworkFailure failure) noexcept;
 
-} // namespace testsupport
+} // namespace korvale::testsupport

@@ -12,7 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 namespace {
 
@@ -532,4 +532,4 @@ void TdsResponder::answerBrowser()
         ++m_browserAnswers;
 }
 
-} // namespace testsupport
+} // namespace korvale::testsupport

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 /// A small TDS 7.x server for tests, listening on a loopback address (ephemeral port) in a thread
 /// of its own: answers PRELOGIN without encryption, reads LOGIN7 and accepts it (LOGINACK), refuses
@@ -90,4 +90,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace testsupport
+} // namespace korvale::testsupport

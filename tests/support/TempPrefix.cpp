@@ -6,7 +6,9 @@
 
 #include "platform/Environment.h"
 
-namespace testsupport {
+using namespace korvale;
+
+namespace korvale::testsupport {
 
 TempPrefix::TempPrefix()
 {
@@ -63,4 +65,4 @@ std::filesystem::path sourceDir()
     return dir ? std::filesystem::path(dir) : std::filesystem::path(KORVALE_TEST_SOURCE_DIR);
 }
 
-} // namespace testsupport
+} // namespace korvale::testsupport

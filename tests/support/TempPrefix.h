@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 /// A fresh KORVALE_PREFIX for one test: created empty, set in the environment, removed afterwards.
 class TempPrefix final {
@@ -32,4 +32,4 @@ std::filesystem::path binDir();
 /// The source tree's root.
 std::filesystem::path sourceDir();
 
-} // namespace testsupport
+} // namespace korvale::testsupport

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 namespace {
 
@@ -42,4 +42,4 @@ void writeFile(const std::filesystem::path& file, const std::string& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-} // namespace testsupport
+} // namespace korvale::testsupport

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace korvale::testsupport {
 
 /// The whole of a file's bytes; empty when it is not a regular file (a FIFO is never waited on) or
 /// cannot be read.
@@ -14,4 +14,4 @@ std::vector<std::string> readLines(const std::filesystem::path& file);
 /// Writes text as a file's whole contents, creating its folders.
 void writeFile(const std::filesystem::path& file, const std::string& text);
 
-} // namespace testsupport
+} // namespace korvale::testsupport

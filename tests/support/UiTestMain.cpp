@@ -9,7 +9,9 @@
 
 #include "tests/support/UiTestSupport.h"
 
-namespace uitest {
+using namespace korvale;
+
+namespace korvale::uitest {
 
 namespace {
 
@@ -27,7 +29,7 @@ MainSetup::MainSetup(const MainOptions& chosen)
     options() = chosen;
 }
 
-} // namespace uitest
+} // namespace korvale::uitest
 
 // Widget tests need a QApplication, also at test discovery, which runs without the suite's
 // environment.

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace uitest {
+namespace korvale::uitest {
 
 /// What a widget-test program's main sets up beyond the QApplication every one gets.
 struct MainOptions {
@@ -16,4 +16,4 @@ public:
     explicit MainSetup(const MainOptions& options);
 };
 
-} // namespace uitest
+} // namespace korvale::uitest

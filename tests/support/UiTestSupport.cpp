@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-namespace uitest {
+namespace korvale::uitest {
 
 void installTestPalette()
 {
@@ -52,4 +52,4 @@ void setUpApplication()
     installTestPalette();
 }
 
-} // namespace uitest
+} // namespace korvale::uitest

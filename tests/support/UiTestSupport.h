@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-namespace uitest {
+namespace korvale::uitest {
 
 /// The palette the tests run with: every role that the system colours use has its own colour.
 namespace colours {
@@ -30,4 +30,4 @@ QColor pixelAt(const QImage& image, int x, int y);
 /// Loads the test font and installs it with the test palette; call once a QApplication exists.
 void setUpApplication();
 
-} // namespace uitest
+} // namespace korvale::uitest

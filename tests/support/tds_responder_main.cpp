@@ -18,6 +18,8 @@
 
 #include "tests/support/TdsResponder.h"
 
+using namespace korvale;
+
 namespace {
 
 int usage()

@@ -13,11 +13,13 @@
 #include "sequencer/findclip/AviWriter.h"
 #include "tests/support/TempPrefix.h"
 
+using namespace korvale;
+
 using platform::ui::AnimationControl;
 
-void PrintTo(AviWriter::Compression compression, std::ostream* out)
+void PrintTo(sequencer::AviWriter::Compression compression, std::ostream* out)
 {
-    *out << (compression == AviWriter::Compression::None ? "uncompressed" : "RLE8");
+    *out << (compression == sequencer::AviWriter::Compression::None ? "uncompressed" : "RLE8");
 }
 
 using platform::ui::AviClip;
@@ -27,11 +29,11 @@ namespace {
 const std::vector<std::uint32_t> kPalette = {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF};
 
 // Frames of 5 x 3 pixels whose content moves with the frame number; the odd width exercises row padding.
-std::vector<AviWriter::Frame> movingFrames()
+std::vector<sequencer::AviWriter::Frame> movingFrames()
 {
-    std::vector<AviWriter::Frame> frames;
+    std::vector<sequencer::AviWriter::Frame> frames;
     for (int f = 0; f < 3; ++f) {
-        AviWriter::Frame frame(15, 0);
+        sequencer::AviWriter::Frame frame(15, 0);
         for (int i = 0; i < 15; ++i)
             frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i + f) % 4);
         frames.push_back(frame);
@@ -49,13 +51,13 @@ QRgb colourOf(std::uint8_t index)
     return 0xFF000000 | kPalette[index];
 }
 
-class AviClipRoundTrip : public testing::TestWithParam<AviWriter::Compression> {};
+class AviClipRoundTrip : public testing::TestWithParam<sequencer::AviWriter::Compression> {};
 
 TEST_P(AviClipRoundTrip, givesBackEveryFrameAsWritten)
 {
     const auto frames = movingFrames();
     AviClip clip;
-    ASSERT_TRUE(clip.loadFromData(bytesOf(AviWriter::write(5, 3, kPalette, frames, 50'000, GetParam()))))
+    ASSERT_TRUE(clip.loadFromData(bytesOf(sequencer::AviWriter::write(5, 3, kPalette, frames, 50'000, GetParam()))))
         << clip.errorString().toStdString();
     ASSERT_EQ(clip.frameCount(), 3);
     EXPECT_EQ(clip.frameSize(), QSize(5, 3));
@@ -69,22 +71,24 @@ TEST_P(AviClipRoundTrip, givesBackEveryFrameAsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Compressions, AviClipRoundTrip,
-                         testing::Values(AviWriter::Compression::None, AviWriter::Compression::Rle8),
-                         [](const testing::TestParamInfo<AviWriter::Compression>& caseInfo) {
-                             return caseInfo.param == AviWriter::Compression::None ? "uncompressed" : "rle8";
+                         testing::Values(sequencer::AviWriter::Compression::None,
+                                         sequencer::AviWriter::Compression::Rle8),
+                         [](const testing::TestParamInfo<sequencer::AviWriter::Compression>& caseInfo) {
+                             return caseInfo.param == sequencer::AviWriter::Compression::None ? "uncompressed" : "rle8";
                          });
 
 TEST(AviClip, rle8DeltaFramesKeepThePixelsTheyDoNotReach)
 {
-    const std::vector<AviWriter::Frame> frames = {AviWriter::Frame(4 * 2, 1)};
-    std::vector<std::uint8_t> file = AviWriter::write(4, 2, kPalette, frames, 100'000, AviWriter::Compression::Rle8);
+    const std::vector<sequencer::AviWriter::Frame> frames = {sequencer::AviWriter::Frame(4 * 2, 1)};
+    std::vector<std::uint8_t> file =
+        sequencer::AviWriter::write(4, 2, kPalette, frames, 100'000, sequencer::AviWriter::Compression::Rle8);
     AviClip full;
     ASSERT_TRUE(full.loadFromData(bytesOf(file)));
 
     // A second frame: skip two pixels right, paint one, end of bitmap.
     const std::vector<std::uint8_t> delta = {0, 2, 2, 0, 1, 3, 0, 1};
-    std::vector<std::uint8_t> twoFrames =
-        AviWriter::write(4, 2, kPalette, {frames[0], frames[0]}, 100'000, AviWriter::Compression::Rle8);
+    std::vector<std::uint8_t> twoFrames = sequencer::AviWriter::write(4, 2, kPalette, {frames[0], frames[0]}, 100'000,
+                                                                      sequencer::AviWriter::Compression::Rle8);
     // Replace the second frame's chunk (the last "00dc" before idx1) by the delta frame.
     const std::string bytes(twoFrames.begin(), twoFrames.end());
     const auto second = bytes.rfind("00dc", bytes.find("idx1"));
@@ -116,7 +120,8 @@ TEST(AviClip, theProjectsFindClipIsAnRle8LoopOfTwelveFrames)
 
 TEST(AviClip, refusesWhatIsNoPlayableClip)
 {
-    const auto good = AviWriter::write(5, 3, kPalette, movingFrames(), 50'000, AviWriter::Compression::Rle8);
+    const auto good =
+        sequencer::AviWriter::write(5, 3, kPalette, movingFrames(), 50'000, sequencer::AviWriter::Compression::Rle8);
     const QByteArray whole = bytesOf(good);
     AviClip clip;
     EXPECT_FALSE(clip.loadFromData(QByteArray()));
@@ -168,9 +173,10 @@ TEST(AnimationControl, sharesTheFramesOfAnUnchangedFileAndReadsAChangedOneAgain)
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("clip.avi"));
     const auto write = [&path](int frameCount) {
-        std::vector<AviWriter::Frame> frames = movingFrames();
+        std::vector<sequencer::AviWriter::Frame> frames = movingFrames();
         frames.resize(static_cast<std::size_t>(frameCount), frames.front());
-        const auto bytes = AviWriter::write(5, 3, kPalette, frames, 50'000, AviWriter::Compression::Rle8);
+        const auto bytes =
+            sequencer::AviWriter::write(5, 3, kPalette, frames, 50'000, sequencer::AviWriter::Compression::Rle8);
         QFile file(path);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
                && file.write(bytesOf(bytes)) == qint64(bytes.size());

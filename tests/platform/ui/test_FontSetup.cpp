@@ -12,6 +12,8 @@
 #include "platform/ui/FontConfigPreload.h"
 #include "platform/ui/FontSetup.h"
 
+using namespace korvale;
+
 using platform::ui::FontConfigPreload;
 using platform::ui::FontSetup;
 

@@ -5,6 +5,8 @@
 #include "platform/ui/SystemColors.h"
 #include "tests/support/UiTestSupport.h"
 
+using namespace korvale;
+
 using platform::ui::DeviceContext;
 using platform::ui::Gdi;
 using platform::ui::SystemColors;

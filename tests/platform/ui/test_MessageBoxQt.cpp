@@ -9,6 +9,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxQt.h"
 
+using namespace korvale;
+
 using platform::MessageBox;
 using platform::ui::MessageBoxQt;
 

@@ -5,6 +5,8 @@
 
 #include "platform/ui/PropertyBag.h"
 
+using namespace korvale;
+
 using platform::ui::Picture;
 using platform::ui::PropertyBag;
 

@@ -12,6 +12,8 @@
 
 #include "platform/ui/TextBoxFilter.h"
 
+using namespace korvale;
+
 using platform::ui::TextBoxFilter;
 
 namespace {
