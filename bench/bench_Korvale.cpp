@@ -624,6 +624,14 @@ std::optional<StartCost> measureStart(const std::function<int()>& start)
     return cost;
 }
 
+// Waits until the agents of a stopped installation are gone, then a little longer for the display
+// server and the kernel to finish with what the killed processes held.
+void settleAfterStop(const Installation& installation)
+{
+    pollUntil([&] { return installation.agents().empty(); }, std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
 // Korvale's start (with one agent) beside the minimal Qt Widgets program's (one window, one
 // child), taken in turns in the same run, offscreen (argument 0) or on an X display of its own (1):
 // Korvale's first start in a new prefix, which creates the prefix and registers the hover button,
@@ -658,6 +666,9 @@ void startBesideMinimalQtProgram(benchmark::State& state)
         if (reference > 0)
             platform::Process::terminate(reference);
         installation.stop();
+        // The next start comes with the next session, long after this one's end: the killed
+        // programs are gone and the display has freed what they held before it is timed.
+        settleAfterStop(installation);
         const auto nextStart = measureStart([&] { return installation.start(), installation.korvale(); });
         if (!ownStart || !nextStart || !referenceStart) {
             state.SkipWithError(!referenceStart ? "the minimal program started no child" : "Korvale started no agent");
