@@ -87,8 +87,8 @@ void BM_EditorOpenToFirstPaint(benchmark::State& state)
     testsupport::TempPrefix prefix;
     fillBothSequences();
     for (auto _ : state)
-        state.SetIterationTime(openToFirstPaint<korvale::dialogs::frmTestsAndActions>(
-            [] { return std::make_unique<korvale::dialogs::frmTestsAndActions>(); }));
+        state.SetIterationTime(openToFirstPaint<dialogs::frmTestsAndActions>(
+            [] { return std::make_unique<dialogs::frmTestsAndActions>(); }));
 }
 BENCHMARK(BM_EditorOpenToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(4);
 
@@ -96,10 +96,10 @@ void BM_MainWindowStartToFirstPaint(benchmark::State& state)
 {
     testsupport::TempPrefix prefix;
     for (auto _ : state)
-        state.SetIterationTime(openToFirstPaint<korvale::sequencer::frmMain>([] {
-            korvale::sequencer::frmMain::Surroundings surroundings;
+        state.SetIterationTime(openToFirstPaint<sequencer::frmMain>([] {
+            sequencer::frmMain::Surroundings surroundings;
             surroundings.notificationArea = [] { return false; };
-            auto window = std::make_unique<korvale::sequencer::frmMain>(std::move(surroundings));
+            auto window = std::make_unique<sequencer::frmMain>(std::move(surroundings));
             window->Load();
             return window;
         }));
@@ -145,8 +145,8 @@ void BM_EditorOpenWith3000Mounts(benchmark::State& state)
         state.SkipWithError("could not mount 3000 tmpfs");
     else
         for (auto _ : state)
-            state.SetIterationTime(openToFirstPaint<korvale::dialogs::frmTestsAndActions>(
-                [] { return std::make_unique<korvale::dialogs::frmTestsAndActions>(); }));
+            state.SetIterationTime(openToFirstPaint<dialogs::frmTestsAndActions>(
+                [] { return std::make_unique<dialogs::frmTestsAndActions>(); }));
     for (int i = 0; i < mounted; ++i)
         umount2((mounts.path().toStdString() + "/" + std::to_string(i)).c_str(), MNT_DETACH);
 }
@@ -211,8 +211,7 @@ protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
     {
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
-        return korvale::dialogs::ChooserBackendQt::listsFile(files->fileInfo(files->index(row, 0, parent)),
-                                                             kAllExecutables);
+        return dialogs::ChooserBackendQt::listsFile(files->fileInfo(files->index(row, 0, parent)), kAllExecutables);
     }
 };
 

@@ -16,7 +16,7 @@ using namespace korvale;
 
 namespace {
 
-using korvale::agent::frmMain;
+using agent::frmMain;
 using namespace std::chrono_literals;
 
 class SqlServerAttempt : public testing::Test {

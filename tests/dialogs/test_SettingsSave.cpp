@@ -31,8 +31,8 @@
 
 using namespace korvale;
 
-using korvale::dialogs::frmOptions;
-using korvale::dialogs::frmTestsAndActions;
+using dialogs::frmOptions;
+using dialogs::frmTestsAndActions;
 using platform::ui::MessageBoxQt;
 
 namespace {

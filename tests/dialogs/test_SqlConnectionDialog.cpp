@@ -26,7 +26,7 @@
 
 using namespace korvale;
 
-using korvale::dialogs::SqlConnectionDialog;
+using dialogs::SqlConnectionDialog;
 using testsupport::TdsResponder;
 
 namespace {

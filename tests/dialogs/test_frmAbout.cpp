@@ -34,7 +34,7 @@
 
 using namespace korvale;
 
-using korvale::dialogs::frmAbout;
+using dialogs::frmAbout;
 using platform::ui::MessageBoxQt;
 using testsupport::RecordingProgram;
 namespace fs = std::filesystem;

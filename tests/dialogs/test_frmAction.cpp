@@ -24,9 +24,9 @@
 
 using namespace korvale;
 
-using korvale::dialogs::frmAction;
-using korvale::dialogs::ProductLocation;
-using korvale::dialogs::ProgramFolders;
+using dialogs::frmAction;
+using dialogs::ProductLocation;
+using dialogs::ProgramFolders;
 using platform::ui::MessageBoxQt;
 
 namespace {
@@ -78,7 +78,7 @@ TEST_P(ProductFile, listsTheEntriesWhoseProgramFileHoldsBytesInFileOrder)
 {
     writeFile(cfg(), GetParam().text);
     std::vector<std::pair<std::string, std::string>> listed;
-    for (const ProductLocation& product : korvale::dialogs::listedProducts(cfg(), kFolders))
+    for (const ProductLocation& product : dialogs::listedProducts(cfg(), kFolders))
         listed.emplace_back(product.name, product.path);
     EXPECT_EQ(listed, GetParam().listed);
 }
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Products, aMissingFileListsNothing)
 {
-    EXPECT_TRUE(korvale::dialogs::listedProducts(cfg(), kFolders).empty());
+    EXPECT_TRUE(dialogs::listedProducts(cfg(), kFolders).empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,11 +367,10 @@ TEST_F(Products, theProgramFilterAlsoListsFilesWithTheRunBitButNoOtherFilter)
     }
     for (const Row& row : rows) {
         const QFileInfo info(QString::fromStdString((folder / row.file).string()));
-        EXPECT_EQ(korvale::dialogs::ChooserBackendQt::listsFile(info, programs), row.listedAsProgram) << row.file;
-        EXPECT_EQ(korvale::dialogs::ChooserBackendQt::listsFile(info, {"*.txt"}), row.listedAsText) << row.file;
+        EXPECT_EQ(dialogs::ChooserBackendQt::listsFile(info, programs), row.listedAsProgram) << row.file;
+        EXPECT_EQ(dialogs::ChooserBackendQt::listsFile(info, {"*.txt"}), row.listedAsText) << row.file;
     }
-    EXPECT_TRUE(
-        korvale::dialogs::ChooserBackendQt::listsFile(QFileInfo(QString::fromStdString(folder.string())), {"*.txt"}));
+    EXPECT_TRUE(dialogs::ChooserBackendQt::listsFile(QFileInfo(QString::fromStdString(folder.string())), {"*.txt"}));
 }
 
 } // namespace

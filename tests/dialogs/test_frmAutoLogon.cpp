@@ -27,7 +27,7 @@
 
 using namespace korvale;
 
-using korvale::dialogs::frmAutoLogon;
+using dialogs::frmAutoLogon;
 
 namespace {
 

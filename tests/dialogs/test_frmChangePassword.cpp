@@ -16,7 +16,7 @@
 
 using namespace korvale;
 
-using korvale::dialogs::frmChangePassword;
+using dialogs::frmChangePassword;
 using platform::ui::MessageBoxQt;
 
 namespace {

@@ -23,7 +23,7 @@
 
 using namespace korvale;
 
-using korvale::dialogs::frmDatePicker;
+using dialogs::frmDatePicker;
 
 namespace {
 
@@ -295,7 +295,7 @@ TEST(frmDatePicker, modelessPickerLetsOtherWindowsWorkWhileItsCallerWaits)
 TEST(frmDatePicker, showsTheWindowsLookWithEveryDayColumnWhole)
 {
     testsupport::TempPrefix prefix;
-    korvale::dialogs::frmDatePicker picker;
+    dialogs::frmDatePicker picker;
     picker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     EXPECT_FALSE(picker.windowIcon().isNull());

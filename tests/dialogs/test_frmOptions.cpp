@@ -33,9 +33,9 @@
 
 using namespace korvale;
 
-using korvale::dialogs::frmAutoLogon;
-using korvale::dialogs::frmChangePassword;
-using korvale::dialogs::frmOptions;
+using dialogs::frmAutoLogon;
+using dialogs::frmChangePassword;
+using dialogs::frmOptions;
 using platform::ui::MessageBoxQt;
 
 namespace {
@@ -77,7 +77,7 @@ protected:
     void SetUp() override
     {
         MessageBoxQt::reset();
-        korvale::dialogs::ChooserBackendQt::install();
+        dialogs::ChooserBackendQt::install();
         chooser = std::make_shared<FakeChooser>();
         foundation::bkUtilLib::DialogHelper::SetBackend(chooser);
     }

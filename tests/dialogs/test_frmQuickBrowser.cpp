@@ -80,7 +80,7 @@ void expectFormPosted(const PageServer& server)
 TEST(frmQuickBrowser, showsABlankPageThenPostsTheFormDataAsGiven)
 {
     testsupport::TempPrefix prefix;
-    QPointer<korvale::dialogs::frmQuickBrowser> browser = new korvale::dialogs::frmQuickBrowser;
+    QPointer<dialogs::frmQuickBrowser> browser = new dialogs::frmQuickBrowser;
     browser->show();
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Brenmark Web Browser"));
     EXPECT_EQ(browser->size(), QSize(817, 473));
@@ -118,19 +118,19 @@ bool processGone(qint64 pid)
 TEST(frmQuickBrowser, runsInAProgramOfItsOwnThatPostsTheFormDataAndEndsWithTheWindow)
 {
     testsupport::TempPrefix prefix;
-    korvale::dialogs::QuickBrowser browser;
+    dialogs::QuickBrowser browser;
     QString error;
     ASSERT_TRUE(browser.open(&error)) << error.toStdString();
     const qint64 program = browser.processId();
     ASSERT_GT(program, 0);
     bool closed = false;
-    QObject::connect(&browser, &korvale::dialogs::QuickBrowser::closed, [&] { closed = true; });
+    QObject::connect(&browser, &dialogs::QuickBrowser::closed, [&] { closed = true; });
     if (!QTest::qWaitFor([&] { return browser.LocationURL() == QStringLiteral("about:blank"); }, 30000))
         GTEST_SKIP() << "The web engine does not start here (no GPU or sandbox)";
 
     PageServer server;
     int completed = 0;
-    QObject::connect(&browser, &korvale::dialogs::QuickBrowser::NavigateComplete, [&] { ++completed; });
+    QObject::connect(&browser, &dialogs::QuickBrowser::NavigateComplete, [&] { ++completed; });
     browser.Navigate(server.address(), kForm);
     if (!QTest::qWaitFor([&] { return server.complete; }, 30000))
         GTEST_SKIP() << "The web engine does not load pages here (no GPU or sandbox)";
@@ -156,7 +156,7 @@ TEST(frmQuickBrowser, aBrowserLetGoEndsItsProgram)
     testsupport::TempPrefix prefix;
     qint64 program = 0;
     {
-        korvale::dialogs::QuickBrowser browser;
+        dialogs::QuickBrowser browser;
         QString error;
         ASSERT_TRUE(browser.open(&error)) << error.toStdString();
         program = browser.processId();

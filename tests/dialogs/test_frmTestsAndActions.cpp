@@ -31,8 +31,8 @@
 
 using namespace korvale;
 
-using korvale::dialogs::frmAction;
-using korvale::dialogs::frmTestsAndActions;
+using dialogs::frmAction;
+using dialogs::frmTestsAndActions;
 using platform::ui::MessageBoxQt;
 
 namespace {

@@ -18,8 +18,8 @@
 
 using namespace korvale;
 
+using dialogs::frmGoodInputBox;
 using dialogs::modGoodInputBox::GoodInputBox;
-using korvale::dialogs::frmGoodInputBox;
 
 namespace {
 

@@ -14,13 +14,13 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     platform::ui::FontSetup::addWineFonts(platform::ui::FontSetup::wineFontFolder());
-    korvale::dialogs::frmOptions options(nullptr, [] { return false; });
+    dialogs::frmOptions options(nullptr, [] { return false; });
     options.move(0, 0);
     options.show();
-    korvale::dialogs::frmChangePassword password;
+    dialogs::frmChangePassword password;
     password.move(400, 0);
     password.show();
-    korvale::dialogs::frmAutoLogon logon;
+    dialogs::frmAutoLogon logon;
     logon.move(400, 160);
     logon.chkAutomaticLogon->setChecked(true);
     logon.show();

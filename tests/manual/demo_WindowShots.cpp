@@ -67,37 +67,37 @@ int main(int argc, char** argv)
     installation.addAction(true, "First action");
     installation.addAction(false, "Alternate action");
     {
-        std::unique_ptr<korvale::sequencer::frmMain> window = installation.makeWindow();
+        std::unique_ptr<sequencer::frmMain> window = installation.makeWindow();
         window->Load();
         save(*window, folder, "frmMain");
 
-        korvale::dialogs::frmAbout::Surroundings about;
+        dialogs::frmAbout::Surroundings about;
         about.version = {"Brenmark Korvale", "Starts programs", "Copyright (C) Brenmark", 1, 0, 0, 17};
         about.programFolder = installation.programFolderWindows();
         about.programName = "Korvale";
         about.sweep = sequencer::MainWindowPictures::banner(73);
         about.logo = sequencer::MainWindowPictures::makerLogo(125, 73);
-        auto* aboutWindow = new korvale::dialogs::frmAbout(about);
+        auto* aboutWindow = new dialogs::frmAbout(about);
         shown(*aboutWindow, folder, "frmAbout");
         aboutWindow->close();
 
-        korvale::dialogs::frmTestsAndActions editor;
+        dialogs::frmTestsAndActions editor;
         shown(editor, folder, "frmTestsAndActions");
-        korvale::dialogs::frmAction action;
+        dialogs::frmAction action;
         shown(action, folder, "frmAction");
-        korvale::dialogs::frmOptions options(nullptr, [] { return false; });
+        dialogs::frmOptions options(nullptr, [] { return false; });
         shown(options, folder, "frmOptions");
-        korvale::dialogs::frmChangePassword password;
+        dialogs::frmChangePassword password;
         shown(password, folder, "frmChangePassword");
-        korvale::dialogs::frmAutoLogon logon;
+        dialogs::frmAutoLogon logon;
         shown(logon, folder, "frmAutoLogon");
-        korvale::dialogs::frmGoodInputBox input;
+        dialogs::frmGoodInputBox input;
         shown(input, folder, "frmGoodInputBox");
         foundation::bkUtilLib::SqlServerConnection connection;
-        korvale::dialogs::SqlConnectionDialog sqlConnection(connection, nullptr);
+        dialogs::SqlConnectionDialog sqlConnection(connection, nullptr);
         shown(sqlConnection, folder, "SqlConnectionDialog");
 
-        korvale::dialogs::frmDatePicker picker;
+        dialogs::frmDatePicker picker;
         const struct {
             const char* name;
             bool time;

@@ -283,7 +283,7 @@ std::vector<std::string> agentArgumentsOf(int pid)
 
 } // namespace korvale::seqtest
 
-void korvale::sequencer::frmMainProbe::acceptReportsFrom(frmMain& window, std::int32_t processId)
+void sequencer::frmMainProbe::acceptReportsFrom(frmMain& window, std::int32_t processId)
 {
     std::vector<std::int32_t> reporters = window.sckReplyListener->reporters();
     reporters.push_back(processId);

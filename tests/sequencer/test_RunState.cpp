@@ -21,7 +21,7 @@
 
 using namespace korvale;
 
-using korvale::sequencer::RunState;
+using sequencer::RunState;
 
 namespace {
 

@@ -722,7 +722,7 @@ TEST(frmMainPanel, aboutPlaysTheSoundNamedAfterTheProgramFile)
     Installation installation({.withAgent = false});
     auto window = installation.makeWindow();
     window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
-    auto* about = window->findChild<korvale::dialogs::frmAbout*>();
+    auto* about = window->findChild<dialogs::frmAbout*>();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->soundFile(), installation.programFolderWindows() + "\\" + program_invocation_short_name + ".abt");
     about->close();
@@ -787,7 +787,7 @@ TEST(frmMainPanel, theBannerPicturesAreDrawnForTheFirstPaintOrForTheAboutWindow)
         const QImage maker = sequencer::MainWindowPictures::makerLogo(logo->width(), logo->height()).toImage();
         if (aboutFirst) {
             window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
-            auto* about = window->findChild<korvale::dialogs::frmAbout*>();
+            auto* about = window->findChild<dialogs::frmAbout*>();
             ASSERT_NE(about, nullptr);
             EXPECT_EQ(about->imgSweepNormal->pixmap().toImage(), sweep);
             EXPECT_EQ(about->imgLogo->pixmap().toImage(), maker);

@@ -24,9 +24,9 @@
 using namespace korvale;
 
 using namespace seqtest;
-using korvale::dialogs::frmGoodInputBox;
-using korvale::dialogs::frmOptions;
-using korvale::dialogs::frmTestsAndActions;
+using dialogs::frmGoodInputBox;
+using dialogs::frmOptions;
+using dialogs::frmTestsAndActions;
 using platform::ui::MessageBoxQt;
 
 namespace {
