@@ -271,16 +271,20 @@ void place(QWidget* widget, const ControlTable::Control& control, int top)
     TwipsGeometry::place(widget, twips);
 }
 
+// A row the builder cannot make as written is a fault of the program: it stops here, by the row's
+// name, rather than leave a control missing or floating as a window of its own.
+[[noreturn]] void rowFault(const QString& row, const QString& problem)
+{
+    qFatal("ControlTable: the row %s cannot be built: %s", qPrintable(row), qPrintable(problem));
+}
+
 } // namespace
 
-void ControlTable::Target::fill(std::size_t index, QWidget* widget) const
+bool ControlTable::Target::fill(std::size_t index, QWidget* widget) const
 {
     if (!m_fill)
-        return;
-    if (m_element >= 0)
-        index = static_cast<std::size_t>(m_element);
-    if (index < m_count)
-        m_fill(m_slots, index, widget);
+        return true;
+    return index < m_count && m_fill(m_slots, index, widget);
 }
 
 void ControlTable::create(QWidget* window, std::span<const Control> controls, Naming naming)
@@ -309,13 +313,18 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
         return cursors.emplace_back(make, make()).second;
     };
     const auto build = [&](const Control& control, QWidget* container, const QString& name, int element, int top) {
+        if (element >= 0 && !control.target.holds(static_cast<std::size_t>(element)))
+            rowFault(name, QStringLiteral("the element is outside its array of %1").arg(control.target.count()));
         const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
         bool placed = false;
         QWidget* widget = newControl(window, control, container, name, caption, top, placed);
-        control.target.fill(static_cast<std::size_t>(std::max(element, 0)), widget);
+        if (!control.target.fill(static_cast<std::size_t>(std::max(element, 0)), widget))
+            rowFault(name, QStringLiteral("its member cannot hold the %1 its kind makes")
+                               .arg(QString::fromLatin1(widget->metaObject()->className())));
+        // A control the library could not make still stands as a row that later rows may name.
+        made.insert(name, widget);
         if (!widget)
             return;
-        made.insert(name, widget);
         if (!placed) {
             widget->setObjectName(name);
             place(widget, control, top);
@@ -337,8 +346,14 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
         const QString name = QString::fromLatin1(control.target.name());
         QWidget* container = window;
         if (control.container) {
-            const QString containerName = QString::fromLatin1(control.container);
-            container = made.value(copy >= 0 ? indexed(containerName, copy) : containerName);
+            QString containerName = QString::fromLatin1(control.container);
+            if (copy >= 0)
+                containerName = indexed(containerName, copy);
+            const auto found = made.constFind(containerName);
+            if (found == made.cend())
+                rowFault(name, QStringLiteral("its container %1 is no row above it").arg(containerName));
+            if (*found)
+                container = *found;
         }
         const std::span<const int> tops = control.more.tops;
         if (copy >= 0) {
@@ -346,9 +361,13 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
             build(control, container, indexed(name, copy), copy, element < tops.size() ? tops[element] : control.top);
         } else if (control.target.element() >= 0) {
             build(control, container, indexed(name, control.target.element()), control.target.element(), control.top);
-        } else if (tops.empty()) {
+        } else if (tops.empty() && !control.target.wholeArray()) {
             build(control, container, name, -1, control.top);
         } else {
+            if (tops.size() != control.target.count())
+                rowFault(name, QStringLiteral("it gives %1 tops for its array of %2")
+                                   .arg(tops.size())
+                                   .arg(control.target.count()));
             for (std::size_t i = 0; i < tops.size(); ++i)
                 build(control, container, indexed(name, static_cast<int>(i)), static_cast<int>(i), tops[i]);
         }

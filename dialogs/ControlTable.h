@@ -17,7 +17,9 @@ namespace korvale::dialogs {
 
 /// Builds a window from a table of its controls: one row per control (or control array) with the
 /// member it fills, its kind, its container, its caption and its place in twips. The rows are in
-/// tab order, each container before what it holds.
+/// tab order, each container before what it holds. A row that cannot be built as written (a
+/// container that is no row above it, a member of another type than its kind makes, an element
+/// outside its array) ends the program with the row's name, so no window ships without a control.
 class ControlTable final {
 public:
     ControlTable() = delete;
@@ -76,7 +78,8 @@ public:
               m_slots(members.data()),
               m_fill(&fillSlot<T>),
               m_count(N),
-              m_element(element)
+              m_element(element),
+              m_array(element < 0)
         {
         }
 
@@ -84,21 +87,33 @@ public:
         const char* name() const { return m_name; }
         /// The array element the row stands for; -1 for a single control or a whole array.
         int element() const { return m_element; }
-        /// Stores widget as element index of the member (0 for a single control).
-        void fill(std::size_t index, QWidget* widget) const;
+        /// How many controls the member holds: an array's size, 1 for a single control.
+        std::size_t count() const { return m_count; }
+        /// Whether the row stands for a whole control array.
+        bool wholeArray() const { return m_array; }
+        /// Whether the member has an element index; a row of only a name has any.
+        bool holds(std::size_t index) const { return !m_fill || index < m_count; }
+        /// Stores widget as element index of the member (0 for a single control); false when the
+        /// widget is not of the member's type, which leaves the member as it was.
+        bool fill(std::size_t index, QWidget* widget) const;
 
     private:
         template <typename T>
-        static void fillSlot(void* members, std::size_t index, QWidget* widget)
+        static bool fillSlot(void* members, std::size_t index, QWidget* widget)
         {
-            static_cast<T**>(members)[index] = dynamic_cast<T*>(widget);
+            T* typed = dynamic_cast<T*>(widget);
+            if (widget && !typed)
+                return false;
+            static_cast<T**>(members)[index] = typed;
+            return true;
         }
 
         const char* m_name;
         void* m_slots = nullptr;
-        void (*m_fill)(void*, std::size_t, QWidget*) = nullptr;
+        bool (*m_fill)(void*, std::size_t, QWidget*) = nullptr;
         std::size_t m_count = 1;
         int m_element = -1;
+        bool m_array = false;
     };
 
     /// What a row adds to its kind; each window's table sets only what it needs.
