@@ -21,6 +21,7 @@
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
+#include "platform/WinlogonStore.h"
 #include "platform/ui/DialogFocus.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TextBoxFilter.h"
@@ -32,8 +33,6 @@ using platform::ui::TwipsGeometry;
 using Kind = ControlTable::Kind;
 
 namespace {
-
-constexpr const char* kWinlogonKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 
 // The number a text starts with, blanks before it skipped.
 std::string_view afterBlanks(std::string_view text)
@@ -196,20 +195,21 @@ void frmOptions::cmdAutoLogon_Click()
 
 void frmOptions::ShowAutoLogonStatus()
 {
+    const std::string winlogonKey(platform::WinlogonStore::kKeyPath);
     if (foundation::bkGeneral::IsWow64()) {
         lblAutoLogon->setText(
             QStringLiteral(" AutoLogon cannot be checked on computers running 64 bit versions of Windows."));
         return;
     }
-    if (foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, "AutoAdminLogon", 0)
+    if (foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, winlogonKey, "AutoAdminLogon", 0)
         == 0) {
         lblAutoLogon->setText(QStringLiteral("This computer is not configured to automatically Logon to Windows"));
         return;
     }
-    std::string account = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey,
+    std::string account = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, winlogonKey,
                                                             "DefaultUserName", "");
-    const std::string domain = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
-                                                                 kWinlogonKey, "DefaultDomainName", "");
+    const std::string domain = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, winlogonKey,
+                                                                 "DefaultDomainName", "");
     if (!domain.empty())
         account = domain + "\\" + account;
     lblAutoLogon->setText(QStringLiteral("This computer will automatically Logon to Windows as '")

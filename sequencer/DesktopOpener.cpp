@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "platform/WinPath.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "sequencer/frmMain.h"
 
 namespace korvale::sequencer {
 
@@ -226,7 +227,7 @@ void DesktopOpener::forgetFinished()
 void DesktopOpener::reportFailure(const QString& file, Kind kind)
 {
     platform::ui::MessageBoxQt::show(m_owner, failureText(file, kind), platform::MessageBox::Exclamation,
-                                     QStringLiteral("Brenmark Korvale"));
+                                     QString::fromLatin1(frmMain::ProgramTitle));
 }
 
 } // namespace korvale::sequencer
