@@ -45,8 +45,11 @@ namespace {
 constexpr const char* kOrvantaProfileKey = "Orvanta v3\\Profiles\\Profile1\\File Locations";
 constexpr int kMaxActions = 5;
 
+using foundation::modKorvale::TestKind;
+using foundation::modKorvale::TestKinds;
+
 // The settings number a sequence's tests by their kind.
-constexpr std::int32_t number(foundation::modKorvale::TestKind kind)
+constexpr std::int32_t number(TestKind kind)
 {
     return static_cast<std::int32_t>(kind);
 }
@@ -356,42 +359,27 @@ void frmTestsAndActions::Form_Load()
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const bool primary = i == 0;
-        setChecked(chkPing[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkAddress)));
-        setChecked(chkTime[n], Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::WaitForTime)));
-        setChecked(chkSQLServer[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::SqlServerInstance)));
-        setChecked(chkUNC[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkLocation)));
-        setChecked(chkDrive[n], Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::DriveLetter)));
-        setChecked(ChkAudioIn[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::WaveInDevice)));
-        setChecked(chkAudioOut[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::WaveOutDevice)));
-
-        txtPingServer[n]->setText(QString::fromStdString(
-            Settings->TestData(primary, number(foundation::modKorvale::TestKind::NetworkAddress))));
-        txtTime[n]->setText(
-            QString::fromStdString(Settings->TestData(primary, number(foundation::modKorvale::TestKind::WaitForTime))));
-        txtUNC[n]->setText(QString::fromStdString(
-            Settings->TestData(primary, number(foundation::modKorvale::TestKind::NetworkLocation))));
-
-        const std::string drive = Settings->TestData(primary, number(foundation::modKorvale::TestKind::DriveLetter));
-        if (Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::DriveLetter)) && !drive.empty()) {
-            const int code = static_cast<unsigned char>(drive.front());
-            cboDrive[n]->setCurrentIndex(cboDrive[n]->findData(code));
-        } else if (cboDrive[n]->currentIndex() < 0 && cboDrive[n]->count() > 0) {
-            cboDrive[n]->setCurrentIndex(cboDrive[n]->count() - 1);
+        const auto tests = testControls(n);
+        for (const TestKind kind : TestKinds) {
+            const TestControls& test = tests[static_cast<std::size_t>(kind)];
+            const bool enabled = Settings->TestEnabled(primary, number(kind));
+            setChecked(test.box, enabled);
+            // The SQL Server's box shows its connection, which lives in the registry.
+            if (kind == TestKind::SqlServerInstance)
+                continue;
+            const std::string stored = Settings->TestData(primary, number(kind));
+            if (auto* box = qobject_cast<QLineEdit*>(test.data)) {
+                box->setText(QString::fromStdString(stored));
+            } else if (auto* list = qobject_cast<QComboBox*>(test.data); kind == TestKind::DriveLetter) {
+                if (enabled && !stored.empty())
+                    list->setCurrentIndex(list->findData(static_cast<int>(static_cast<unsigned char>(stored.front()))));
+                else if (list->currentIndex() < 0 && list->count() > 0)
+                    list->setCurrentIndex(list->count() - 1);
+            } else if (list) {
+                // The search ignores letter case and takes the first match.
+                list->setCurrentIndex(list->findText(QString::fromStdString(stored), Qt::MatchFixedString));
+            }
         }
-
-        // The search ignores letter case and takes the first match.
-        CboAudioIn[n]->setCurrentIndex(CboAudioIn[n]->findText(
-            QString::fromStdString(Settings->TestData(primary, number(foundation::modKorvale::TestKind::WaveInDevice))),
-            Qt::MatchFixedString));
-        cboAudioOut[n]->setCurrentIndex(
-            cboAudioOut[n]->findText(QString::fromStdString(Settings->TestData(
-                                         primary, number(foundation::modKorvale::TestKind::WaveOutDevice))),
-                                     Qt::MatchFixedString));
     }
 
     for (int i = 0; i < 2; ++i) {
@@ -475,27 +463,27 @@ void frmTestsAndActions::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------------------
 // The test rows
 
+std::array<frmTestsAndActions::TestControls, TestKinds.size()> frmTestsAndActions::testControls(std::size_t n) const
+{
+    std::array<TestControls, TestKinds.size()> tests{};
+    const auto at = [&tests](TestKind kind) -> TestControls& { return tests[static_cast<std::size_t>(kind)]; };
+    at(TestKind::NetworkAddress) = {chkPing[n], txtPingServer[n], nullptr};
+    at(TestKind::NetworkLocation) = {chkUNC[n], txtUNC[n], cmdUNCBrowse[n]};
+    at(TestKind::DriveLetter) = {chkDrive[n], cboDrive[n], nullptr};
+    at(TestKind::WaitForTime) = {chkTime[n], txtTime[n], nullptr};
+    at(TestKind::WaveOutDevice) = {chkAudioOut[n], cboAudioOut[n], nullptr};
+    at(TestKind::WaveInDevice) = {ChkAudioIn[n], CboAudioIn[n], nullptr};
+    at(TestKind::SqlServerInstance) = {chkSQLServer[n], txtSQLServer[n], cmdSQLConnection[n]};
+    return tests;
+}
+
 void frmTestsAndActions::UpdateSequenceControls(std::int16_t Index)
 {
     if (Index != 0 && Index != 1)
         return;
     const auto n = static_cast<std::size_t>(Index);
     const bool enabled = Index == 0 || chkEnableAlternate->isChecked();
-    struct Row {
-        QCheckBox* box;
-        QWidget* data;
-        QWidget* button;
-    };
-    const Row rows[] = {
-        {chkPing[n], txtPingServer[n], nullptr},
-        {chkUNC[n], txtUNC[n], cmdUNCBrowse[n]},
-        {chkSQLServer[n], txtSQLServer[n], cmdSQLConnection[n]},
-        {chkDrive[n], cboDrive[n], nullptr},
-        {chkTime[n], txtTime[n], nullptr},
-        {ChkAudioIn[n], CboAudioIn[n], nullptr},
-        {chkAudioOut[n], cboAudioOut[n], nullptr},
-    };
-    for (const Row& row : rows) {
+    for (const TestControls& row : testControls(n)) {
         row.box->setEnabled(enabled);
         const bool active = row.box->isChecked() && row.box->isEnabled() && enabled;
         row.data->setEnabled(active);
@@ -719,9 +707,8 @@ void frmTestsAndActions::failValidation(const QString& text, QWidget* focus)
 bool frmTestsAndActions::validate()
 {
     bool anyPrimary = false;
-    for (QCheckBox* box :
-         {chkPing[0], chkTime[0], chkSQLServer[0], chkUNC[0], chkDrive[0], ChkAudioIn[0], chkAudioOut[0]})
-        anyPrimary = anyPrimary || box->isChecked();
+    for (const TestControls& test : testControls(0))
+        anyPrimary = anyPrimary || test.box->isChecked();
     if (!anyPrimary) {
         failValidation(QStringLiteral("You must select at least 1 test to use"), nullptr);
         return false;
@@ -782,38 +769,23 @@ bool frmTestsAndActions::save()
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const bool primary = i == 0;
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkAddress),
-                                 chkPing[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkLocation),
-                                 chkUNC[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::SqlServerInstance),
-                                 chkSQLServer[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::DriveLetter),
-                                 chkDrive[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::WaitForTime),
-                                 chkTime[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::WaveOutDevice),
-                                 chkAudioOut[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::WaveInDevice),
-                                 ChkAudioIn[n]->isChecked());
-
-        const auto selectedText = [](const QComboBox* list) {
-            return list->currentIndex() < 0 ? std::string() : list->currentText().toStdString();
-        };
-        std::string drive;
-        if (cboDrive[n]->currentIndex() >= 0)
-            drive = std::string(1, static_cast<char>(cboDrive[n]->currentData().toInt())) + ":\\";
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::NetworkAddress),
-                              txtPingServer[n]->text().toStdString());
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::NetworkLocation),
-                              txtUNC[n]->text().toStdString());
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::DriveLetter), drive);
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::WaitForTime),
-                              txtTime[n]->text().toStdString());
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::WaveInDevice),
-                              selectedText(CboAudioIn[n]));
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::WaveOutDevice),
-                              selectedText(cboAudioOut[n]));
+        const auto tests = testControls(n);
+        for (const TestKind kind : TestKinds)
+            Settings->SetTestEnabled(primary, number(kind), tests[static_cast<std::size_t>(kind)].box->isChecked());
+        for (const TestKind kind : TestKinds) {
+            // The SQL Server's connection is stored below, in the registry.
+            if (kind == TestKind::SqlServerInstance)
+                continue;
+            QWidget* control = tests[static_cast<std::size_t>(kind)].data;
+            std::string text;
+            if (const auto* box = qobject_cast<QLineEdit*>(control))
+                text = box->text().toStdString();
+            else if (const auto* list = qobject_cast<QComboBox*>(control); list && list->currentIndex() >= 0)
+                text = kind == TestKind::DriveLetter
+                           ? std::string(1, static_cast<char>(list->currentData().toInt())) + ":\\"
+                           : list->currentText().toStdString();
+            Settings->SetTestData(primary, number(kind), text);
+        }
 
         const std::vector<foundation::ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
         const int count = lstActions[n]->count();

@@ -23,12 +23,16 @@ const CSettings& logSettings()
 
 std::string TestTypeName(std::int32_t testType)
 {
-    static constexpr std::array<const char*, TestKinds.size()> Names = {
-        "Network Address Available", "Network Location Available",
-        "Drive Letter Ready",        "Wait for Time",
-        "Wave Out Device",           "Wave In Device",
+    static constexpr auto Names = std::to_array<const char*>({
+        "Network Address Available",
+        "Network Location Available",
+        "Drive Letter Ready",
+        "Wait for Time",
+        "Wave Out Device",
+        "Wave In Device",
         "SQL Server Instance",
-    };
+    });
+    static_assert(Names.size() == TestKinds.size(), "one name per test kind");
     if (bkUtilLib::tools().Clamp(testType, 0, static_cast<std::int32_t>(TestKinds.size()) - 1) != testType)
         return "Unknown";
     return Names[static_cast<std::size_t>(testType)];

@@ -20,12 +20,19 @@ enum class TestKind : std::int32_t {
     SqlServerInstance = 6,
 };
 
-/// Every test kind in test-type order, as a sequence lists its tests.
-inline constexpr std::array<TestKind, 7> TestKinds = {
-    TestKind::NetworkAddress, TestKind::NetworkLocation, TestKind::DriveLetter,      TestKind::WaitForTime,
-    TestKind::WaveOutDevice,  TestKind::WaveInDevice,    TestKind::SqlServerInstance};
+/// Every test kind in test-type order, as a sequence lists its tests: the one list that sizes the
+/// windows' rows of tests and the run's table.
+inline constexpr auto TestKinds = std::to_array<TestKind>({
+    TestKind::NetworkAddress,
+    TestKind::NetworkLocation,
+    TestKind::DriveLetter,
+    TestKind::WaitForTime,
+    TestKind::WaveOutDevice,
+    TestKind::WaveInDevice,
+    TestKind::SqlServerInstance,
+});
 
-/// The name the main window shows and logs for a test type; "Unknown" outside 0 to 6.
+/// The name the main window shows and logs for a test type; "Unknown" for a number that names no test.
 std::string TestTypeName(std::int32_t testType);
 
 /// Appends one stamped line to today's daily log; a bare CR LF adds an empty line.

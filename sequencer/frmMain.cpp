@@ -627,7 +627,7 @@ void frmMain::RefreshStatus()
     const QPixmap redCross = imgLst16->picture(QStringLiteral("REDCROSS"));
 
     for (const TestEntry& entry : m_run.tests()) {
-        const auto k = static_cast<std::size_t>(std::clamp(entry.TestType, 0, 6));
+        const auto k = static_cast<std::size_t>(std::clamp(entry.TestType, 0, static_cast<int>(TestRows) - 1));
         QLabel* label = (entry.IsPrimary ? lblPrimaryTest : lblAlternateTest)[k];
         QLabel* picture = (entry.IsPrimary ? imgPrimaryTestSuccess : imgAlternateTestSuccess)[k];
         platform::ui::AnimationControl* animation =
@@ -668,7 +668,7 @@ void frmMain::RefreshStatus()
     // The rows in use stand one below the other, in test-type order, without gaps.
     for (bool primary : {true, false}) {
         double top = kRowGapTwips;
-        for (std::size_t k = 0; k < 7; ++k) {
+        for (std::size_t k = 0; k < TestRows; ++k) {
             QLabel* label = (primary ? lblPrimaryTest : lblAlternateTest)[k];
             if (label->text().isEmpty())
                 continue;

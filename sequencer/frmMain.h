@@ -93,8 +93,8 @@ public:
 
     // Read-only views of the run state.
 
-    /// The 14 test entries: 0-6 primary, 7-13 alternate, each at its test type.
-    const std::array<TestEntry, 14>& tests() const { return m_run.tests(); }
+    /// The test entries: the primary ones first, then the alternate ones, each at its test type.
+    const std::array<TestEntry, RunState::TestCount>& tests() const { return m_run.tests(); }
     /// The actions: element 0 carries none, then the primary and the alternate ones in order.
     const std::vector<foundation::ActionEntry>& actions() const { return m_run.actions(); }
     /// Every enabled primary test has reported success.
@@ -190,12 +190,13 @@ private:
     QGroupBox* fraStatus = nullptr;
     QLabel* lblStatus = nullptr;
     QWidget* hovGo = nullptr;
-    std::array<QLabel*, 7> lblPrimaryTest{};
-    std::array<QLabel*, 7> lblAlternateTest{};
-    std::array<QLabel*, 7> imgPrimaryTestSuccess{};
-    std::array<QLabel*, 7> imgAlternateTestSuccess{};
-    std::array<platform::ui::AnimationControl*, 7> aniPrimaryTestActive{};
-    std::array<platform::ui::AnimationControl*, 7> aniSecondaryTestActive{};
+    static constexpr std::size_t TestRows = foundation::modKorvale::TestKinds.size();
+    std::array<QLabel*, TestRows> lblPrimaryTest{};
+    std::array<QLabel*, TestRows> lblAlternateTest{};
+    std::array<QLabel*, TestRows> imgPrimaryTestSuccess{};
+    std::array<QLabel*, TestRows> imgAlternateTestSuccess{};
+    std::array<platform::ui::AnimationControl*, TestRows> aniPrimaryTestActive{};
+    std::array<platform::ui::AnimationControl*, TestRows> aniSecondaryTestActive{};
     std::array<QLabel*, 5> lblPrimaryAction{};
     std::array<QLabel*, 5> lblAlternateAction{};
     std::array<QLabel*, 5> imgPrimaryActionSuccess{};

@@ -1,4 +1,6 @@
 // The main window's controls and hidden menus, from the window definition.
+#include <iterator>
+
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include "dialogs/CommandLabel.h"
 #include "dialogs/ControlTable.h"
 #include "dialogs/WindowLook.h"
+#include "foundation/modKorvale.h"
 #include "platform/ui/AnimationControl.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/PropertyBag.h"
@@ -19,8 +22,11 @@ namespace korvale::sequencer {
 namespace {
 
 // Where the window definition places the status rows, in twips within their picture boxes.
-constexpr std::array<int, 7> kTestLabelTops = {120, 414, 708, 1002, 1296, 1590, 1884};
-constexpr std::array<int, 7> kTestPictureTops = {90, 384, 678, 972, 1266, 1560, 1860};
+constexpr int kTestLabelTops[] = {120, 414, 708, 1002, 1296, 1590, 1884};
+constexpr int kTestPictureTops[] = {90, 384, 678, 972, 1266, 1560, 1860};
+static_assert(std::size(kTestLabelTops) == foundation::modKorvale::TestKinds.size()
+                  && std::size(kTestPictureTops) == foundation::modKorvale::TestKinds.size(),
+              "a row of tests per test kind");
 constexpr std::array<int, 5> kActionLabelTops = {120, 412, 704, 996, 1290};
 constexpr std::array<int, 5> kPrimaryActionPictureTops = {120, 405, 690, 975, 1260};
 constexpr std::array<int, 5> kAlternateActionPictureTops = {90, 382, 674, 966, 1260};
