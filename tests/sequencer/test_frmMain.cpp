@@ -896,6 +896,24 @@ TEST(frmMainShutdown, closingEndsTheAgentsAndWritesTheClosingLines)
               (std::vector<std::string>{"Korvale is shutting down", "*************************", ""}));
 }
 
+TEST(frmMainShutdown, aDebugSwitchHoldsOnlyForTheInstallationItWasGivenIn)
+{
+    {
+        Installation first({.withAgent = false});
+        auto window = first.makeWindow({}, "/DEBUG");
+        ASSERT_TRUE(window->Load());
+        window->close();
+    }
+    Installation second({.withAgent = false});
+    auto window = second.makeWindow({}, "/DEBUG=NORMAL");
+    ASSERT_TRUE(window->Load());
+    window->close();
+    const auto trace = second.traceLines();
+    EXPECT_GE(indexOf(trace, "Start frmMain.Unload"), 0);
+    // A line of level 10, which the normal level leaves out.
+    EXPECT_EQ(indexOf(trace, "WriteToLogFile Korvale is shutting down"), -1);
+}
+
 TEST(frmMainShutdown, terminateTestsWithNoAgentOnlyTracesAndClearsTheStatus)
 {
     Installation installation({.withAgent = false});
