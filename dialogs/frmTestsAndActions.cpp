@@ -158,7 +158,7 @@ frmTestsAndActions::~frmTestsAndActions() = default;
 
 frmAction& frmTestsAndActions::actionEditor()
 {
-    // Made on demand, so that the editor opens as fast as before.
+    // Made at the first Add or Edit: opening the tests-and-actions editor builds no action editor.
     if (!ActionEditor)
         ActionEditor = std::make_unique<frmAction>(this, m_productFile);
     return *ActionEditor;

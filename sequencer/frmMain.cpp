@@ -874,24 +874,4 @@ void frmMain::TerminateTests()
     DebugLog("End TerminateTests", 5, foundation::modDebug::ExitLine);
 }
 
-int frmMain::replyConnectionCount() const
-{
-    return sckReply->acceptedCount();
-}
-
-int frmMain::openReplyConnectionCount() const
-{
-    return sckReply->openCount();
-}
-
-int frmMain::replyElementCount() const
-{
-    return sckReply->elementCount();
-}
-
-frmAlternateActive* frmMain::alternateNotice() const
-{
-    return m_alternateNotice.get();
-}
-
 } // namespace korvale::sequencer

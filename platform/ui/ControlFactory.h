@@ -12,7 +12,7 @@ namespace korvale::platform::ui {
 class ClassFactory;
 class UserControl;
 
-/// Creates controls and objects of in-process control libraries by program identifier, as
+/// Creates controls of in-process control libraries by program identifier, as
 /// registered under HKEY_CLASSES_ROOT: ProgID\CLSID names the class, CLSID\{...}\InprocServer32
 /// the library. When a program identifier is not registered, or its library no longer exists,
 /// the libraries in the program's own folder register themselves first, so a fresh build needs
@@ -24,8 +24,6 @@ public:
     /// A new control of the class as a child of parent, not yet initialised (call initNew() or
     /// load()); nullptr when no library serves the identifier or the object is no user control.
     static UserControl* createControl(const QString& progId, QWidget* parent);
-    /// A new object of a class that is no control (a companion class), owned by parent.
-    static QObject* createObject(const QString& progId, QObject* parent = nullptr);
 
     /// The class identifier registered for a program identifier, empty when none.
     static QString classIdOf(const QString& progId);

@@ -106,9 +106,38 @@ std::vector<std::string> agentArgumentsOf(int pid);
 
 namespace korvale::sequencer {
 
-/// Reaches the window's private procedures for tests.
+/// Reaches the window's private procedures and its run state for tests.
 class frmMainProbe final {
 public:
+    /// The test entries: the primary ones first, then the alternate ones, each at its test type.
+    static const std::array<TestEntry, RunState::TestCount>& tests(const frmMain& window)
+    {
+        return window.m_run.tests();
+    }
+    /// The actions: element 0 carries none, then the primary and the alternate ones in order.
+    static const std::vector<foundation::ActionEntry>& actions(const frmMain& window) { return window.m_run.actions(); }
+    static bool primaryTestsComplete(const frmMain& window) { return window.m_run.primaryTestsComplete(); }
+    static bool alternateTestsComplete(const frmMain& window) { return window.m_run.alternateTestsComplete(); }
+    static QDateTime alternateStartTime(const frmMain& window) { return window.m_run.alternateStartTime(); }
+    /// The port the report listener listens on.
+    static std::int32_t replyPort(const frmMain& window) { return window.ReplyPort; }
+    /// Whether pending tests are shown with the animation.
+    static bool animationsAvailable(const frmMain& window) { return window.AnimationsAvailable; }
+    /// How many report connections were accepted since the window was made.
+    static int replyConnectionCount(const frmMain& window);
+    /// How many report connections are open now.
+    static int openReplyConnectionCount(const frmMain& window);
+    /// How many connection elements exist (closed ones are reused before a new one is made).
+    static int replyElementCount(const frmMain& window);
+    /// The alternate notice while it is loaded, else nullptr.
+    static frmAlternateActive* alternateNotice(const frmMain& window) { return window.m_alternateNotice.get(); }
+    static const platform::ui::NotificationIcon& notificationIcon(const frmMain& window) { return *window.TrayIcon; }
+    /// True while an action sequence is being started.
+    static bool isActionSequenceRunning(const frmMain& window) { return window.m_actionSequenceRunning; }
+    static bool settingsDialogOpen(const frmMain& window) { return window.SettingsDialogOpen; }
+    static void setSettingsDialogOpen(frmMain& window, bool open) { window.SettingsDialogOpen = open; }
+    static void IconMouseMessage(frmMain& window, int message) { window.IconMouseMessage(message); }
+
     static void LoadConfiguration(frmMain& window) { window.LoadConfiguration(); }
     static void RefreshStatus(frmMain& window) { window.RefreshStatus(); }
     static void TerminateTests(frmMain& window) { window.TerminateTests(); }

@@ -66,7 +66,7 @@ protected:
         installation->settings().SetPassword(foundation::modCrypt::MD5("secret"));
         window = installation->makeWindow();
         ASSERT_TRUE(window->Load());
-        agent = window->tests()[kFolderTest].ProcessId;
+        agent = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
         ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
     }
     void TearDown() override
@@ -154,10 +154,10 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
         } else if (auto* options = shown<frmOptions>()) {
             optionsOpened = true;
             agentRanInOptions = platform::Process::isRunning(agent);
-            flagWhileOpen = window->settingsDialogOpen();
+            flagWhileOpen = frmMainProbe::settingsDialogOpen(*window);
             // A run asked for meanwhile starts no agent.
             window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
-            runStartedWhileOpen = window->tests()[kFolderTest].ProcessId != 0;
+            runStartedWhileOpen = frmMainProbe::tests(*window)[kFolderTest].ProcessId != 0;
             click(options->cmdCancel);
         }
     });
@@ -171,13 +171,13 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
         EXPECT_TRUE(agentRanDuringPrompt);
     }
     EXPECT_EQ(optionsOpened, row.editorOpens);
-    EXPECT_FALSE(window->settingsDialogOpen());
+    EXPECT_FALSE(frmMainProbe::settingsDialogOpen(*window));
     if (row.editorOpens) {
         EXPECT_FALSE(agentRanInOptions);
         EXPECT_TRUE(flagWhileOpen);
         EXPECT_FALSE(runStartedWhileOpen);
         // Nothing restarts afterwards either.
-        EXPECT_EQ(window->tests()[kFolderTest].ProcessId, 0);
+        EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].ProcessId, 0);
     } else {
         EXPECT_TRUE(platform::Process::isRunning(agent));
     }
@@ -215,10 +215,10 @@ TEST(frmMainTestsAndActions, anOkReloadsTheSavedSequenceAndRunTestsStartsItsAgen
     driver.stop();
 
     // Reloaded, but nothing runs until Run Tests.
-    EXPECT_EQ(window->tests()[kFolderTest].Data, folder);
-    EXPECT_EQ(window->tests()[kFolderTest].ProcessId, 0);
+    EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].Data, folder);
+    EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].ProcessId, 0);
     window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
-    const int agent = window->tests()[kFolderTest].ProcessId;
+    const int agent = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
     ASSERT_NE(agent, 0);
     ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
     const auto arguments = agentArgumentsOf(agent);
