@@ -23,6 +23,7 @@
 #include "dialogs/HoverCommandHost.h"
 #include "dialogs/WindowLook.h"
 #include "platform/ui/AnimationControl.h"
+#include "platform/ui/DropDownKeys.h"
 #include "platform/ui/ScaleUnits.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
@@ -198,6 +199,10 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
             box->setFont(fontOf(more, false));
         if (more.maxLength > 0)
             box->setMaxLength(more.maxLength);
+        if (more.typing)
+            platform::ui::TextBoxFilter::attach(box, *more.typing, more.typingLimit);
+        if (more.noInputMethod)
+            box->setAttribute(Qt::WA_InputMethodEnabled, false);
         box->setReadOnly(more.readOnly);
         if (more.noFocus)
             box->setFocusPolicy(Qt::NoFocus);
@@ -212,6 +217,7 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         DropDownAccessible::install();
         auto* list = new QComboBox(container);
         list->setEditable(more.editable);
+        platform::ui::DropDownKeys::install(list);
         return list;
     }
     case ControlTable::Kind::List: {
@@ -312,6 +318,21 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
                 return shape;
         return cursors.emplace_back(make, make()).second;
     };
+    // The row above a caption that continues it, and the window's default and cancel buttons.
+    QWidget* previous = nullptr;
+    QWidget* defaultButton = nullptr;
+    QWidget* cancelButton = nullptr;
+    // A row above, by its name in the table: the same copy's in a copy of a table.
+    const auto rowAbove = [&](const Control& control, const char* rowName, const char* what) {
+        QString aboveName = QString::fromLatin1(rowName);
+        if (copy >= 0)
+            aboveName = indexed(aboveName, copy);
+        const auto found = made.constFind(aboveName);
+        if (found == made.cend())
+            rowFault(QString::fromLatin1(control.target.name()),
+                     QStringLiteral("its %1 %2 is no row above it").arg(QString::fromLatin1(what), aboveName));
+        return *found;
+    };
     const auto build = [&](const Control& control, QWidget* container, const QString& name, int element, int top) {
         if (element >= 0 && !control.target.holds(static_cast<std::size_t>(element)))
             rowFault(name, QStringLiteral("the element is outside its array of %1").arg(control.target.count()));
@@ -332,28 +353,46 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
             // A hover button of a control array knows its index, as its events report it.
             static_cast<platform::ui::UserControl*>(widget)->setExtenderIndex(element);
         }
+        if (control.more.continues) {
+            const auto* before = qobject_cast<QLabel*>(previous);
+            const auto* label = qobject_cast<QLabel*>(widget);
+            if (!before || !label)
+                rowFault(name, QStringLiteral("a caption continues only the caption of the row above"));
+            widget->move(before->x() + before->contentsRect().left()
+                             + before->fontMetrics().horizontalAdvance(before->text()) - label->contentsRect().left(),
+                         widget->y());
+        }
+        previous = widget;
         if (control.more.cursor)
             widget->setCursor(cursor(control.more.cursor));
         if (control.more.toolTip)
             widget->setToolTip(QString::fromLatin1(control.more.toolTip));
         if (const QString spokenName = accessibleName(control, caption, naming); !spokenName.isEmpty())
             widget->setAccessibleName(namePrefix + spokenName);
+        if (control.more.namedAfter) {
+            if (const QWidget* namer = rowAbove(control, control.more.namedAfter, "name"))
+                widget->setAccessibleName(namer->accessibleName());
+        }
+        if (control.more.description)
+            widget->setAccessibleDescription(QString::fromLatin1(control.more.description));
         if (control.more.hidden)
             widget->hide();
+        if (control.more.disabled && placed)
+            HoverCommandHost::setEnabled(widget, false);
+        else if (control.more.disabled)
+            widget->setEnabled(false);
+        if (control.more.defaultButton)
+            defaultButton = widget;
+        if (control.more.cancelButton)
+            cancelButton = widget;
     };
 
     for (const Control& control : controls) {
         const QString name = QString::fromLatin1(control.target.name());
         QWidget* container = window;
         if (control.container) {
-            QString containerName = QString::fromLatin1(control.container);
-            if (copy >= 0)
-                containerName = indexed(containerName, copy);
-            const auto found = made.constFind(containerName);
-            if (found == made.cend())
-                rowFault(name, QStringLiteral("its container %1 is no row above it").arg(containerName));
-            if (*found)
-                container = *found;
+            if (QWidget* above = rowAbove(control, control.container, "container"))
+                container = above;
         }
         const std::span<const int> tops = control.more.tops;
         if (copy >= 0) {
@@ -372,6 +411,8 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
                 build(control, container, indexed(name, static_cast<int>(i)), static_cast<int>(i), tops[i]);
         }
     }
+    if (defaultButton || cancelButton)
+        HoverCommandHost::setDefaultAndCancel(defaultButton, cancelButton);
 }
 
 } // namespace korvale::dialogs

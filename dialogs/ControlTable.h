@@ -3,11 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include <QString>
 
 #include "platform/ui/PropertyBag.h"
+#include "platform/ui/TextBoxFilter.h"
 
 class QAction;
 class QCursor;
@@ -38,7 +40,7 @@ public:
         Option,        // an option button
         TextBox,       // a one-line text box holding the caption
         PasswordBox,   // a text box that shows no text and takes no input method
-        DropDown,      // a drop-down list, editable when .editable
+        DropDown,      // a drop-down list, editable when .editable; Enter and Esc in its open list only close it
         List,          // a list box, with several choices when .multiSelect
         MonthCalendar, // a month calendar with one letter per day name
         TimePicker,    // a time of day in hours, minutes and seconds
@@ -125,18 +127,27 @@ public:
         double points = 0;              // the font's size; 0: the window's font
         bool bold = false;
         bool italic = false;
-        bool hidden = false;        // made hidden
-        bool transparent = false;   // a check box that lets its container show through
-        bool readOnly = false;      // a text box the user cannot edit
-        bool noFocus = false;       // a text box or command that never takes the focus, nor is reached with Tab
-        int maxLength = 0;          // a text box's longest text; 0: no limit
-        bool editable = false;      // a drop-down list the user can type into
-        bool multiSelect = false;   // a list box with several choices
-        const char* name = nullptr; // the name for assistive technology, instead of the caption's
+        bool hidden = false;      // made hidden
+        bool disabled = false;    // made disabled (a hover button: its Enabled property off)
+        bool transparent = false; // a check box that lets its container show through
+        bool readOnly = false;    // a text box the user cannot edit
+        bool noFocus = false;     // a text box or command that never takes the focus, nor is reached with Tab
+        int maxLength = 0;        // a text box's longest text; 0: no limit
+        std::optional<platform::ui::TextBoxFilter::Accept> typing = {};    // a text box with Windows' typing rules
+        int typingLimit = platform::ui::TextBoxFilter::DefaultTypingLimit; // with .typing: the longest text typed
+        bool noInputMethod = false;                                        // a text box that takes no input method
+        bool editable = false;                                             // a drop-down list the user can type into
+        bool multiSelect = false;                                          // a list box with several choices
+        const char* name = nullptr;        // the name for assistive technology, instead of the caption's
+        const char* namedAfter = nullptr;  // a row above whose name for assistive technology the control takes
+        const char* description = nullptr; // the description for assistive technology
         const char* toolTip = nullptr;
         QAction* runs = nullptr;                             // the item a command or hover command runs
         platform::ui::PropertyBag (*properties)() = nullptr; // a hover command's stored property set
         QCursor (*cursor)() = nullptr;                       // the mouse pointer over the control
+        bool continues = false;     // a caption that goes on where the row above's caption ends, at .left's offset
+        bool defaultButton = false; // the window's default button (Enter)
+        bool cancelButton = false;  // the window's cancel button (Esc)
     };
 
     /// One control or control array as the window definition places it (twips in its container;

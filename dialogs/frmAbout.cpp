@@ -61,7 +61,7 @@ void frmAbout::createControls()
     // clang-format off
     const ControlTable::Control controls[] = {
         // member or name                 kind                 container     caption              left  top   width height  more
-        {KORVALE_MEMBER(picLogo),         Kind::PictureBox,    nullptr,      nullptr,             60,   60,   5610, 1140},
+        {KORVALE_MEMBER(picLogo),         Kind::PictureBox,    nullptr,      nullptr,             60,   60,   5610, 1140,   {.name = "Banner"}},
         {KORVALE_MEMBER(imgSweepNormal),  Kind::Image,         "picLogo",    nullptr,             0,    0,    6645, 1095},
         {KORVALE_MEMBER(imgLogo),         Kind::Image,         "picLogo",    nullptr,             3660, 0,    1875, 1095},
         {KORVALE_MEMBER(lblVersion),      Kind::CentredLabel,  nullptr,      nullptr,             120,  1320, 5505, 240,    {.textColour = 0}},
@@ -75,23 +75,18 @@ void frmAbout::createControls()
         {KORVALE_ELEMENT(Line1, 1),       Kind::Line,          nullptr,      nullptr,             120,  3705, 5520, 15,     {.colour = 0x808080}},
         {KORVALE_ELEMENT(Line1, 0),       Kind::Line,          nullptr,      nullptr,             120,  3720, 5520, 30,     {.colour = 0xFFFFFF}},
         {KORVALE_MEMBER(lblDisclaimer),   Kind::WrappedLabel,  nullptr,      kDisclaimer,         120,  3840, 3990, 0,      {.textColour = 0}},
-        {KORVALE_MEMBER(cmdOK),           Kind::Button,        nullptr,      "OK",                4260, 3900, 1215, 375},
+        {KORVALE_MEMBER(cmdOK),           Kind::Button,        nullptr,      "OK",                4260, 3900, 1215, 375,    {.defaultButton = true}},
         {KORVALE_MEMBER(cmdSysInfo),      Kind::Button,        nullptr,      "System Info",       4260, 4380, 1215, 375},
     };
     // clang-format on
     ControlTable::create(this, controls, ControlTable::Naming::Caption);
 
-    picLogo->setAccessibleName(QStringLiteral("Banner"));
     picLogo->setFocusPolicy(Qt::StrongFocus); // Space plays the sound, as a click does
     picLogo->installEventFilter(this);
     imgSweepNormal->setAttribute(Qt::WA_TransparentForMouseEvents);
     imgLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (cmdOK) {
-        cmdOK->setDefault(true);
-        HoverCommandHost::onClick(cmdOK, this, [this] { close(); });
-    }
-    if (cmdSysInfo)
-        HoverCommandHost::onClick(cmdSysInfo, this, [this] { StartSysInfo(); });
+    HoverCommandHost::onClick(cmdOK, this, [this] { close(); });
+    HoverCommandHost::onClick(cmdSysInfo, this, [this] { StartSysInfo(); });
 }
 
 void frmAbout::Form_Load()

@@ -28,7 +28,6 @@
 #include "platform/MessageBox.h"
 #include "platform/RegistryBatch.h"
 #include "platform/ui/DialogFocus.h"
-#include "platform/ui/DropDownKeys.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/SystemColors.h"
@@ -175,6 +174,7 @@ SqlServerConnection& frmTestsAndActions::sqlConnection(int index)
 void frmTestsAndActions::createControls()
 {
     using Kind = ControlTable::Kind;
+    using Accept = platform::ui::TextBoxFilter::Accept;
     constexpr std::int64_t buttonFace = 0x8000000F;
     static constexpr int uncBrowseTops[] = {2070, 2040};
     // One half of the window, made for each sequence in tab order: element 0 the primary one, 1 the
@@ -182,26 +182,26 @@ void frmTestsAndActions::createControls()
     // clang-format off
     const ControlTable::Control half[] = {
         // member                           kind               container     caption                                       left  top   width height  more
-        {KORVALE_MEMBER(fraPrimary),        Kind::Frame,       nullptr,      "Primary Sequence",                           120,  120,  4335, 7575},
+        {KORVALE_MEMBER(fraPrimary),        Kind::Frame,       nullptr,      "Primary Sequence",                           120,  120,  4335, 7575,   {.name = "Sequence"}},
         {KORVALE_MEMBER(fraTests),          Kind::Frame,       "fraPrimary", "Tests",                                      120,  300,  4095, 4815},
         {KORVALE_MEMBER(chkPing),           Kind::CheckBox,    "fraTests",   "Ping a network address:",                    180,  300,  2055, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtPingServer),     Kind::TextBox,     "fraTests",   nullptr,                                      2280, 300,  1635, 285},
+        {KORVALE_MEMBER(txtPingServer),     Kind::TextBox,     "fraTests",   nullptr,                                      2280, 300,  1635, 285,    {.typing = Accept::Anything, .namedAfter = "chkPing"}},
         {KORVALE_MEMBER(chkTime),           Kind::CheckBox,    "fraTests",   "Wait for number of seconds:",                180,  660,  2415, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtTime),           Kind::TextBox,     "fraTests",   nullptr,                                      2580, 660,  1335, 285},
+        {KORVALE_MEMBER(txtTime),           Kind::TextBox,     "fraTests",   nullptr,                                      2580, 660,  1335, 285,    {.typing = Accept::Digits, .typingLimit = 4, .namedAfter = "chkTime"}},
         {KORVALE_MEMBER(chkSQLServer),      Kind::CheckBox,    "fraTests",   "Wait for a SQL Server to become available:", 180,  1140, 3495, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtSQLServer),      Kind::TextBox,     "fraTests",   nullptr,                                      720,  1380, 2775, 285,    {.colour = buttonFace, .readOnly = true, .toolTip = "Enter the SQLSERVER\\InstanceName to wait for"}},
+        {KORVALE_MEMBER(txtSQLServer),      Kind::TextBox,     "fraTests",   nullptr,                                      720,  1380, 2775, 285,    {.colour = buttonFace, .readOnly = true, .typing = Accept::Anything, .namedAfter = "chkSQLServer", .toolTip = "Enter the SQLSERVER\\InstanceName to wait for"}},
         {KORVALE_MEMBER(cmdSQLConnection),  Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 1320, 375,  375,    {.toolTip = "Edit SQL Server instance settings", .properties = glyphButton<Glyph::Database>}},
         {KORVALE_MEMBER(chkUNC),            Kind::CheckBox,    "fraTests",   "Wait for a Share to become available:",      180,  1860, 3135, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtUNC),            Kind::TextBox,     "fraTests",   nullptr,                                      720,  2100, 2775, 285},
+        {KORVALE_MEMBER(txtUNC),            Kind::TextBox,     "fraTests",   nullptr,                                      720,  2100, 2775, 285,    {.typing = Accept::Anything, .namedAfter = "chkUNC"}},
         {KORVALE_MEMBER(cmdUNCBrowse),      Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 2070, 375,  375,    {.tops = uncBrowseTops, .name = "Browse for the share", .properties = glyphButton<Glyph::Browse>}},
         {KORVALE_MEMBER(chkDrive),          Kind::CheckBox,    "fraTests",   "Wait for a Drive to become available:",      180,  2520, 3015, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(cboDrive),          Kind::DropDown,    "fraTests",   nullptr,                                      720,  2820, 3195, 315},
+        {KORVALE_MEMBER(cboDrive),          Kind::DropDown,    "fraTests",   nullptr,                                      720,  2820, 3195, 315,    {.namedAfter = "chkDrive"}},
         {KORVALE_MEMBER(ChkAudioIn),        Kind::CheckBox,    "fraTests",   "Wait for Audio In to become available",      180,  3300, 3495, 255,    {.transparent = true}},
-        {KORVALE_MEMBER(CboAudioIn),        Kind::DropDown,    "fraTests",   nullptr,                                      720,  3600, 3195, 315},
+        {KORVALE_MEMBER(CboAudioIn),        Kind::DropDown,    "fraTests",   nullptr,                                      720,  3600, 3195, 315,    {.namedAfter = "ChkAudioIn"}},
         {KORVALE_MEMBER(chkAudioOut),       Kind::CheckBox,    "fraTests",   "Wait for Audio Out to become available",     180,  4020, 3495, 255,    {.transparent = true}},
-        {KORVALE_MEMBER(cboAudioOut),       Kind::DropDown,    "fraTests",   nullptr,                                      720,  4320, 3195, 315},
+        {KORVALE_MEMBER(cboAudioOut),       Kind::DropDown,    "fraTests",   nullptr,                                      720,  4320, 3195, 315,    {.namedAfter = "chkAudioOut"}},
         {KORVALE_MEMBER(fraActions),        Kind::Frame,       "fraPrimary", "Actions",                                    120,  5160, 4095, 2295},
-        {KORVALE_MEMBER(lstActions),        Kind::List,        "fraActions", nullptr,                                      120,  300,  3495, 1815},
+        {KORVALE_MEMBER(lstActions),        Kind::List,        "fraActions", nullptr,                                      120,  300,  3495, 1815,   {.namedAfter = "fraActions"}},
         {KORVALE_MEMBER(cmdAddAction),      Kind::HoverCommand, "fraActions", nullptr,                                     3660, 300,  330,  330,    {.toolTip = "Add a new action to perform", .properties = glyphButton<Glyph::Add>}},
         {KORVALE_MEMBER(cmdActionEdit),     Kind::HoverCommand, "fraActions", nullptr,                                     3660, 660,  330,  330,    {.toolTip = "Edit the selected Action", .properties = glyphButton<Glyph::Edit>}},
         {KORVALE_MEMBER(cmdActionDelete),   Kind::HoverCommand, "fraActions", nullptr,                                     3660, 1020, 330,  330,    {.toolTip = "Delete the selected Action", .properties = glyphButton<Glyph::Delete>}},
@@ -213,8 +213,8 @@ void frmTestsAndActions::createControls()
         {KORVALE_MEMBER(chkEnableAlternate), Kind::CheckBox,   nullptr,      "Enable Alternate Sequence",                  4680, 120,  2295, 195},
     };
     const ControlTable::Control buttons[] = {
-        {KORVALE_MEMBER(cmdOk),             Kind::Button,      nullptr,      "OK",                                         6300, 7800, 1215, 375},
-        {KORVALE_MEMBER(cmdCancel),         Kind::Button,      nullptr,      "Cancel",                                     7620, 7800, 1215, 375},
+        {KORVALE_MEMBER(cmdOk),             Kind::Button,      nullptr,      "OK",                                         6300, 7800, 1215, 375,    {.defaultButton = true}},
+        {KORVALE_MEMBER(cmdCancel),         Kind::Button,      nullptr,      "Cancel",                                     7620, 7800, 1215, 375,    {.cancelButton = true}},
     };
     // clang-format on
     ControlTable::createElement(this, half, 0, QStringLiteral("Primary "), ControlTable::Naming::Caption);
@@ -225,31 +225,11 @@ void frmTestsAndActions::createControls()
     // The alternate half sits to the right; its caption is the check box standing in its place.
     TwipsGeometry::setLeft(fraPrimary[1], 4560);
     fraPrimary[1]->setTitle({});
-    fraPrimary[0]->setAccessibleName(QStringLiteral("Primary Sequence"));
-    fraPrimary[1]->setAccessibleName(QStringLiteral("Alternate Sequence"));
     chkEnableAlternate->raise();
-    using platform::ui::TextBoxFilter;
-    for (int i = 0; i < 2; ++i) {
-        const auto n = static_cast<std::size_t>(i);
-        TextBoxFilter::attach(txtTime[n], TextBoxFilter::Accept::Digits, 4);
-        for (QLineEdit* box : {txtPingServer[n], txtUNC[n], txtSQLServer[n]})
-            TextBoxFilter::attach(box, TextBoxFilter::Accept::Anything);
-        for (QComboBox* list : {cboDrive[n], CboAudioIn[n], cboAudioOut[n]})
-            platform::ui::DropDownKeys::install(list);
-        fraActions[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Actions")
-                                                                          : QStringLiteral("Alternate Actions"));
-        fraTests[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Tests")
-                                                                        : QStringLiteral("Alternate Tests"));
-    }
-    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
 }
 
 void frmTestsAndActions::connectHandlers()
 {
-    // Boxes the data controls belong to, for their names on the accessibility bus.
-    const auto nameAfter = [](QWidget* control, const QCheckBox* box) {
-        control->setAccessibleName(box->accessibleName());
-    };
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         for (QCheckBox* box : {chkPing[n], chkTime[n], chkUNC[n], chkDrive[n], ChkAudioIn[n], chkAudioOut[n]})
@@ -269,22 +249,10 @@ void frmTestsAndActions::connectHandlers()
         HoverCommandHost::onClick(cmdUNCBrowse[n], this, [this, i] { cmdUNCBrowse_Click(i); });
         for (QLineEdit* box : {txtPingServer[n], txtTime[n], txtUNC[n], txtSQLServer[n]})
             box->installEventFilter(this);
-        nameAfter(txtPingServer[n], chkPing[n]);
-        nameAfter(txtTime[n], chkTime[n]);
-        nameAfter(txtSQLServer[n], chkSQLServer[n]);
-        nameAfter(txtUNC[n], chkUNC[n]);
-        nameAfter(cboDrive[n], chkDrive[n]);
-        nameAfter(CboAudioIn[n], ChkAudioIn[n]);
-        nameAfter(cboAudioOut[n], chkAudioOut[n]);
-        lstActions[n]->setAccessibleName(fraActions[n]->accessibleName());
     }
     connect(chkEnableAlternate, &QCheckBox::stateChanged, this, &frmTestsAndActions::chkEnableAlternate_Click);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
     HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });
-    if (cmdOk)
-        cmdOk->setAccessibleName(QStringLiteral("OK"));
-    if (cmdCancel)
-        cmdCancel->setAccessibleName(QStringLiteral("Cancel"));
 }
 
 // ---------------------------------------------------------------------------------------------

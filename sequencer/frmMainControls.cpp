@@ -83,8 +83,9 @@ void frmMain::createControls()
         {"lblUpdateInfo",                           Kind::Command,      "picLeft",             "Version Information",      180,  2700, 0,     0,                        {.runs = mnuUpdateInfo, .cursor = hand}},
         // No item: it pops up the web-link menu at its own place.
         {KORVALE_MEMBER(lblBRKWebsite),             Kind::Command,      "picLeft",             "Visit Brenmark Website",   180,  3000, 0,     0,                        {.cursor = hand}},
+        // "About Kor" and "Vale" spell one word: the second starts where the first one's text ends.
         {"lblAbout",                                Kind::Command,      "picLeft",             "About Kor",                180,  3300, 0,     0,                        {.name = "About Korvale", .runs = mnuHelpAbout, .cursor = hand}},
-        {"lblAboutVale",                            Kind::Command,      "picLeft",             "Vale",                     990,  3300, 0,     0,                        {.italic = true, .noFocus = true, .runs = mnuHelpAbout, .cursor = hand}},
+        {"lblAboutVale",                            Kind::Command,      "picLeft",             "Vale",                     990,  3300, 0,     0,                        {.italic = true, .noFocus = true, .runs = mnuHelpAbout, .cursor = hand, .continues = true}},
         {"hovLogo",                                 Kind::HoverCommand, "picLeft",             nullptr,                    180,  5400, 2415,  915,                      {.runs = mnuBrenmarkWebsite, .properties = logoButtonProperties}},
 
         {KORVALE_MEMBER(fraPrimary),                Kind::Frame,        nullptr,               "Primary Sequence",         2880, 1260, 3675,  4935},
@@ -97,8 +98,8 @@ void frmMain::createControls()
         {KORVALE_MEMBER(lblAlternateTest),          Kind::Label,        "picAlternateTests",   nullptr,                    120,  0,    2775,  195,                      {.tops = kTestLabelTops}},
         {KORVALE_MEMBER(imgPrimaryTestSuccess),     Kind::Image,        "picPrimaryTests",     nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
         {KORVALE_MEMBER(imgAlternateTestSuccess),   Kind::Image,        "picAlternateTests",   nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
-        {KORVALE_MEMBER(aniPrimaryTestActive),      Kind::Animation,    "picPrimaryTests",     nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
-        {KORVALE_MEMBER(aniSecondaryTestActive),    Kind::Animation,    "picAlternateTests",   nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
+        {KORVALE_MEMBER(aniPrimaryTestActive),      Kind::Animation,    "picPrimaryTests",     nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops, .name = "Test Pending"}},
+        {KORVALE_MEMBER(aniSecondaryTestActive),    Kind::Animation,    "picAlternateTests",   nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops, .name = "Test Pending"}},
         {"lblPrimaryActionsCaption",                Kind::Label,        "fraPrimary",          "Actions:",                 120,  2880, 1500,  195},
         {"lblAlternateActionsCaption",              Kind::Label,        "fraAlternate",        "Actions:",                 120,  2880, 1500,  195},
         {"picPrimaryActions",                       Kind::PictureBox,   "fraPrimary",          nullptr,                    120,  3180, 3375,  1635,                     {.colour = 0x00FFFFFF}},
@@ -115,18 +116,8 @@ void frmMain::createControls()
     };
     // clang-format on
     dialogs::ControlTable::create(this, controls, dialogs::ControlTable::Naming::None);
-    // "About Kor" and "Vale" spell one word: the second starts where the first one's text ends.
-    auto* about = findChild<QLabel*>(QStringLiteral("lblAbout"));
-    auto* vale = findChild<QLabel*>(QStringLiteral("lblAboutVale"));
-    vale->move(about->x() + about->contentsRect().left() + about->fontMetrics().horizontalAdvance(about->text())
-                   - vale->contentsRect().left(),
-               vale->y());
 
     connect(lblBRKWebsite, &dialogs::CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
-    for (platform::ui::AnimationControl* animation : aniPrimaryTestActive)
-        animation->setAccessibleName(QStringLiteral("Test Pending"));
-    for (platform::ui::AnimationControl* animation : aniSecondaryTestActive)
-        animation->setAccessibleName(QStringLiteral("Test Pending"));
     // F1 opens the help wherever the focus is, as Display Help does.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setObjectName(QStringLiteral("keyHelp"));
