@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include "dialogs/ControlTable.h"
+#include "dialogs/HoverCommandHost.h"
+#include "platform/ui/UserControl.h"
 
 using namespace korvale;
 
@@ -51,6 +57,76 @@ TEST(ControlTable, fillsEachMemberWithItsNamedControlInsideItsContainer)
         EXPECT_EQ(row->objectName(), QStringLiteral("lblRow(%1)").arg(i));
         EXPECT_EQ(row->parentWidget(), m.picBox);
         EXPECT_EQ(row->y(), tops[i] / 15);
+    }
+}
+
+TEST(ControlTable, aRowSaysItsNamesTypingRulesFirstStateAndCaptionThatContinuesAnother)
+{
+    QWidget window;
+    using Accept = platform::ui::TextBoxFilter::Accept;
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        {"lblDelay",   Kind::Label,   nullptr, "&Delay:", 0,    0,   600,  195},
+        {"txtDelay",   Kind::TextBox, nullptr, nullptr,   600,  0,   900,  285, {.disabled = true, .typing = Accept::Digits, .typingLimit = 3, .namedAfter = "lblDelay", .description = "Seconds"}},
+        {"lblAbout",   Kind::Label,   nullptr, "About Kor", 0,  600, 0,    0},
+        {"lblVale",    Kind::Label,   nullptr, "Vale",      900, 600, 0,   0,   {.italic = true, .continues = true}},
+    };
+    // clang-format on
+    ControlTable::create(&window, controls);
+    auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtDelay"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), QStringLiteral("Delay"));
+    EXPECT_EQ(box->accessibleDescription(), QStringLiteral("Seconds"));
+    EXPECT_FALSE(box->isEnabled());
+    box->setEnabled(true);
+    QTest::keyClicks(box, QStringLiteral("1a2b34"));
+    EXPECT_EQ(box->text(), QStringLiteral("123"));
+    const auto* about = window.findChild<QLabel*>(QStringLiteral("lblAbout"));
+    const auto* vale = window.findChild<QLabel*>(QStringLiteral("lblVale"));
+    EXPECT_EQ(vale->x() + vale->contentsRect().left(),
+              about->x() + about->contentsRect().left() + about->fontMetrics().horizontalAdvance(about->text()));
+}
+
+TEST(ControlTable, everyDropDownClosesOnlyItsOpenListOnEnterAndEsc)
+{
+    QDialog window;
+    int presses = 0;
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        {"cboChoice", Kind::DropDown, nullptr, nullptr,  0,    0,   1500, 315},
+        {"cmdOk",     Kind::Button,   nullptr, "OK",     0,    600, 1215, 375, {.defaultButton = true}},
+        {"cmdCancel", Kind::Button,   nullptr, "Cancel", 1300, 600, 1215, 375, {.cancelButton = true}},
+    };
+    // clang-format on
+    ControlTable::create(&window, controls);
+    auto* ok = window.findChild<platform::ui::UserControl*>(QStringLiteral("cmdOk"));
+    auto* cancel = window.findChild<platform::ui::UserControl*>(QStringLiteral("cmdCancel"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_TRUE(cancel->isCancel());
+    for (QWidget* button : {static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
+        dialogs::HoverCommandHost::onClick(button, &window, [&presses] { ++presses; });
+    auto* list = window.findChild<QComboBox*>(QStringLiteral("cboChoice"));
+    list->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // With the list closed the keys reach the buttons.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape})
+        QTest::keyClick(list, key);
+    ASSERT_EQ(presses, 2);
+    presses = 0;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        list->setFocus(Qt::TabFocusReason);
+        list->showPopup();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << key;
+        EXPECT_EQ(presses, 0) << key;
+        EXPECT_TRUE(window.isVisible()) << key;
     }
 }
 
