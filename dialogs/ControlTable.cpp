@@ -333,9 +333,16 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
                      QStringLiteral("its %1 %2 is no row above it").arg(QString::fromLatin1(what), aboveName));
         return *found;
     };
-    const auto build = [&](const Control& control, QWidget* container, const QString& name, int element, int top) {
-        if (element >= 0 && !control.target.holds(static_cast<std::size_t>(element)))
-            rowFault(name, QStringLiteral("the element is outside its array of %1").arg(control.target.count()));
+    const auto build = [&](const Control& row, QWidget* container, const QString& name, int element, int top) {
+        if (element >= 0 && !row.target.holds(static_cast<std::size_t>(element)))
+            rowFault(name, QStringLiteral("the element is outside its array of %1").arg(row.target.count()));
+        // A copy of a table may stand at a left and with a caption of its own.
+        Control control = row;
+        const auto copyIndex = static_cast<std::size_t>(copy);
+        if (copy >= 0 && copyIndex < row.more.lefts.size())
+            control.left = row.more.lefts[copyIndex];
+        if (copy >= 0 && copyIndex < row.more.captions.size())
+            control.caption = row.more.captions[copyIndex];
         const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
         bool placed = false;
         QWidget* widget = newControl(window, control, container, name, caption, top, placed);

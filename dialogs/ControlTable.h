@@ -120,11 +120,13 @@ public:
 
     /// What a row adds to its kind; each window's table sets only what it needs.
     struct More {
-        std::span<const int> tops = {}; // a control array: its elements' tops, named name(i)
-        std::int64_t colour = -1;       // an OLE colour: a picture box's, a line's or a text box's fill; -1: none
-        std::int64_t textColour = -1;   // an OLE colour for the caption; -1: the window's
-        const char* family = nullptr;   // the font's family; nullptr: Tahoma
-        double points = 0;              // the font's size; 0: the window's font
+        std::span<const int> tops = {};             // a control array: its elements' tops, named name(i)
+        std::span<const int> lefts = {};            // a table made twice: each copy's left, instead of .left
+        std::span<const char* const> captions = {}; // a table made twice: each copy's caption, instead of the caption
+        std::int64_t colour = -1;     // an OLE colour: a picture box's, a line's or a text box's fill; -1: none
+        std::int64_t textColour = -1; // an OLE colour for the caption; -1: the window's
+        const char* family = nullptr; // the font's family; nullptr: Tahoma
+        double points = 0;            // the font's size; 0: the window's font
         bool bold = false;
         bool italic = false;
         bool hidden = false;      // made hidden

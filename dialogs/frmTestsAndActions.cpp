@@ -177,12 +177,15 @@ void frmTestsAndActions::createControls()
     using Accept = platform::ui::TextBoxFilter::Accept;
     constexpr std::int64_t buttonFace = 0x8000000F;
     static constexpr int uncBrowseTops[] = {2070, 2040};
+    static constexpr int halfLefts[] = {120, 4560};
+    static constexpr const char* halfCaptions[] = {"Primary Sequence", nullptr};
     // One half of the window, made for each sequence in tab order: element 0 the primary one, 1 the
     // alternate one, in containers of the same element.
     // clang-format off
     const ControlTable::Control half[] = {
         // member                           kind               container     caption                                       left  top   width height  more
-        {KORVALE_MEMBER(fraPrimary),        Kind::Frame,       nullptr,      "Primary Sequence",                           120,  120,  4335, 7575,   {.name = "Sequence"}},
+        // The alternate half sits to the right; its caption is the check box standing in its place.
+        {KORVALE_MEMBER(fraPrimary),        Kind::Frame,       nullptr,      "Primary Sequence",                           120,  120,  4335, 7575,   {.lefts = halfLefts, .captions = halfCaptions, .name = "Sequence"}},
         {KORVALE_MEMBER(fraTests),          Kind::Frame,       "fraPrimary", "Tests",                                      120,  300,  4095, 4815},
         {KORVALE_MEMBER(chkPing),           Kind::CheckBox,    "fraTests",   "Ping a network address:",                    180,  300,  2055, 195,    {.transparent = true}},
         {KORVALE_MEMBER(txtPingServer),     Kind::TextBox,     "fraTests",   nullptr,                                      2280, 300,  1635, 285,    {.typing = Accept::Anything, .namedAfter = "chkPing"}},
@@ -222,9 +225,7 @@ void frmTestsAndActions::createControls()
     ControlTable::createElement(this, half, 1, QStringLiteral("Alternate "), ControlTable::Naming::Caption);
     ControlTable::create(this, buttons, ControlTable::Naming::Caption);
 
-    // The alternate half sits to the right; its caption is the check box standing in its place.
-    TwipsGeometry::setLeft(fraPrimary[1], 4560);
-    fraPrimary[1]->setTitle({});
+    // The box stands in the alternate frame's caption, above its line.
     chkEnableAlternate->raise();
 }
 
