@@ -55,7 +55,12 @@ public:
     /// The banner's sound, for those who check what plays.
     const platform::SoundPlayer& sound() const { return m_sound; }
 
-    // The window's controls
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The window's controls, reached by tests through their object names.
     QLabel* picLogo = nullptr;
     QLabel* imgSweepNormal = nullptr;
     QLabel* imgLogo = nullptr;
@@ -70,11 +75,6 @@ public:
     platform::ui::UserControl* cmdOK = nullptr;
     platform::ui::UserControl* cmdSysInfo = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void createControls();
     void Form_Load();
     void picLogo_Click();

@@ -84,13 +84,6 @@ int connectToListener(int port);
 /// True once the listener has closed its end of the connection fd.
 bool closedByListener(int fd);
 
-/// The widget of the window with that object name.
-template <typename T>
-T* child(const QWidget& window, const char* name)
-{
-    return window.findChild<T*>(QString::fromLatin1(name));
-}
-
 /// True when the label shows the image list's picture under key ("GREENTICK", ...).
 bool showsPicture(const QLabel* label, const char* key);
 /// True when the label shows no picture.

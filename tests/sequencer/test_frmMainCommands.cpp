@@ -38,8 +38,10 @@
 #include "tests/platform/RecordingProgram.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using namespace seqtest;
 using platform::ui::MessageBoxQt;
@@ -789,8 +791,8 @@ TEST(frmMainPanel, theBannerPicturesAreDrawnForTheFirstPaintOrForTheAboutWindow)
             window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
             auto* about = window->findChild<dialogs::frmAbout*>();
             ASSERT_NE(about, nullptr);
-            EXPECT_EQ(about->imgSweepNormal->pixmap().toImage(), sweep);
-            EXPECT_EQ(about->imgLogo->pixmap().toImage(), maker);
+            EXPECT_EQ(child<QLabel>(*about, "imgSweepNormal")->pixmap().toImage(), sweep);
+            EXPECT_EQ(child<QLabel>(*about, "imgLogo")->pixmap().toImage(), maker);
             about->close();
         } else {
             window->grab();
