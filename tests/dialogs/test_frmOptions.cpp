@@ -30,8 +30,10 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmAutoLogon;
 using dialogs::frmChangePassword;
@@ -126,7 +128,8 @@ TEST_P(OptionsOk, checksInOrderAndSavesOnlyWhenAllPass)
     window->txtAltDelay->setText(QString::fromLatin1(row.delay));
     if (row.tickPassword) {
         // No password yet: ticking asks for one; cancelling leaves the box ticked without one.
-        WhenModal<frmChangePassword> cancel([](frmChangePassword& dialog) { click(dialog.cmdCancel); });
+        WhenModal<frmChangePassword> cancel(
+            [](frmChangePassword& dialog) { click(child<QWidget>(dialog, "cmdCancel")); });
         window->chkPassword->setChecked(true);
         EXPECT_EQ(cancel.opened, 1);
     }
@@ -134,7 +137,7 @@ TEST_P(OptionsOk, checksInOrderAndSavesOnlyWhenAllPass)
         row.logFolder[1] == ':' ? std::string(row.logFolder) : "C:\\" + std::string(row.logFolder);
     window->txtLogPath->setText(QString::fromStdString(folder));
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window->cmdOk);
+    click(child<QWidget>(*window, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     if (row.message) {
@@ -188,15 +191,15 @@ TEST_F(Options, cancelEscAndTheCloseBoxWriteNothingEvenAfterANewPassword)
         auto window = open();
         window->txtAltDelay->setText(QStringLiteral("99"));
         WhenModal<frmChangePassword> type([](frmChangePassword& dialog) {
-            dialog.txtNewPassword->setText(QStringLiteral("secret"));
-            dialog.txtReNewPassword->setText(QStringLiteral("secret"));
+            child<QLineEdit>(dialog, "txtNewPassword")->setText(QStringLiteral("secret"));
+            child<QLineEdit>(dialog, "txtReNewPassword")->setText(QStringLiteral("secret"));
             MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-            click(dialog.cmdOk);
+            click(child<QWidget>(dialog, "cmdOk"));
         });
         window->chkPassword->setChecked(true);
         EXPECT_TRUE(window->lblPasswordSet->isVisible());
         if (way == 0)
-            click(window->cmdCancel);
+            click(child<QWidget>(*window, "cmdCancel"));
         else if (way == 1)
             QTest::keyClick(window.get(), Qt::Key_Escape);
         else
@@ -221,10 +224,10 @@ TEST_F(Options, defaultSettingsTickingAsksForAPasswordAndOkStoresOnlyItsDigest)
     EXPECT_FALSE(window->lblPasswordSet->isVisible());
 
     WhenModal<frmChangePassword> type([](frmChangePassword& dialog) {
-        QTest::keyClicks(dialog.txtNewPassword, QStringLiteral("secret"));
-        QTest::keyClicks(dialog.txtReNewPassword, QStringLiteral("secret"));
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtNewPassword"), QStringLiteral("secret"));
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtReNewPassword"), QStringLiteral("secret"));
         MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-        click(dialog.cmdOk);
+        click(child<QWidget>(dialog, "cmdOk"));
     });
     window->chkPassword->setChecked(true);
     EXPECT_EQ(type.opened, 1);
@@ -236,7 +239,7 @@ TEST_F(Options, defaultSettingsTickingAsksForAPasswordAndOkStoresOnlyItsDigest)
     EXPECT_EQ(settings.Password(), kEmptyDigest);
 
     MessageBoxQt::reset();
-    click(window->cmdOk);
+    click(child<QWidget>(*window, "cmdOk"));
     EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
     EXPECT_TRUE(settings.UsePassword());
     EXPECT_EQ(settings.Password(), kSecretDigest);
@@ -268,7 +271,7 @@ TEST_F(Options, anExistingPasswordIsChangedOnlyByItsButtonAndKeptWhenProtectionI
     EXPECT_TRUE(window->lblPasswordSet->isVisible());
 
     window->chkPassword->setChecked(false);
-    click(window->cmdOk);
+    click(child<QWidget>(*window, "cmdOk"));
     EXPECT_FALSE(settings.UsePassword());
     EXPECT_EQ(settings.Password(), foundation::modCrypt::MD5("old"));
 }
@@ -311,7 +314,7 @@ TEST_F(Options, aStoredDelayIsShownWholeSoOneOutOfRangeIsRefused)
     auto window = open();
     EXPECT_EQ(window->txtAltDelay->text(), QStringLiteral("36000"));
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window->cmdOk);
+    click(child<QWidget>(*window, "cmdOk"));
     ASSERT_TRUE(MessageBoxQt::lastPrompt().has_value());
     EXPECT_EQ(MessageBoxQt::lastPrompt()->text,
               QStringLiteral("The Delay on the alternate sequence must be between 0 and 3600 seconds!"));
@@ -389,7 +392,7 @@ TEST_F(Options, changeRunsTheToolAndElseTheLogonWindowWithoutItsReminderThenRere
     WhenModal<frmAutoLogon> logon([](frmAutoLogon& dialog) {
         EXPECT_FALSE(dialog.chkShowAgain->isVisible());
         dialog.chkAutomaticLogon->setChecked(false);
-        click(dialog.cmdOk);
+        click(child<QWidget>(dialog, "cmdOk"));
     });
     click(window->cmdAutoLogon);
     EXPECT_EQ(launches, 1);
