@@ -28,8 +28,10 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmOptions;
 using dialogs::frmTestsAndActions;
@@ -109,9 +111,9 @@ void editEditor(frmTestsAndActions& editor)
 
 void editOptions(frmOptions& options)
 {
-    options.txtAltDelay->setText(QStringLiteral("45"));
-    options.chkPassword->setChecked(true); // a password is kept: no password window opens
-    options.txtLogPath->setText(QStringLiteral("C:\\Logs elsewhere"));
+    child<QLineEdit>(options, "txtAltDelay")->setText(QStringLiteral("45"));
+    child<QCheckBox>(options, "chkPassword")->setChecked(true); // a password is kept: no password window opens
+    child<QLineEdit>(options, "txtLogPath")->setText(QStringLiteral("C:\\Logs elsewhere"));
 }
 
 int stepsToKill = -1;
@@ -134,12 +136,12 @@ TEST(SavingWindow, pressesOkAndIsKilledAtTheStepItIsTold)
     if (std::string(window) == "editor") {
         auto editor = openEditor();
         editEditor(*editor);
-        click(editor->cmdOk);
+        click(child<QWidget>(*editor, "cmdOk"));
         EXPECT_TRUE(editor->ChangesMade);
     } else {
         auto options = openOptions();
         editOptions(*options);
-        click(options->cmdOk);
+        click(child<QWidget>(*options, "cmdOk"));
         EXPECT_FALSE(options->isVisible());
     }
 }
@@ -211,7 +213,7 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
     fs::remove(prefix.settingsFile());
     fs::create_directory(prefix.settingsFile());
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor ? editor->cmdOk : options->cmdOk);
+    click(editor ? child<QWidget>(*editor, "cmdOk") : child<QWidget>(*options, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());
@@ -233,8 +235,8 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
         EXPECT_FALSE(fs::exists(prefix.path() / "registry" / "HKEY_LOCAL_MACHINE.reg"));
     } else {
         EXPECT_TRUE(options->isVisible());
-        EXPECT_EQ(options->txtAltDelay->text(), QStringLiteral("45"));
-        EXPECT_EQ(options->txtLogPath->text(), QStringLiteral("C:\\Logs elsewhere"));
+        EXPECT_EQ(child<QLineEdit>(*options, "txtAltDelay")->text(), QStringLiteral("45"));
+        EXPECT_EQ(child<QLineEdit>(*options, "txtLogPath")->text(), QStringLiteral("C:\\Logs elsewhere"));
         EXPECT_NE(log.find("Program Settings Not Saved: " + expected.toStdString()), std::string::npos) << log;
         EXPECT_EQ(log.find("Program Settings Changed"), std::string::npos);
     }
@@ -250,7 +252,7 @@ TEST(EditorSave, aConnectionHiveThatCannotBeWrittenIsReportedAndTheEditorStaysOp
     editEditor(*editor);
     fs::create_directories(machineHive());
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());

@@ -20,8 +20,10 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/sequencer/SequencerTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using namespace seqtest;
 using dialogs::frmGoodInputBox;
@@ -79,7 +81,7 @@ protected:
     {
         const Answer given = GetParam().answer;
         QTest::keyClicks(box->Text1, given == Answer::Correct ? QStringLiteral("secret") : QStringLiteral("nope"));
-        click(given == Answer::Cancel ? box->cmdCancel : box->cmdOk);
+        click(given == Answer::Cancel ? child<QWidget>(*box, "cmdCancel") : child<QWidget>(*box, "cmdOk"));
     }
 
     std::optional<Installation> installation;
@@ -105,7 +107,7 @@ TEST_P(frmMainSettingsPassword, theEditorOpensOnlyAfterThePasswordAndOnlyThenAre
         } else if (auto* editor = shown<frmTestsAndActions>()) {
             editorOpened = true;
             agentRanInEditor = platform::Process::isRunning(agent);
-            click(editor->cmdCancel);
+            click(child<QWidget>(*editor, "cmdCancel"));
         }
     });
     driver.start();
@@ -158,7 +160,7 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
             // A run asked for meanwhile starts no agent.
             window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
             runStartedWhileOpen = window->tests()[kFolderTest].ProcessId != 0;
-            click(options->cmdCancel);
+            click(child<QWidget>(*options, "cmdCancel"));
         }
     });
     driver.start();
@@ -207,7 +209,7 @@ TEST(frmMainTestsAndActions, anOkReloadsTheSavedSequenceAndRunTestsStartsItsAgen
     QObject::connect(&driver, &QTimer::timeout, &driver, [&] {
         if (auto* editor = shown<frmTestsAndActions>()) {
             editor->txtUNC[0]->setText(QString::fromStdString(folder));
-            click(editor->cmdOk);
+            click(child<QWidget>(*editor, "cmdOk"));
         }
     });
     driver.start();
