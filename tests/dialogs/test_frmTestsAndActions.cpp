@@ -28,8 +28,12 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
+using uitest::child;
+using uitest::WhenShown;
 
 using dialogs::frmAction;
 using dialogs::frmTestsAndActions;
@@ -292,7 +296,7 @@ TEST_F(Editor, storedValuesAreShownWholeAndUneditedOnesAreWrittenBackAsStored)
     settings.SetTestData(true, 3, "86400");
     auto editor = open();
     EXPECT_EQ(editor->txtTime[0]->text(), QStringLiteral("86400"));
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
     ASSERT_TRUE(editor->ChangesMade);
     EXPECT_EQ(settings.TestData(true, 3), "86400");
     EXPECT_EQ(settings.TestData(true, 1), longShare);
@@ -318,8 +322,8 @@ TEST_F(EditorKeyboard, everyOpeningStartsOnThePrimaryPingBoxAndEnterPressesTheFo
         auto editor = openActive();
         EXPECT_EQ(QApplication::focusWidget(), editor->chkPing[0]) << opening;
         // Enter on the focused Cancel cancels: nothing is saved.
-        editor->cmdCancel->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(editor->cmdCancel, Qt::Key_Return);
+        child<QWidget>(*editor, "cmdCancel")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(child<QWidget>(*editor, "cmdCancel"), Qt::Key_Return);
         EXPECT_FALSE(editor->isVisible());
         EXPECT_FALSE(editor->ChangesMade);
         EXPECT_EQ(readFile(iniFile()), before);
@@ -382,7 +386,7 @@ TEST_P(EditorValidation, theFirstProblemIsShownWithItsFocusAndNothingIsWritten)
     row.edit(*editor);
     const std::string hiveBefore = readFile(hive());
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());
@@ -510,7 +514,7 @@ TEST_F(Editor, okSavesExactlyTheExpectedKeysAndCancelSavesNothing)
         tick(editor->chkTime[0]);
         tick(editor->chkSQLServer[1]); // alternate not in use: no message, enabled written False
         const std::string before = readFile(iniFile());
-        click(editor->cmdCancel);
+        click(child<QWidget>(*editor, "cmdCancel"));
         EXPECT_FALSE(editor->isVisible());
         EXPECT_FALSE(editor->ChangesMade);
         EXPECT_EQ(readFile(iniFile()), before);
@@ -524,7 +528,7 @@ TEST_F(Editor, okSavesExactlyTheExpectedKeysAndCancelSavesNothing)
     editor->lstActions[0]->takeItem(2);
     editor->lstActions[0]->takeItem(1);
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
     EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value()) << MessageBoxQt::lastPrompt()->text.toStdString();
     EXPECT_TRUE(editor->ChangesMade);
     EXPECT_FALSE(editor->isVisible());
@@ -548,7 +552,7 @@ TEST_F(Editor, reopenedAfterOkTheFlagStartsFalseAgain)
 {
     storeValidPrimary();
     auto editor = open();
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
     ASSERT_TRUE(editor->ChangesMade);
     editor->show();
     EXPECT_FALSE(editor->ChangesMade);
@@ -601,27 +605,15 @@ void PrintTo(const ListCase& row, std::ostream* out)
 
 class EditorActionList : public Editor, public testing::WithParamInterface<ListCase> {
 protected:
-    // Runs answer on the action editor once it is up, inside its modal loop (waiting at most 5 s).
-    static void whenEditorShows(std::function<void(frmAction&)> answer, int attempts = 500)
-    {
-        QTimer::singleShot(10, [answer = std::move(answer), attempts] {
-            auto* editor = qobject_cast<frmAction*>(QApplication::activeModalWidget());
-            if (editor && editor->isVisible())
-                answer(*editor);
-            else if (attempts > 0)
-                whenEditorShows(answer, attempts - 1);
-            else
-                ADD_FAILURE() << "the action editor did not open";
-        });
-    }
     void typeAction(frmAction& editor, char letter, bool ok)
     {
-        EXPECT_TRUE(editor.optOther->isChecked());
-        editor.txtOtherName->setText(QString(QChar(letter)));
-        editor.txtOtherPath->setText(QString::fromStdString(actionPath(letter)));
-        editor.txtCommandLine[1]->setText(QString::fromStdString(" " + actionOptions(letter) + " "));
-        editor.chkWaitForEnd[1]->setChecked(actionWaits(letter));
-        click(ok ? editor.cmdOk : editor.cmdCancel);
+        EXPECT_TRUE(child<QRadioButton>(editor, "optOther")->isChecked());
+        child<QLineEdit>(editor, "txtOtherName")->setText(QString(QChar(letter)));
+        child<QLineEdit>(editor, "txtOtherPath")->setText(QString::fromStdString(actionPath(letter)));
+        child<QLineEdit>(editor, "txtCommandLine", 1)
+            ->setText(QString::fromStdString(" " + actionOptions(letter) + " "));
+        child<QCheckBox>(editor, "chkWaitForEnd", 1)->setChecked(actionWaits(letter));
+        click(ok ? child<QWidget>(editor, "cmdOk") : child<QWidget>(editor, "cmdCancel"));
     }
 };
 
@@ -650,15 +642,17 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
             list->setCurrentRow(at);
             break;
         case Op::Add:
-        case Op::AddCancelled:
-            whenEditorShows([this, op](frmAction& e) { typeAction(e, 'N', op == Op::Add); });
+        case Op::AddCancelled: {
+            WhenShown<frmAction> answer([this, op](frmAction& e) { typeAction(e, 'N', op == Op::Add); });
             click(editor->cmdAddAction[0]);
+            EXPECT_EQ(answer.answered(), 1) << "the action editor did not open";
             break;
+        }
         case Op::Edit:
         case Op::DoubleClick:
-        case Op::DoubleClickBelowTheItems:
-            whenEditorShows([this](frmAction& e) {
-                EXPECT_EQ(e.txtOtherName->text().toStdString(), e.ActionName);
+        case Op::DoubleClickBelowTheItems: {
+            WhenShown<frmAction> answer([this](frmAction& e) {
+                EXPECT_EQ(child<QLineEdit>(e, "txtOtherName")->text().toStdString(), e.ActionName);
                 typeAction(e, 'E', true);
             });
             if (op == Op::Edit)
@@ -670,7 +664,9 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, target);
                 QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, target);
             }
+            EXPECT_EQ(answer.answered(), 1) << "the action editor did not open";
             break;
+        }
         case Op::Delete:
             click(editor->cmdActionDelete[0]);
             break;
@@ -709,7 +705,7 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
         EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
     }
 
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
     ASSERT_TRUE(editor->ChangesMade);
     foundation::CSettings saved;
     ASSERT_EQ(saved.ActionCount(true), static_cast<std::int32_t>(titles.size()));
