@@ -44,38 +44,6 @@ public:
     /// True only after OK has saved; stays readable once the window has closed.
     bool ChangesMade = false;
 
-    // The window's controls, as designed.
-    std::array<QGroupBox*, 2> fraPrimary{};
-    QCheckBox* chkEnableAlternate = nullptr;
-    std::array<QGroupBox*, 2> fraTests{};
-    std::array<QGroupBox*, 2> fraActions{};
-    std::array<QListWidget*, 2> lstActions{};
-    std::array<QWidget*, 2> cmdAddAction{};
-    std::array<QWidget*, 2> cmdActionEdit{};
-    std::array<QWidget*, 2> cmdActionDelete{};
-    std::array<QWidget*, 2> cmdActionUp{};
-    std::array<QWidget*, 2> cmdActionDown{};
-    QWidget* cmdOk = nullptr;
-    QWidget* cmdCancel = nullptr;
-    QTimer Timer1;
-
-    std::array<QCheckBox*, 2> chkPing{};
-    std::array<QLineEdit*, 2> txtPingServer{};
-    std::array<QCheckBox*, 2> chkTime{};
-    std::array<QLineEdit*, 2> txtTime{};
-    std::array<QCheckBox*, 2> chkSQLServer{};
-    std::array<QLineEdit*, 2> txtSQLServer{};
-    std::array<QWidget*, 2> cmdSQLConnection{};
-    std::array<QCheckBox*, 2> chkUNC{};
-    std::array<QLineEdit*, 2> txtUNC{};
-    std::array<QWidget*, 2> cmdUNCBrowse{};
-    std::array<QCheckBox*, 2> chkDrive{};
-    std::array<QComboBox*, 2> cboDrive{};
-    std::array<QCheckBox*, 2> ChkAudioIn{};
-    std::array<QComboBox*, 2> CboAudioIn{};
-    std::array<QCheckBox*, 2> chkAudioOut{};
-    std::array<QComboBox*, 2> cboAudioOut{};
-
     /// The action tables (element 0 holds no action).
     const std::vector<foundation::ActionEntry>& primaryActions() const { return PrimaryActions; }
     const std::vector<foundation::ActionEntry>& alternateActions() const { return AlternateActions; }
@@ -93,6 +61,37 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's controls, reached by tests through their object names.
+    std::array<QGroupBox*, 2> fraPrimary{};
+    QCheckBox* chkEnableAlternate = nullptr;
+    std::array<QGroupBox*, 2> fraTests{};
+    std::array<QGroupBox*, 2> fraActions{};
+    std::array<QListWidget*, 2> lstActions{};
+    std::array<QWidget*, 2> cmdAddAction{};
+    std::array<QWidget*, 2> cmdActionEdit{};
+    std::array<QWidget*, 2> cmdActionDelete{};
+    std::array<QWidget*, 2> cmdActionUp{};
+    std::array<QWidget*, 2> cmdActionDown{};
+    QWidget* cmdOk = nullptr;
+    QWidget* cmdCancel = nullptr;
+    std::array<QCheckBox*, 2> chkPing{};
+    std::array<QLineEdit*, 2> txtPingServer{};
+    std::array<QCheckBox*, 2> chkTime{};
+    std::array<QLineEdit*, 2> txtTime{};
+    std::array<QCheckBox*, 2> chkSQLServer{};
+    std::array<QLineEdit*, 2> txtSQLServer{};
+    std::array<QWidget*, 2> cmdSQLConnection{};
+    std::array<QCheckBox*, 2> chkUNC{};
+    std::array<QLineEdit*, 2> txtUNC{};
+    std::array<QWidget*, 2> cmdUNCBrowse{};
+    std::array<QCheckBox*, 2> chkDrive{};
+    std::array<QComboBox*, 2> cboDrive{};
+    std::array<QCheckBox*, 2> ChkAudioIn{};
+    std::array<QComboBox*, 2> CboAudioIn{};
+    std::array<QCheckBox*, 2> chkAudioOut{};
+    std::array<QComboBox*, 2> cboAudioOut{};
+    QTimer Timer1;
+
     void createControls();
     void connectHandlers();
 

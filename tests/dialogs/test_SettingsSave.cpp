@@ -102,11 +102,11 @@ std::unique_ptr<frmOptions> openOptions()
 // The user's edits: each changes several keys, so a file written key by key passes through mixes.
 void editEditor(frmTestsAndActions& editor)
 {
-    editor.txtPingServer[0]->setText(QStringLiteral("127.0.0.2"));
-    editor.chkTime[0]->setChecked(true);
-    editor.txtTime[0]->setText(QStringLiteral("30"));
-    editor.lstActions[0]->setCurrentRow(0);
-    click(editor.cmdActionDelete[0]); // the second action becomes the first
+    child<QLineEdit>(editor, "txtPingServer", 0)->setText(QStringLiteral("127.0.0.2"));
+    child<QCheckBox>(editor, "chkTime", 0)->setChecked(true);
+    child<QLineEdit>(editor, "txtTime", 0)->setText(QStringLiteral("30"));
+    child<QListWidget>(editor, "lstActions", 0)->setCurrentRow(0);
+    click(child<QWidget>(editor, "cmdActionDelete", 0)); // the second action becomes the first
 }
 
 void editOptions(frmOptions& options)
@@ -227,8 +227,8 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
     if (editor) {
         EXPECT_TRUE(editor->isVisible());
         EXPECT_FALSE(editor->ChangesMade); // the main window reloads nothing
-        EXPECT_EQ(editor->txtPingServer[0]->text(), QStringLiteral("127.0.0.2"));
-        EXPECT_EQ(editor->lstActions[0]->count(), 1);
+        EXPECT_EQ(child<QLineEdit>(*editor, "txtPingServer", 0)->text(), QStringLiteral("127.0.0.2"));
+        EXPECT_EQ(child<QListWidget>(*editor, "lstActions", 0)->count(), 1);
         EXPECT_NE(log.find("Tests and Actions Not Saved: " + expected.toStdString()), std::string::npos) << log;
         EXPECT_EQ(log.find("Tests and Actions Changed"), std::string::npos);
         // The SQL Server connections wait for the settings file too.

@@ -208,7 +208,7 @@ TEST(frmMainTestsAndActions, anOkReloadsTheSavedSequenceAndRunTestsStartsItsAgen
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, &driver, [&] {
         if (auto* editor = shown<frmTestsAndActions>()) {
-            editor->txtUNC[0]->setText(QString::fromStdString(folder));
+            child<QLineEdit>(*editor, "txtUNC", 0)->setText(QString::fromStdString(folder));
             click(child<QWidget>(*editor, "cmdOk"));
         }
     });
