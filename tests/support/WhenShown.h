@@ -7,38 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace korvale::uitest {
 
-/// Answers each window of type T that opens while it lives, once a showing: act runs on it from
-/// inside the loop of the code that waits for it, as soon as it is the active (modal) window, so
-/// the keys act types reach it. A control act cannot find fails the test and closes the window.
+/// Answers the next window of type T that opens while it lives: act runs on it from inside the
+/// loop of the code that waits for it, once it is the active (modal) window, so that the keys act
+/// types reach it. A control act cannot find fails the test and closes the window.
 template <typename T>
-class WhenShown final : public QObject {
+class WhenShown final {
 public:
     explicit WhenShown(std::function<void(T&)> act)
         : m_act(std::move(act))
     {
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { answer(); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { answer(); });
         m_timer.start(20);
     }
 
-    /// How many windows were answered.
+    /// How many windows were answered: 1 once the window has opened, else 0.
     int answered() const { return m_answered; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_current && event->type() == QEvent::Hide) {
-            m_current->removeEventFilter(this);
-            m_current = nullptr;
-        }
-        return false;
-    }
 
 private:
     static T* candidate()
@@ -52,10 +40,9 @@ private:
     void answer()
     {
         T* window = candidate();
-        if (!window || window == m_current)
+        if (!window)
             return;
-        m_current = window;
-        window->installEventFilter(this);
+        m_timer.stop();
         ++m_answered;
         try {
             m_act(*window);
@@ -67,7 +54,6 @@ private:
 
     std::function<void(T&)> m_act;
     QTimer m_timer;
-    QPointer<QWidget> m_current;
     int m_answered = 0;
 };
 
