@@ -28,14 +28,6 @@ public:
     /// Installs this dialog as SqlServerConnection's editor.
     static void install();
 
-    QLineEdit* txtInstance = nullptr;
-    QComboBox* cboAuthentication = nullptr;
-    QLineEdit* txtUserName = nullptr;
-    QLineEdit* txtPassword = nullptr;
-    QWidget* cmdTest = nullptr;
-    QLabel* lblResult = nullptr;
-    QWidget* cmdOk = nullptr;
-    QWidget* cmdCancel = nullptr;
     /// How long the connection test waits for the server's answer.
     int probeSeconds = 15;
 
@@ -46,6 +38,16 @@ public:
     void accept() override;
 
 private:
+    // The window's controls, reached by tests through their object names.
+    QLineEdit* txtInstance = nullptr;
+    QComboBox* cboAuthentication = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QWidget* cmdTest = nullptr;
+    QLabel* lblResult = nullptr;
+    QWidget* cmdOk = nullptr;
+    QWidget* cmdCancel = nullptr;
+
     foundation::bkUtilLib::SqlServerConnection input() const;
     void cmdTest_Click();
     void updateLoginControls();
