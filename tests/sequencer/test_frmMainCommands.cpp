@@ -21,12 +21,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 
 #include "dialogs/frmAbout.h"
+#include "dialogs/frmDatePicker.h"
 #include "foundation/modKorvale.h"
 #include "platform/MessageBox.h"
 #include "platform/WinPath.h"
@@ -39,9 +41,11 @@
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UiTestSupport.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
 using uitest::child;
+using uitest::WhenShown;
 
 using namespace seqtest;
 using platform::ui::MessageBoxQt;
@@ -172,19 +176,8 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
     }
 
     // A command that opens a window of its own waits for it: close it as the user's close box would.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-        for (QWidget* shown : QApplication::topLevelWidgets())
-            if (shown->isVisible()
-                && (shown->objectName() == QLatin1String("frmDatePicker")
-                    || shown->objectName() == QLatin1String("frmAbout")))
-                shown->close();
-    });
-    closer.start(20);
+    WhenShown<QDialog> closer([](QDialog& opened) { opened.close(); });
     activate(*window, row.control);
-    closer.stop();
 
     const auto settled = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
     switch (row.effect) {
@@ -542,29 +535,19 @@ TEST_P(frmMainOtherLog, theChosenDaysLogOpensAndACancelledPickerDoesNothing)
     std::ofstream(hostPath(file)) << "12:00:00\tKorvale is starting up\n";
 
     MessageBoxQt::reset();
-    bool picked = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, &user, [&] {
-        QWidget* picker = nullptr;
-        for (QWidget* shown : QApplication::topLevelWidgets())
-            if (shown->isVisible() && shown->objectName() == QLatin1String("frmDatePicker"))
-                picker = shown;
-        if (!picker || picked)
-            return;
-        picked = true;
+    WhenShown<dialogs::frmDatePicker> user([&](dialogs::frmDatePicker& picker) {
         // Today is where it opens; the user moves to the leap day.
-        auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("MonthView1"));
+        auto* calendar = child<QCalendarWidget>(picker, "MonthView1");
         EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
         EXPECT_TRUE(window->isEnabled()); // shown without blocking the main window
         calendar->setSelectedDate(QDate(1899, 12, 30).addDays(leapDay));
         if (row.cancelled)
-            picker->close();
+            picker.close();
         else
             QMetaObject::invokeMethod(calendar, "activated", Q_ARG(QDate, calendar->selectedDate()));
     });
-    user.start(20);
     activate(*window, "lblViewOtherLogFile");
-    ASSERT_TRUE(picked);
+    ASSERT_EQ(user.answered(), 1);
 
     if (row.cancelled) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -821,15 +804,8 @@ TEST(frmMainAccessibility, aCommandLabelIsALinkNamedByItsCaptionWhosePressRunsIt
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("View other log file"));
     ASSERT_NE(accessible->actionInterface(), nullptr);
     // The item opens the date picker and waits for it: close it as the user would.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
-        for (QWidget* shown : QApplication::topLevelWidgets())
-            if (shown->isVisible() && shown->objectName() == QLatin1String("frmDatePicker"))
-                shown->close();
-    });
-    closer.start(20);
+    WhenShown<dialogs::frmDatePicker> closer([](dialogs::frmDatePicker& picker) { picker.close(); });
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    closer.stop();
     EXPECT_EQ(triggered, 1);
 }
 
