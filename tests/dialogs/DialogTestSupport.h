@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include <QAccessible>
-#include <QApplication>
 #include <QWidget>
 
 #include "foundation/utillib/bkUtilLib.h"
@@ -17,15 +16,6 @@ namespace korvale::dialogtest {
 
 /// A left click in the middle of target, delivered through its window as a user's would be.
 void click(QWidget* target);
-/// The visible top-level window of type T; nullptr while none is up.
-template <typename T>
-T* shown()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<T*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
 /// What assistive technology reads as the control's text t ("" for no interface).
 QString spokenText(QObject* control, QAccessible::Text t = QAccessible::Name);
 /// A hover button's own Enabled property, which its window sets.

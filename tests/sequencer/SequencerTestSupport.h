@@ -109,6 +109,33 @@ public:
     /// Lets the process with that id report as one of the run's agents does.
     static void acceptReportsFrom(frmMain& window, std::int32_t processId);
     static bool CheckSettingsPassword(frmMain& window) { return window.CheckSettingsPassword(); }
+
+    // The run's state, as the window holds it.
+
+    /// The test entries: the primary ones, then the alternate ones, each at its test type.
+    static const auto& tests(const frmMain& window) { return window.m_run.tests(); }
+    /// The actions: element 0 carries none, then the primary and the alternate ones in order.
+    static const auto& actions(const frmMain& window) { return window.m_run.actions(); }
+    static bool primaryTestsComplete(const frmMain& window) { return window.m_run.primaryTestsComplete(); }
+    static bool alternateTestsComplete(const frmMain& window) { return window.m_run.alternateTestsComplete(); }
+    static QDateTime alternateStartTime(const frmMain& window) { return window.m_run.alternateStartTime(); }
+    static bool isActionSequenceRunning(const frmMain& window) { return window.m_actionSequenceRunning; }
+    /// Whether pending tests are shown with the animation.
+    static bool animationsAvailable(const frmMain& window) { return window.AnimationsAvailable; }
+    static bool settingsDialogOpen(const frmMain& window) { return window.SettingsDialogOpen; }
+    static void setSettingsDialogOpen(frmMain& window, bool open) { window.SettingsDialogOpen = open; }
+    /// The alternate notice while it is loaded, else nullptr.
+    static frmAlternateActive* alternateNotice(const frmMain& window) { return window.m_alternateNotice.get(); }
+    static const platform::ui::NotificationIcon& notificationIcon(const frmMain& window) { return *window.TrayIcon; }
+
+    // The report listener.
+
+    static std::int32_t replyPort(const frmMain& window) { return window.ReplyPort; }
+    /// Report connections accepted since the window was made, open now, and elements made (closed
+    /// ones are reused before a new one is made).
+    static int replyConnectionCount(const frmMain& window);
+    static int openReplyConnectionCount(const frmMain& window);
+    static int replyElementCount(const frmMain& window);
 };
 
 } // namespace korvale::sequencer

@@ -588,7 +588,7 @@ TEST_P(frmMainRunTests, endsTheRunningAgentsReloadsAndStartsNewOnes)
     installation.addTest(true, kFolderTest, kMissingFolder);
     auto window = installation.makeWindow([] { return true; });
     ASSERT_TRUE(window->Load());
-    const int before = window->tests()[kFolderTest].ProcessId;
+    const int before = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
     ASSERT_TRUE(running(before));
     if (GetParam().startMinimised) {
         window->showMinimized();
@@ -597,7 +597,7 @@ TEST_P(frmMainRunTests, endsTheRunningAgentsReloadsAndStartsNewOnes)
 
     activate(*window, GetParam().control);
 
-    const int after = window->tests()[kFolderTest].ProcessId;
+    const int after = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
     EXPECT_TRUE(running(after));
     EXPECT_NE(after, before);
     EXPECT_FALSE(running(before));
@@ -632,7 +632,7 @@ TEST(frmMainRunTestsDuringActions, startsNothingWhileTheActionsOfARunStart)
     QObject::connect(&asker, &QTimer::timeout, [&] {
         if (askedDuringTheRun || !containsLine(installation.records(), "Waited start"))
             return;
-        askedDuringTheRun = window->isActionSequenceRunning();
+        askedDuringTheRun = frmMainProbe::isActionSequenceRunning(*window);
         click(child<QWidget>(*window, "hovGo"));
         child<QAction>(*window, "mnuRunTests")->trigger();
     });

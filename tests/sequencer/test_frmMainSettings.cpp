@@ -68,7 +68,7 @@ protected:
         installation->settings().SetPassword(foundation::modCrypt::MD5("secret"));
         window = installation->makeWindow();
         ASSERT_TRUE(window->Load());
-        agent = window->tests()[kFolderTest].ProcessId;
+        agent = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
         ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
     }
     void TearDown() override
@@ -146,10 +146,10 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
     });
     WhenShown<frmOptions> optionsOpened([&](frmOptions& options) {
         agentRanInOptions = platform::Process::isRunning(agent);
-        flagWhileOpen = window->settingsDialogOpen();
+        flagWhileOpen = frmMainProbe::settingsDialogOpen(*window);
         // A run asked for meanwhile starts no agent.
         window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
-        runStartedWhileOpen = window->tests()[kFolderTest].ProcessId != 0;
+        runStartedWhileOpen = frmMainProbe::tests(*window)[kFolderTest].ProcessId != 0;
         click(child<QWidget>(options, "cmdCancel"));
     });
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
@@ -160,13 +160,13 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
         EXPECT_TRUE(agentRanDuringPrompt);
     }
     EXPECT_EQ(optionsOpened.answered() == 1, row.editorOpens);
-    EXPECT_FALSE(window->settingsDialogOpen());
+    EXPECT_FALSE(frmMainProbe::settingsDialogOpen(*window));
     if (row.editorOpens) {
         EXPECT_FALSE(agentRanInOptions);
         EXPECT_TRUE(flagWhileOpen);
         EXPECT_FALSE(runStartedWhileOpen);
         // Nothing restarts afterwards either.
-        EXPECT_EQ(window->tests()[kFolderTest].ProcessId, 0);
+        EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].ProcessId, 0);
     } else {
         EXPECT_TRUE(platform::Process::isRunning(agent));
     }
@@ -199,10 +199,10 @@ TEST(frmMainTestsAndActions, anOkReloadsTheSavedSequenceAndRunTestsStartsItsAgen
     EXPECT_EQ(edit.answered(), 1);
 
     // Reloaded, but nothing runs until Run Tests.
-    EXPECT_EQ(window->tests()[kFolderTest].Data, folder);
-    EXPECT_EQ(window->tests()[kFolderTest].ProcessId, 0);
+    EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].Data, folder);
+    EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].ProcessId, 0);
     window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
-    const int agent = window->tests()[kFolderTest].ProcessId;
+    const int agent = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
     ASSERT_NE(agent, 0);
     ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
     const auto arguments = agentArgumentsOf(agent);
