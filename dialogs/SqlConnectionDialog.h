@@ -28,9 +28,6 @@ public:
     /// Installs this dialog as SqlServerConnection's editor.
     static void install();
 
-    /// How long the connection test waits for the server's answer.
-    int probeSeconds = 15;
-
     /// The result line for a connection test that ended with outcome after waiting up to seconds.
     static QString resultText(platform::SqlLoginProbe::Outcome outcome, int seconds);
 
@@ -38,6 +35,8 @@ public:
     void accept() override;
 
 private:
+    friend class SqlConnectionDialogProbe; // tests shorten the connection test's wait through it
+
     // The window's controls, reached by tests through their object names.
     QLineEdit* txtInstance = nullptr;
     QComboBox* cboAuthentication = nullptr;
@@ -53,6 +52,8 @@ private:
     void updateLoginControls();
 
     foundation::bkUtilLib::SqlServerConnection& m_connection;
+    /// How long the connection test waits for the server's answer.
+    int probeSeconds = 15;
     int m_probes = 0;
 };
 

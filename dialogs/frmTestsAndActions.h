@@ -44,11 +44,6 @@ public:
     /// True only after OK has saved; stays readable once the window has closed.
     bool ChangesMade = false;
 
-    /// The action tables (element 0 holds no action).
-    const std::vector<foundation::ActionEntry>& primaryActions() const { return PrimaryActions; }
-    const std::vector<foundation::ActionEntry>& alternateActions() const { return AlternateActions; }
-    /// The sequences' SQL Server connection objects (0 primary, 1 alternate).
-    foundation::bkUtilLib::SqlServerConnection& sqlConnection(int index);
     /// The action editor every Add and Edit shows, made at its first use.
     frmAction& actionEditor();
 
@@ -61,6 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class frmTestsAndActionsProbe; // tests reach the action tables and connections through it
+
     // The window's controls, reached by tests through their object names.
     std::array<QGroupBox*, 2> fraPrimary{};
     QCheckBox* chkEnableAlternate = nullptr;
@@ -92,6 +89,8 @@ private:
     std::array<QComboBox*, 2> cboAudioOut{};
     QTimer Timer1;
 
+    /// The sequences' SQL Server connection objects (0 primary, 1 alternate).
+    foundation::bkUtilLib::SqlServerConnection& sqlConnection(int index);
     void createControls();
     void connectHandlers();
 

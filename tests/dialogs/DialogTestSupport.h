@@ -9,6 +9,9 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include "dialogs/SqlConnectionDialog.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmTestsAndActions.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "tests/support/TestFiles.h"
 
@@ -36,3 +39,34 @@ public:
 };
 
 } // namespace korvale::dialogtest
+
+namespace korvale::dialogs {
+
+/// Reaches the About window's sound for tests.
+class frmAboutProbe final {
+public:
+    static std::string soundFile(const frmAbout& window) { return window.soundFile(); }
+    static const platform::SoundPlayer& sound(const frmAbout& window) { return window.m_sound; }
+};
+
+/// Reaches the editor's action tables and connection objects for tests.
+class frmTestsAndActionsProbe final {
+public:
+    /// The primary action table (element 0 holds no action).
+    static const std::vector<foundation::ActionEntry>& primaryActions(const frmTestsAndActions& window)
+    {
+        return window.PrimaryActions;
+    }
+    static foundation::bkUtilLib::SqlServerConnection& sqlConnection(frmTestsAndActions& window, int index)
+    {
+        return window.sqlConnection(index);
+    }
+};
+
+/// Shortens the connection test's wait for tests.
+class SqlConnectionDialogProbe final {
+public:
+    static void setProbeSeconds(SqlConnectionDialog& dialog, int seconds) { dialog.probeSeconds = seconds; }
+};
+
+} // namespace korvale::dialogs

@@ -29,6 +29,7 @@ using namespace korvale;
 using uitest::child;
 
 using dialogs::SqlConnectionDialog;
+using dialogs::SqlConnectionDialogProbe;
 using testsupport::TdsResponder;
 
 namespace {
@@ -91,7 +92,7 @@ TEST_P(SqlConnectionResult, saysWhyTheConnectionFailed)
 
     foundation::bkUtilLib::SqlServerConnection connection;
     SqlConnectionDialog dialog(connection, nullptr);
-    dialog.probeSeconds = 1;
+    SqlConnectionDialogProbe::setProbeSeconds(dialog, 1);
     child<QLineEdit>(dialog, "txtInstance")->setText(QString::fromStdString(instance));
     child<QComboBox>(dialog, "cboAuthentication")->setCurrentIndex(1);
     child<QLineEdit>(dialog, "txtUserName")->setText(QStringLiteral("korvale"));

@@ -37,6 +37,7 @@ using namespace korvale;
 using uitest::child;
 
 using dialogs::frmAbout;
+using dialogs::frmAboutProbe;
 using platform::ui::MessageBoxQt;
 using testsupport::RecordingProgram;
 namespace fs = std::filesystem;
@@ -183,7 +184,8 @@ TEST_F(frmAboutTest, aBannerClickPlaysTheSoundFileThroughTheDefaultDevice)
     frmAbout& window = open();
     EXPECT_EQ(child<QLabel>(window, "picLogo")->cursor().shape(), Qt::PointingHandCursor);
     click(child<QLabel>(window, "picLogo"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.sound().isPlaying() && fs::exists(played); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !frmAboutProbe::sound(window).isPlaying() && fs::exists(played); }, 10000));
     QTest::qWait(100);
     const std::string bytes = testsupport::readFile(played);
     ASSERT_EQ(bytes.size(), samples.size() * 2);
@@ -199,7 +201,7 @@ TEST_F(frmAboutTest, anEmptySoundFileKeepsTheDefaultPointerAndPlaysNothing)
     EXPECT_FALSE(child<QLabel>(window, "picLogo")->testAttribute(Qt::WA_SetCursor));
     click(child<QLabel>(window, "picLogo"));
     QTest::qWait(200);
-    EXPECT_FALSE(window.sound().isPlaying());
+    EXPECT_FALSE(frmAboutProbe::sound(window).isPlaying());
     EXPECT_FALSE(fs::exists(played));
 }
 
@@ -236,7 +238,7 @@ TEST_F(frmAboutTest, closingTheWindowStopsThePlayingSound)
     frmAbout& window = open();
     click(child<QLabel>(window, "picLogo"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10000));
-    EXPECT_TRUE(window.sound().isPlaying());
+    EXPECT_TRUE(frmAboutProbe::sound(window).isPlaying());
     window.close(); // unloads the window
     EXPECT_TRUE(m_window.isNull() || QTest::qWaitFor([&] { return m_window.isNull(); }, 2000));
     goOn.set_value();

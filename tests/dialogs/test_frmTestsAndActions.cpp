@@ -37,6 +37,7 @@ using uitest::WhenShown;
 
 using dialogs::frmAction;
 using dialogs::frmTestsAndActions;
+using dialogs::frmTestsAndActionsProbe;
 using platform::ui::MessageBoxQt;
 
 namespace {
@@ -117,8 +118,8 @@ TEST_F(Editor, theUnusedAlternateHalfIsGreyedWithItsValuesShownAndComesAliveWhen
     EXPECT_TRUE(buttonEnabled(child<QWidget>(*editor, "cmdAddAction", 0)));
     EXPECT_FALSE(buttonEnabled(child<QWidget>(*editor, "cmdActionEdit", 0)));
     EXPECT_EQ(child<QListWidget>(*editor, "lstActions", 0)->count(), 1);
-    EXPECT_EQ(editor->primaryActions().size(), 2u);
-    EXPECT_EQ(editor->primaryActions()[1].Data, "C:\\first.sh");
+    EXPECT_EQ(frmTestsAndActionsProbe::primaryActions(*editor).size(), 2u);
+    EXPECT_EQ(frmTestsAndActionsProbe::primaryActions(*editor)[1].Data, "C:\\first.sh");
 
     for (QWidget* control : std::initializer_list<QWidget*>{
              child<QCheckBox>(*editor, "chkPing", 1), child<QLineEdit>(*editor, "txtPingServer", 1),
@@ -253,10 +254,10 @@ TEST_F(Editor, theSqlButtonLoadsTheProfileKeyOnlyForAConnectionNotEnabled)
         });
     auto editor = open();
     click(child<QCheckBox>(*editor, "chkSQLServer", 0));
-    editor->sqlConnection(0).SetConnectionEnabled(false);
+    frmTestsAndActionsProbe::sqlConnection(*editor, 0).SetConnectionEnabled(false);
     click(child<QWidget>(*editor, "cmdSQLConnection", 0));
     EXPECT_EQ(child<QLineEdit>(*editor, "txtSQLServer", 0)->text(), QStringLiteral("127.0.0.1\\EDITED"));
-    editor->sqlConnection(0).SetConnectionEnabled(true);
+    frmTestsAndActionsProbe::sqlConnection(*editor, 0).SetConnectionEnabled(true);
     click(child<QWidget>(*editor, "cmdSQLConnection", 0));
     EXPECT_EQ(seen, (std::vector<std::string>{"127.0.0.1\\PROFILE", "127.0.0.1\\EDITED"}));
 }
@@ -691,10 +692,10 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
 
     const std::string titles = row.titles;
     ASSERT_EQ(list->count(), static_cast<int>(titles.size()));
-    ASSERT_EQ(editor->primaryActions().size(), titles.size() + 1);
+    ASSERT_EQ(frmTestsAndActionsProbe::primaryActions(*editor).size(), titles.size() + 1);
     for (std::size_t k = 0; k < titles.size(); ++k) {
         EXPECT_EQ(list->item(static_cast<int>(k))->text().toStdString(), std::string(1, titles[k]));
-        const foundation::ActionEntry& entry = editor->primaryActions()[k + 1];
+        const foundation::ActionEntry& entry = frmTestsAndActionsProbe::primaryActions(*editor)[k + 1];
         EXPECT_EQ(entry.Name, std::string(1, titles[k]));
         EXPECT_EQ(entry.Data, actionPath(titles[k]));
         EXPECT_EQ(entry.CommandLine, actionOptions(titles[k]));
@@ -792,7 +793,7 @@ TEST_F(Editor, aHugeStoredActionCountLoadsAsManyActionsAsARunDoes)
     auto editor = open();
     ASSERT_EQ(child<QListWidget>(*editor, "lstActions", 0)->count(), foundation::CSettings::MaxActionCount);
     EXPECT_EQ(child<QListWidget>(*editor, "lstActions", 0)->item(0)->text(), QStringLiteral("First"));
-    EXPECT_EQ(editor->primaryActions().size(), 1u + foundation::CSettings::MaxActionCount);
+    EXPECT_EQ(frmTestsAndActionsProbe::primaryActions(*editor).size(), 1u + foundation::CSettings::MaxActionCount);
 }
 
 TEST_F(Editor, theAlternateButtonsFollowTheAlternateCheckBox)

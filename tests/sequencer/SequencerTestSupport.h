@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "foundation/CSettings.h"
+#include "sequencer/frmAlternateActive.h"
 #include "sequencer/frmMain.h"
 #include "tests/support/TempPrefix.h"
 
@@ -140,6 +141,20 @@ public:
 
 } // namespace korvale::sequencer
 
+namespace korvale::sequencer {
+
+/// Watches the alternate notice's timer for tests.
+class frmAlternateActiveProbe final {
+public:
+    /// How often the notice puts itself on top again, in milliseconds.
+    static int topmostInterval(const frmAlternateActive& notice) { return notice.tmrTopmost.interval(); }
+    /// How many times the notice has put itself on top again.
+    static int topmostCount(const frmAlternateActive& notice) { return notice.m_topmostCount; }
+};
+
+} // namespace korvale::sequencer
+
 namespace korvale::seqtest {
+using korvale::sequencer::frmAlternateActiveProbe;
 using korvale::sequencer::frmMainProbe;
 } // namespace korvale::seqtest

@@ -37,6 +37,7 @@
 #include "platform/ui/TwipsGeometry.h"
 #include "sequencer/LifecycleEvents.h"
 #include "sequencer/MainWindowPictures.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/platform/RecordingProgram.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
@@ -709,7 +710,8 @@ TEST(frmMainPanel, aboutPlaysTheSoundNamedAfterTheProgramFile)
     window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
     auto* about = window->findChild<dialogs::frmAbout*>();
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->soundFile(), installation.programFolderWindows() + "\\" + program_invocation_short_name + ".abt");
+    EXPECT_EQ(dialogs::frmAboutProbe::soundFile(*about),
+              installation.programFolderWindows() + "\\" + program_invocation_short_name + ".abt");
     about->close();
 }
 
