@@ -92,11 +92,12 @@ void click(QWidget* target)
 // Runs a control of the window: a menu item is triggered, a label or button clicked.
 void activate(frmMain& window, const char* control)
 {
-    if (auto* item = window.findChild<QAction*>(QString::fromLatin1(control))) {
+    QObject* target = child<QObject>(window, control);
+    if (auto* item = qobject_cast<QAction*>(target)) {
         item->trigger();
         return;
     }
-    auto* widget = child<QWidget>(window, control);
+    auto* widget = qobject_cast<QWidget*>(target);
     ASSERT_NE(widget, nullptr) << control;
     click(widget);
 }
@@ -167,7 +168,7 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
 
     int triggered = 0;
     if (row.effect == Effect::TriggersItem) {
-        auto* item = window->findChild<QAction*>(QString::fromLatin1(row.detail));
+        auto* item = child<QAction>(*window, row.detail);
         ASSERT_NE(item, nullptr) << row.detail;
         QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
     }
@@ -707,7 +708,7 @@ TEST(frmMainPanel, aboutPlaysTheSoundNamedAfterTheProgramFile)
 {
     Installation installation({.withAgent = false});
     auto window = installation.makeWindow();
-    window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+    child<QAction>(*window, "mnuHelpAbout")->trigger();
     auto* about = window->findChild<dialogs::frmAbout*>();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(dialogs::frmAboutProbe::soundFile(*about),
@@ -773,7 +774,7 @@ TEST(frmMainPanel, theBannerPicturesAreDrawnForTheFirstPaintOrForTheAboutWindow)
         const QImage sweep = sequencer::MainWindowPictures::banner(banner->height()).toImage();
         const QImage maker = sequencer::MainWindowPictures::makerLogo(logo->width(), logo->height()).toImage();
         if (aboutFirst) {
-            window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+            child<QAction>(*window, "mnuHelpAbout")->trigger();
             auto* about = window->findChild<dialogs::frmAbout*>();
             ASSERT_NE(about, nullptr);
             EXPECT_EQ(child<QLabel>(*about, "imgSweepNormal")->pixmap().toImage(), sweep);
@@ -797,7 +798,7 @@ TEST(frmMainAccessibility, aCommandLabelIsALinkNamedByItsCaptionWhosePressRunsIt
     auto* label = child<QLabel>(*window, "lblViewOtherLogFile");
     ASSERT_NE(label, nullptr);
     int triggered = 0;
-    auto* item = window->findChild<QAction*>(QStringLiteral("mnuLogOther"));
+    auto* item = child<QAction>(*window, "mnuLogOther");
     QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
@@ -885,7 +886,7 @@ TEST_P(frmMainHoverKeys, aFocusedHoverButtonRunsOnceOnEnterOrSpace)
     auto* button = child<QWidget>(*shown.window, row.button);
     ASSERT_NE(button, nullptr);
     int triggered = 0;
-    auto* item = shown.window->findChild<QAction*>(QString::fromLatin1(row.item));
+    auto* item = child<QAction>(*shown.window, row.item);
     QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
     button->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(button->hasFocus());

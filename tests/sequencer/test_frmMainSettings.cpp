@@ -107,7 +107,7 @@ TEST_P(frmMainSettingsPassword, theEditorOpensOnlyAfterThePasswordAndOnlyThenAre
         click(child<QWidget>(editor, "cmdCancel"));
     });
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    window->findChild<QAction*>(QStringLiteral("mnuOptionsTestsActions"))->trigger();
+    child<QAction>(*window, "mnuOptionsTestsActions")->trigger();
 
     EXPECT_EQ(prompted.answered() == 1, row.usePassword);
     if (row.usePassword) {
@@ -148,12 +148,12 @@ TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNo
         agentRanInOptions = platform::Process::isRunning(agent);
         flagWhileOpen = frmMainProbe::settingsDialogOpen(*window);
         // A run asked for meanwhile starts no agent.
-        window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
+        child<QAction>(*window, "mnuRunTests")->trigger();
         runStartedWhileOpen = frmMainProbe::tests(*window)[kFolderTest].ProcessId != 0;
         click(child<QWidget>(options, "cmdCancel"));
     });
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    window->findChild<QAction*>(QStringLiteral("mnuProgramSettings"))->trigger();
+    child<QAction>(*window, "mnuProgramSettings")->trigger();
 
     EXPECT_EQ(prompted.answered() == 1, row.usePassword);
     if (row.usePassword) {
@@ -195,13 +195,13 @@ TEST(frmMainTestsAndActions, anOkReloadsTheSavedSequenceAndRunTestsStartsItsAgen
         child<QLineEdit>(editor, "txtUNC", 0)->setText(QString::fromStdString(folder));
         click(child<QWidget>(editor, "cmdOk"));
     });
-    window->findChild<QAction*>(QStringLiteral("mnuOptionsTestsActions"))->trigger();
+    child<QAction>(*window, "mnuOptionsTestsActions")->trigger();
     EXPECT_EQ(edit.answered(), 1);
 
     // Reloaded, but nothing runs until Run Tests.
     EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].Data, folder);
     EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].ProcessId, 0);
-    window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
+    child<QAction>(*window, "mnuRunTests")->trigger();
     const int agent = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
     ASSERT_NE(agent, 0);
     ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
