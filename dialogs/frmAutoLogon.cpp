@@ -74,6 +74,10 @@ QString writeFailure(const DisplayManagerBridge::Result& result)
             .arg(file);
     case Failure::CannotRead:
         return QStringLiteral("Automatic logon was not changed: %1 cannot be read.").arg(file);
+    case Failure::Busy:
+        return QStringLiteral("Automatic logon was not changed: %1 is being changed by another program. Please try "
+                              "again later.")
+            .arg(file);
     case Failure::CannotWrite:
         // Only the display manager's files need more rights than the user's own.
         if (result.file == platform::Registry::hiveFile(platform::RootKey::LocalMachine))

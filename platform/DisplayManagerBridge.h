@@ -29,8 +29,8 @@ public:
     /// The longest login name the system's records hold.
     static constexpr std::size_t kMaxUserName = 32;
 
-    /// Why a write changed nothing.
-    enum class Failure { None, NoManager, RefusedAccount, CannotRead, CannotWrite, Overridden };
+    /// Why a write changed nothing; Busy: another program holds the file's lock.
+    enum class Failure { None, NoManager, RefusedAccount, CannotRead, CannotWrite, Overridden, Busy };
     /// The outcome of a write; `file` names the file that could not be read or written, or the one
     /// whose setting overrides the written one.
     struct Result {

@@ -23,6 +23,7 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/SystemColors.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
 
 using namespace korvale;
@@ -203,6 +204,35 @@ TEST(AutoLogonWithoutManager, theWindowSaysNoDisplayManagerWasFoundAndOkChangesN
     click(window.cmdOk);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
+}
+
+// Anyone can lock the display manager's folder: OK says the file is busy instead of freezing, keeps
+// the window open and writes nothing.
+TEST(AutoLogonBusy, aFolderLockedByAnotherProgramIsReportedAndNothingIsWritten)
+{
+    testsupport::TempPrefix prefix;
+    const fs::path root = prefix.path() / "host-root";
+    writeFile(root / "etc/lightdm/lightdm.conf", "[Seat:*]\n");
+    fs::create_directories(root / "etc/lightdm/lightdm.conf.d");
+    platform::ui::MessageBoxQt::reset();
+    frmAutoLogon window;
+    window.show();
+    window.findChild<QCheckBox*>(QStringLiteral("chkAutomaticLogon"))->setChecked(true);
+    window.findChild<QLineEdit*>(QStringLiteral("txtUsername"))->setText(QStringLiteral("kim"));
+    const auto before = dialogtest::filesUnder(prefix.path());
+    const testsupport::HeldLock lock(root / "etc/lightdm/lightdm.conf.d");
+    ASSERT_TRUE(lock.held());
+    platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(window.findChild<QWidget*>(QStringLiteral("cmdOk")));
+    ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value());
+    EXPECT_EQ(
+        platform::ui::MessageBoxQt::lastPrompt()->text,
+        QStringLiteral("Automatic logon was not changed: %1 is being changed by another program. Please try "
+                       "again later.")
+            .arg(QString::fromStdString((root / "etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf").string())));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
+    EXPECT_EQ(winlogon("AutoAdminLogon"), "0");
 }
 
 TEST(AutoLogonEmpty, noValuesGiveAnUntickedBoxWithEmptyGreyedFieldsAndTheReminderFollowsItsBox)
