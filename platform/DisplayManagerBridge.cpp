@@ -334,9 +334,14 @@ DisplayManagerBridge::Manager DisplayManagerBridge::detect()
     // The manager the system starts, when it says so; else the one whose configuration is there.
     const SystemConfigFile::Content chosen = readFile(etc() / "X11" / "default-display-manager");
     if (chosen.state != SystemConfigFile::Content::State::Missing) {
-        // Debian writes the manager's path and a line feed; its readers take the first line.
-        const std::string_view firstLine = std::string_view(chosen.text).substr(0, chosen.text.find('\n'));
-        const std::string name = fs::path(std::string(trim(firstLine))).filename().string();
+        // Debian writes the manager's path and a line feed; its readers take the first line that is
+        // not blank.
+        std::string_view path;
+        forEachLine(chosen.text, [&](std::string_view line) {
+            if (path.empty())
+                path = trim(line);
+        });
+        const std::string name = fs::path(std::string(path)).filename().string();
         if (name == "lightdm")
             return Manager::LightDM;
         if (name == "gdm3" || name == "gdm")

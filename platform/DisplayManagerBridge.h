@@ -26,7 +26,7 @@ public:
 
     /// Why an account cannot be logged on automatically.
     enum class AccountProblem { None, Empty, Root, ControlCharacter, TooLong };
-    /// The longest login name the system's records hold.
+    /// The longest login name, in bytes, that the system's records hold (utmp's user field).
     static constexpr std::size_t kMaxUserName = 32;
 
     /// Why a write changed nothing; Busy: another program holds the file's lock.

@@ -141,7 +141,9 @@ TEST(AutoLogonRefusals, everyValueIsCheckedBeforeAnythingIsWritten)
         {QStringLiteral("  root "), "'root'"},
         {QStringLiteral("ki") + QChar(0) + QStringLiteral("m"), "control character"},
         {QStringLiteral("ki\x1bm"), "control character"},
-        {QString(33, QLatin1Char('k')), "longer than the 32 characters"},
+        {QString(33, QLatin1Char('k')), "longer than the 32 bytes"},
+        // Seventeen Cyrillic letters are 34 bytes.
+        {QString(17, QChar(0x0436)), "longer than the 32 bytes"},
         {QStringLiteral("   "), "Please enter the Username"},
     };
     for (const auto& [typed, why] : cases) {
@@ -204,6 +206,25 @@ TEST(AutoLogonWithoutManager, theWindowSaysNoDisplayManagerWasFoundAndOkChangesN
     click(window.cmdOk);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
+}
+
+TEST(AutoLogonWithoutManager, okRemovesAPasswordFoundInClearAndKeepsEverythingElse)
+{
+    testsupport::TempPrefix prefix;
+    // As copied from a Windows machine, or written by hand.
+    const fs::path hive = platform::Registry::hiveFile(platform::RootKey::LocalMachine);
+    writeFile(hive, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon]\n"
+                    "\"AutoAdminLogon\"=\"1\"\n\"DefaultUserName\"=\"kiosk\"\n\"DefaultPassword\"=\"hunter2\"\n"
+                    "\"DefaultDomainName\"=\"HQ\"\n");
+    frmAutoLogon window;
+    window.show();
+    click(window.findChild<QWidget*>(QStringLiteral("cmdOk")));
+    EXPECT_FALSE(window.isVisible());
+    const std::string after = readFile(hive);
+    EXPECT_EQ(after.find("hunter2"), std::string::npos) << after;
+    EXPECT_EQ(after.find("DefaultPassword"), std::string::npos) << after;
+    EXPECT_EQ(winlogon("DefaultUserName"), "kiosk");
+    EXPECT_EQ(winlogon("DefaultDomainName"), "HQ");
 }
 
 // Anyone can lock the display manager's folder: OK says the file is busy instead of freezing, keeps

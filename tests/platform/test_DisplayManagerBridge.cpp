@@ -143,13 +143,16 @@ TEST(BridgeWithoutManager, nothingIsSwitchedOnAndTheStatusNeverClaimsItOnlyTheAc
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Other", "DefaultPassword"), "kept");
 }
 
-TEST(BridgeDetection, debiansDefaultDisplayManagerFileIsReadByItsFirstLine)
+TEST(BridgeDetection, debiansDefaultDisplayManagerFileIsReadByItsFirstLineThatIsNotBlank)
 {
     // As Debian's installer writes the file, and as an editor on another system may save it.
     const std::pair<const char*, Manager> cases[] = {
         {"/usr/sbin/lightdm\n", Manager::LightDM},
         {"/usr/sbin/gdm3\r\n", Manager::GDM},
         {" /usr/bin/sddm \n/usr/sbin/lightdm\n", Manager::SDDM},
+        {"\n\n/usr/sbin/lightdm\n", Manager::LightDM},
+        {" \r\n\t\n/usr/sbin/gdm3\n/usr/bin/sddm\n", Manager::GDM},
+        {"\n \n", Manager::None},
         {"/usr/bin/xdm\n", Manager::None},
         {"", Manager::None},
     };
