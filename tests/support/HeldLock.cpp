@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@ HeldLock::HeldLock(const std::filesystem::path& path)
         return;
     m_child = ::fork();
     if (m_child == 0) {
-        // Only async-signal-safe calls: the test process may have threads.
+        // Only async-signal-safe calls: the test process may have threads. A test that dies takes
+        // its lock holder with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         const char taken = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
         if (::write(ready[1], &taken, 1) != 1 || taken != '1')
