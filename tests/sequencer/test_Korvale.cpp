@@ -244,8 +244,8 @@ TEST(ProgramCommandLine, refusesAnUnknownLongOptionBeforeTouchingAPrefixOrADispl
         SCOPED_TRACE(arguments);
         const fs::path prefix = scratch.path() / "never-made";
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KORVALE_PREFIX='"
-                                    + prefix.string() + "' '" + (testsupport::binDir() / "Korvale").string()
-                                    + "' " + arguments + " 2>&1 >/dev/null";
+                                    + prefix.string() + "' '" + (testsupport::binDir() / "Korvale").string() + "' "
+                                    + arguments + " 2>&1 >/dev/null";
         FILE* pipe = ::popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string errors;
