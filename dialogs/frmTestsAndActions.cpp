@@ -28,7 +28,6 @@
 #include "platform/MessageBox.h"
 #include "platform/RegistryBatch.h"
 #include "platform/ui/DialogFocus.h"
-#include "platform/ui/DropDownKeys.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/SystemColors.h"
@@ -231,8 +230,6 @@ void frmTestsAndActions::createControls()
         TextBoxFilter::attach(txtTime[n], TextBoxFilter::Accept::Digits, 4);
         for (QLineEdit* box : {txtPingServer[n], txtUNC[n], txtSQLServer[n]})
             TextBoxFilter::attach(box, TextBoxFilter::Accept::Anything);
-        for (QComboBox* list : {cboDrive[n], CboAudioIn[n], cboAudioOut[n]})
-            platform::ui::DropDownKeys::install(list);
         fraActions[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Actions")
                                                                           : QStringLiteral("Alternate Actions"));
         fraTests[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Tests")
