@@ -136,8 +136,8 @@ TEST(SqlConnectionDialogKeys, enterAndEscInTheOpenAuthenticationListOnlyCloseThe
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* instance = dialog.findChild<QLineEdit*>(QStringLiteral("txtInstance"));
-    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cboAuthentication"));
+    auto* instance = child<QLineEdit>(dialog, "txtInstance");
+    auto* list = child<QComboBox>(dialog, "cboAuthentication");
     ASSERT_TRUE(instance && list);
     instance->setText(QStringLiteral("typed\\INSTANCE"));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {

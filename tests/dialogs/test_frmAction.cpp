@@ -331,8 +331,8 @@ TEST_F(ActionEditor, everyOpeningStartsOnTheFirstOptionButtonThatCanTakeIt)
 TEST_F(ActionEditor, everyOpeningStartsOnTheCheckedOptionButton)
 {
     writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
-    auto* product = editor.findChild<QRadioButton*>(QStringLiteral("optBRKProduct"));
-    auto* other = editor.findChild<QRadioButton*>(QStringLiteral("optOther"));
+    auto* product = child<QRadioButton>(editor, "optBRKProduct");
+    auto* other = child<QRadioButton>(editor, "optOther");
     ASSERT_TRUE(product && other);
     // clang-format off
     const struct {
@@ -356,11 +356,11 @@ TEST_F(ActionEditor, everyOpeningStartsOnTheCheckedOptionButton)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
         if (opening.useTheOtherPanel) {
             click(other);
-            auto* path = editor.findChild<QLineEdit*>(QStringLiteral("txtOtherPath"));
+            auto* path = child<QLineEdit>(editor, "txtOtherPath");
             ASSERT_NE(path, nullptr);
             path->setFocus(Qt::MouseFocusReason);
         }
-        click(editor.findChild<QWidget*>(QStringLiteral("cmdCancel")));
+        click(child<QWidget>(editor, "cmdCancel"));
     }
 }
 

@@ -220,7 +220,7 @@ TEST(AutoLogonWithoutManager, okRemovesAPasswordFoundInClearAndKeepsEverythingEl
                     "\"DefaultDomainName\"=\"HQ\"\n");
     frmAutoLogon window;
     window.show();
-    click(window.findChild<QWidget*>(QStringLiteral("cmdOk")));
+    click(child<QWidget>(window, "cmdOk"));
     EXPECT_FALSE(window.isVisible());
     const std::string after = readFile(hive);
     EXPECT_EQ(after.find("hunter2"), std::string::npos) << after;
@@ -240,13 +240,13 @@ TEST(AutoLogonBusy, aFolderLockedByAnotherProgramIsReportedAndNothingIsWritten)
     platform::ui::MessageBoxQt::reset();
     frmAutoLogon window;
     window.show();
-    window.findChild<QCheckBox*>(QStringLiteral("chkAutomaticLogon"))->setChecked(true);
-    window.findChild<QLineEdit*>(QStringLiteral("txtUsername"))->setText(QStringLiteral("kim"));
+    child<QCheckBox>(window, "chkAutomaticLogon")->setChecked(true);
+    child<QLineEdit>(window, "txtUsername")->setText(QStringLiteral("kim"));
     const auto before = dialogtest::filesUnder(prefix.path());
     const testsupport::HeldLock lock(root / "etc/lightdm/lightdm.conf.d");
     ASSERT_TRUE(lock.held());
     platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window.findChild<QWidget*>(QStringLiteral("cmdOk")));
+    click(child<QWidget>(window, "cmdOk"));
     ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value());
     EXPECT_EQ(
         platform::ui::MessageBoxQt::lastPrompt()->text,

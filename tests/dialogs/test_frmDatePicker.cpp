@@ -266,7 +266,7 @@ TEST(frmDatePicker, theMonthButtonsAreNamedForAScreenReader)
     frmDatePicker picker;
     QStringList names;
     for (const char* button : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
-        auto* arrow = picker.findChild<QToolButton*>(QString::fromLatin1(button));
+        auto* arrow = child<QToolButton>(picker, button);
         ASSERT_NE(arrow, nullptr) << button;
         names << dialogtest::spokenText(arrow);
     }

@@ -366,7 +366,7 @@ TEST_F(Options, theStatusLineNeverPairsTheAccountLoggedOnWithAnotherAccountsDoma
     ASSERT_TRUE(platform::WinlogonStore::apply({true, "kiosk", "HQ"}).ok());
     writeFile(prefix.path() / "host-root/etc/lightdm/lightdm.conf.d/zzz-site.conf", "[Seat:*]\nautologin-user=site\n");
     auto window = open();
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblAutoLogon"))->text(),
+    EXPECT_EQ(child<QLabel>(*window, "lblAutoLogon")->text(),
               QStringLiteral("This computer will automatically Logon to Windows as 'site'"));
 }
 

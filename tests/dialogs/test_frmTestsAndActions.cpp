@@ -375,13 +375,13 @@ TEST_F(EditorKeyboard, tabbingIntoAnActionListSelectsNothingUntilTheUserDoes)
     settings.SetActionName(true, 2, "Second");
     settings.SetActionData(true, 2, "C:\\second.sh");
     auto editor = openActive();
-    auto* list = editor->findChild<QListWidget*>(QStringLiteral("lstActions(0)"));
+    auto* list = child<QListWidget>(*editor, "lstActions(0)");
     ASSERT_NE(list, nullptr);
     const auto buttons = [&] {
         std::string states;
         for (const char* name :
              {"cmdAddAction(0)", "cmdActionEdit(0)", "cmdActionDelete(0)", "cmdActionUp(0)", "cmdActionDown(0)"}) {
-            const auto* button = editor->findChild<QWidget*>(QString::fromLatin1(name));
+            const auto* button = child<QWidget>(*editor, name);
             EXPECT_NE(button, nullptr) << name;
             states += button && buttonEnabled(button) ? '1' : '0';
         }
