@@ -2,7 +2,6 @@
 // stores (only the password's digest), the password check box, and the automatic-logon status line.
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include "dialogs/ChooserBackendQt.h"
 #include "dialogs/frmAutoLogon.h"

@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include "dialogs/frmAction.h"
 #include "dialogs/frmTestsAndActions.h"

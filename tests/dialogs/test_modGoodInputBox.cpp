@@ -1,10 +1,8 @@
 // The general input box, answered through its own controls as a user would.
-#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
