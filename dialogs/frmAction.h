@@ -52,7 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The window's controls, reached by tests through their object names.
+    // The window's controls, reached by tests through their object names (arrays: 0 the product
+    // panel, 1 the external program's).
     QLabel* lblCaption = nullptr;
     QLabel* picBrenmark = nullptr;
     QLabel* picApplication = nullptr;
