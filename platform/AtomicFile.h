@@ -17,17 +17,24 @@ class AtomicFile final {
 public:
     AtomicFile() = delete;
 
+    /// The largest file read or replaced. Korvale's settings and hives hold a few kilobytes, and an
+    /// export of a whole branch from Windows rarely a hundred; 1 MiB leaves room for any of them,
+    /// while every read opens the file anew and would pay again for a huge one.
+    static constexpr std::size_t kMaxSize = 1024 * 1024;
+
     /// What an update does with the current content (nothing when the file is missing): the new
     /// content, or nothing to leave the file untouched.
     using Change = std::function<std::optional<std::string>(const std::optional<std::string>& current)>;
 
-    /// The whole content of a file, or nothing when it cannot be read or is no regular file.
+    /// The whole content of a file, or nothing when it cannot be read, is no regular file or holds
+    /// more than kMaxSize bytes.
     static std::optional<std::string> read(const std::filesystem::path& file);
 
     /// Applies `change` under an exclusive advisory lock on `<file>.lock`, writing the result to a
     /// temporary file in the same folder and renaming it over `file`. A new file gets `newFileMode`
     /// (less the umask); an existing file keeps its mode. Temporary files that a writer killed
-    /// part-way left behind are removed first. False when any step fails.
+    /// part-way left behind are removed first. False when any step fails, and without a change when
+    /// the file exists but cannot be read (EFBIG beyond kMaxSize).
     static bool update(const std::filesystem::path& file, mode_t newFileMode, const Change& change);
     /// The same, giving the system's reason when it fails (cleared on success).
     static bool update(const std::filesystem::path& file, mode_t newFileMode, const Change& change,
