@@ -181,6 +181,9 @@ bool AtomicFile::update(const std::filesystem::path& linkOrFile, mode_t newFileM
     const std::optional<std::string> replacement = change(current);
     if (!replacement)
         return true;
+    // A file we could not read back is not written.
+    if (replacement->size() > kMaxSize)
+        return fail(EFBIG);
 
     std::filesystem::path temporary;
     FileDescriptor out(createTemporary(file, mode, temporary));

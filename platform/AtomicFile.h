@@ -34,7 +34,7 @@ public:
     /// temporary file in the same folder and renaming it over `file`. A new file gets `newFileMode`
     /// (less the umask); an existing file keeps its mode. Temporary files that a writer killed
     /// part-way left behind are removed first. False when any step fails, and without a change when
-    /// the file exists but cannot be read (EFBIG beyond kMaxSize).
+    /// the file exists but cannot be read or the new content would be too large (EFBIG beyond kMaxSize).
     static bool update(const std::filesystem::path& file, mode_t newFileMode, const Change& change);
     /// The same, giving the system's reason when it fails (cleared on success).
     static bool update(const std::filesystem::path& file, mode_t newFileMode, const Change& change,
