@@ -221,17 +221,6 @@ std::vector<std::string> RegistryHive::foldAll(const std::vector<std::string>& p
     return folded;
 }
 
-std::string RegistryHive::joined(const std::vector<std::string>& parts, std::size_t count)
-{
-    std::string path;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            path += '\\';
-        path += parts[i];
-    }
-    return path;
-}
-
 bool RegistryHive::startsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix)
 {
     return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
@@ -372,16 +361,28 @@ std::string RegistryHive::serialize() const
     return out;
 }
 
+const RegistryHive::Node* RegistryHive::findNode(const std::vector<std::string>& folded) const
+{
+    std::size_t node = 0;
+    for (const std::string& part : folded) {
+        const auto child = m_nodes[node].children.find(part);
+        if (child == m_nodes[node].children.end())
+            return nullptr;
+        node = child->second;
+    }
+    return &m_nodes[node];
+}
+
 RegistryHive::Key* RegistryHive::findKey(const std::vector<std::string>& folded)
 {
-    const auto it = m_keyIndex.find(joined(folded, folded.size()));
-    return it == m_keyIndex.end() ? nullptr : &m_keys[it->second];
+    const Node* node = findNode(folded);
+    return node && node->key < m_keys.size() ? &m_keys[node->key] : nullptr;
 }
 
 const RegistryHive::Key* RegistryHive::findKey(const std::vector<std::string>& folded) const
 {
-    const auto it = m_keyIndex.find(joined(folded, folded.size()));
-    return it == m_keyIndex.end() ? nullptr : &m_keys[it->second];
+    const Node* node = findNode(folded);
+    return node && node->key < m_keys.size() ? &m_keys[node->key] : nullptr;
 }
 
 RegistryHive::Key& RegistryHive::addKey(const std::vector<std::string>& path)
@@ -397,16 +398,21 @@ RegistryHive::Key& RegistryHive::addKey(const std::vector<std::string>& path)
 void RegistryHive::indexKey(std::size_t place)
 {
     Key& key = m_keys[place];
-    // Parts that name an existing key keep the spelling it was first written with.
-    for (std::size_t i = 0; i < key.path.size(); ++i)
-        key.path[i] = m_spelling.try_emplace(joined(key.folded, i + 1), key.path[i]).first->second;
-    m_keyIndex.emplace(joined(key.folded, key.folded.size()), place);
+    std::size_t node = 0;
+    for (std::size_t i = 0; i < key.folded.size(); ++i) {
+        const auto [child, added] = m_nodes[node].children.try_emplace(key.folded[i], m_nodes.size());
+        node = child->second;
+        if (added)
+            m_nodes.push_back({{}, key.path[i], static_cast<std::size_t>(-1)});
+        // Parts that name an existing key keep the spelling it was first written with.
+        key.path[i] = m_nodes[node].spelling;
+    }
+    m_nodes[node].key = place;
 }
 
 void RegistryHive::rebuildIndex()
 {
-    m_keyIndex.clear();
-    m_spelling.clear();
+    m_nodes.assign(1, Node());
     for (std::size_t place = 0; place < m_keys.size(); ++place)
         indexKey(place);
 }

@@ -69,14 +69,19 @@ private:
     void rebuildIndex();
     static void indexValues(Key& key);
     static std::vector<std::string> foldAll(const std::vector<std::string>& parts);
-    static std::string joined(const std::vector<std::string>& parts, std::size_t count);
     static bool startsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix);
 
     std::string m_rootName;
     std::vector<Key> m_keys;
-    // Lookups by joined folded path, so that a hive of many keys reads in linear time.
-    std::unordered_map<std::string, std::size_t> m_keyIndex;
-    std::unordered_map<std::string, std::string> m_spelling; // folded path -> spelling of its last part
+    // The tree of the key paths, folded part by part, so that a hive of many or deep keys reads in
+    // linear time. Node 0 is the root key.
+    struct Node {
+        std::unordered_map<std::string, std::size_t> children; // folded part -> node
+        std::string spelling;                                  // the part as first written
+        std::size_t key = static_cast<std::size_t>(-1);        // place in m_keys, if a key is here
+    };
+    const Node* findNode(const std::vector<std::string>& folded) const;
+    std::vector<Node> m_nodes = std::vector<Node>(1);
     Layout m_layout = Layout::Regedit4;
     Encoding m_encoding = Encoding::Utf8;
     std::string m_lineBreak = "\n";
