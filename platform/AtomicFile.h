@@ -17,9 +17,9 @@ class AtomicFile final {
 public:
     AtomicFile() = delete;
 
-    /// The largest file read or replaced. Korvale's settings and hives hold a few kilobytes, and an
-    /// export of a whole branch from Windows rarely a hundred; 1 MiB leaves room for any of them,
-    /// while every read opens the file anew and would pay again for a huge one.
+    /// The largest file read or replaced. Settings with every test and action filled in take about
+    /// 6 KB and Korvale's hives less: 1 MiB is far above any real one, and small enough that a start,
+    /// which rereads the settings file for every value, stays well under a second at the bound.
     static constexpr std::size_t kMaxSize = 1024 * 1024;
 
     /// What an update does with the current content (nothing when the file is missing): the new
