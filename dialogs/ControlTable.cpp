@@ -217,6 +217,7 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         DropDownAccessible::install();
         auto* list = new QComboBox(container);
         list->setEditable(more.editable);
+        // Enter and Esc in the open list close it and never reach the window's OK or Cancel.
         platform::ui::DropDownKeys::install(list);
         return list;
     }

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +24,13 @@
 #include "tests/support/FreeTdsSandbox.h"
 #include "tests/support/TdsResponder.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::SqlConnectionDialog;
+using dialogs::SqlConnectionDialogProbe;
 using testsupport::TdsResponder;
 
 namespace {
@@ -89,17 +93,17 @@ TEST_P(SqlConnectionResult, saysWhyTheConnectionFailed)
 
     foundation::bkUtilLib::SqlServerConnection connection;
     SqlConnectionDialog dialog(connection, nullptr);
-    dialog.probeSeconds = 1;
-    dialog.txtInstance->setText(QString::fromStdString(instance));
-    dialog.cboAuthentication->setCurrentIndex(1);
-    dialog.txtUserName->setText(QStringLiteral("korvale"));
-    dialog.txtPassword->setText(QStringLiteral("S3cret!pass"));
+    SqlConnectionDialogProbe::setProbeSeconds(dialog, 1);
+    child<QLineEdit>(dialog, "txtInstance")->setText(QString::fromStdString(instance));
+    child<QComboBox>(dialog, "cboAuthentication")->setCurrentIndex(1);
+    child<QLineEdit>(dialog, "txtUserName")->setText(QStringLiteral("korvale"));
+    child<QLineEdit>(dialog, "txtPassword")->setText(QStringLiteral("S3cret!pass"));
     dialog.show();
-    dialogtest::click(dialog.cmdTest);
-    QTRY_VERIFY_WITH_TIMEOUT(dialogtest::buttonEnabled(dialog.cmdTest), 10000);
-    EXPECT_EQ(dialog.lblResult->text(), QString::fromLatin1(row.result));
+    dialogtest::click(child<QWidget>(dialog, "cmdTest"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialogtest::buttonEnabled(child<QWidget>(dialog, "cmdTest")), 10000);
+    EXPECT_EQ(child<QLabel>(dialog, "lblResult")->text(), QString::fromLatin1(row.result));
     // The password never shows in the result.
-    EXPECT_FALSE(dialog.lblResult->text().contains(QStringLiteral("S3cret")));
+    EXPECT_FALSE(child<QLabel>(dialog, "lblResult")->text().contains(QStringLiteral("S3cret")));
 }
 
 TEST(SqlConnectionDialogLook, isTheWindowsTahomaWithHoverButtonsAndAsterisks)
@@ -113,12 +117,41 @@ TEST(SqlConnectionDialogLook, isTheWindowsTahomaWithHoverButtonsAndAsterisks)
         EXPECT_EQ(control->font().family(), QStringLiteral("Tahoma")) << control->objectName().toStdString();
         EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 8.25) << control->objectName().toStdString();
     }
-    for (QWidget* button : {dialog.cmdTest, dialog.cmdOk, dialog.cmdCancel})
+    for (QWidget* button :
+         {child<QWidget>(dialog, "cmdTest"), child<QWidget>(dialog, "cmdOk"), child<QWidget>(dialog, "cmdCancel")})
         EXPECT_NE(qobject_cast<platform::ui::UserControl*>(button), nullptr);
-    EXPECT_EQ(dialog.txtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(
-        dialog.txtPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.txtPassword),
-        '*');
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtPassword")
+                  ->style()
+                  ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, child<QLineEdit>(dialog, "txtPassword")),
+              '*');
+}
+
+// Enter and Esc in the open Authentication list only close the list: the dialog keeps what was typed.
+TEST(SqlConnectionDialogKeys, enterAndEscInTheOpenAuthenticationListOnlyCloseTheList)
+{
+    testsupport::TempPrefix prefix;
+    foundation::bkUtilLib::SqlServerConnection connection;
+    SqlConnectionDialog dialog(connection, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* instance = child<QLineEdit>(dialog, "txtInstance");
+    auto* list = child<QComboBox>(dialog, "cboAuthentication");
+    ASSERT_TRUE(instance && list);
+    instance->setText(QStringLiteral("typed\\INSTANCE"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        list->setFocus(Qt::TabFocusReason);
+        list->showPopup();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(dialog.isVisible()) << key;
+        EXPECT_EQ(dialog.result(), 0) << key;
+    }
+    EXPECT_EQ(instance->text(), QStringLiteral("typed\\INSTANCE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

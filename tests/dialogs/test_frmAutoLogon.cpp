@@ -23,9 +23,12 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/SystemColors.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmAutoLogon;
 
@@ -79,17 +82,17 @@ protected:
 TEST_P(AutoLogon, loadsWhatTheManagerDoesAndOkWritesTheTrimmedFieldsWithoutThePassword)
 {
     auto window = open();
-    EXPECT_TRUE(window->chkAutomaticLogon->isChecked());
-    EXPECT_TRUE(window->txtUsername->isEnabled());
-    EXPECT_EQ(window->txtUsername->text(), QStringLiteral("old"));
-    EXPECT_EQ(window->txtDomain->text(), QStringLiteral("HQ"));
-    EXPECT_TRUE(window->txtPassword->text().isEmpty());
-    EXPECT_EQ(window->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(child<QCheckBox>(*window, "chkAutomaticLogon")->isChecked());
+    EXPECT_TRUE(child<QLineEdit>(*window, "txtUsername")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(*window, "txtUsername")->text(), QStringLiteral("old"));
+    EXPECT_EQ(child<QLineEdit>(*window, "txtDomain")->text(), QStringLiteral("HQ"));
+    EXPECT_TRUE(child<QLineEdit>(*window, "txtPassword")->text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(*window, "txtPassword")->echoMode(), QLineEdit::Password);
 
-    window->txtUsername->setText(QStringLiteral("  kim "));
-    window->txtPassword->setText(QStringLiteral(" hunter2 "));
-    window->txtDomain->setText(QStringLiteral(" LAB "));
-    click(window->cmdOk);
+    child<QLineEdit>(*window, "txtUsername")->setText(QStringLiteral("  kim "));
+    child<QLineEdit>(*window, "txtPassword")->setText(QStringLiteral(" hunter2 "));
+    child<QLineEdit>(*window, "txtDomain")->setText(QStringLiteral(" LAB "));
+    click(child<QWidget>(*window, "cmdOk"));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(winlogon("AutoAdminLogon"), "1");
     EXPECT_EQ(winlogon("DefaultUserName"), "kim");
@@ -101,11 +104,11 @@ TEST_P(AutoLogon, loadsWhatTheManagerDoesAndOkWritesTheTrimmedFieldsWithoutThePa
 
     // Unticked: off, with the account still written from the disabled fields.
     auto again = open();
-    again->chkAutomaticLogon->setChecked(false);
-    EXPECT_FALSE(again->txtUsername->isEnabled());
-    EXPECT_FALSE(again->txtDomain->isEnabled());
-    again->txtUsername->setText(QStringLiteral(" lee "));
-    click(again->cmdOk);
+    child<QCheckBox>(*again, "chkAutomaticLogon")->setChecked(false);
+    EXPECT_FALSE(child<QLineEdit>(*again, "txtUsername")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(*again, "txtDomain")->isEnabled());
+    child<QLineEdit>(*again, "txtUsername")->setText(QStringLiteral(" lee "));
+    click(child<QWidget>(*again, "cmdOk"));
     EXPECT_EQ(winlogon("AutoAdminLogon"), "0");
     EXPECT_EQ(winlogon("DefaultUserName"), "lee");
     EXPECT_EQ(
@@ -116,8 +119,8 @@ TEST_P(AutoLogon, theCloseBoxWritesNothing)
 {
     auto window = open();
     const auto before = snapshot();
-    window->chkAutomaticLogon->setChecked(false);
-    window->txtUsername->setText(QStringLiteral("kim"));
+    child<QCheckBox>(*window, "chkAutomaticLogon")->setChecked(false);
+    child<QLineEdit>(*window, "txtUsername")->setText(QStringLiteral("kim"));
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(snapshot(), before);
@@ -140,7 +143,9 @@ TEST(AutoLogonRefusals, everyValueIsCheckedBeforeAnythingIsWritten)
         {QStringLiteral("  root "), "'root'"},
         {QStringLiteral("ki") + QChar(0) + QStringLiteral("m"), "control character"},
         {QStringLiteral("ki\x1bm"), "control character"},
-        {QString(33, QLatin1Char('k')), "longer than the 32 characters"},
+        {QString(33, QLatin1Char('k')), "longer than the 32 bytes"},
+        // Seventeen Cyrillic letters are 34 bytes.
+        {QString(17, QChar(0x0436)), "longer than the 32 bytes"},
         {QStringLiteral("   "), "Please enter the Username"},
     };
     for (const auto& [typed, why] : cases) {
@@ -152,10 +157,10 @@ TEST(AutoLogonRefusals, everyValueIsCheckedBeforeAnythingIsWritten)
         frmAutoLogon window;
         window.show();
         const auto before = dialogtest::filesUnder(prefix.path());
-        window.chkAutomaticLogon->setChecked(true);
-        window.txtUsername->setText(typed);
+        child<QCheckBox>(window, "chkAutomaticLogon")->setChecked(true);
+        child<QLineEdit>(window, "txtUsername")->setText(typed);
         platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-        click(window.cmdOk);
+        click(child<QWidget>(window, "cmdOk"));
         ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value()) << why;
         EXPECT_TRUE(platform::ui::MessageBoxQt::lastPrompt()->text.contains(QString::fromLatin1(why)))
             << platform::ui::MessageBoxQt::lastPrompt()->text.toStdString();
@@ -174,9 +179,9 @@ TEST(AutoLogonOverridden, theWindowNamesTheFileThatOverridesTheSettingAndWritesN
     frmAutoLogon window;
     window.show();
     const auto before = dialogtest::filesUnder(prefix.path());
-    window.txtUsername->setText(QStringLiteral("kim"));
+    child<QLineEdit>(window, "txtUsername")->setText(QStringLiteral("kim"));
     platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window.cmdOk);
+    click(child<QWidget>(window, "cmdOk"));
     ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value());
     EXPECT_TRUE(platform::ui::MessageBoxQt::lastPrompt()->text.contains(
         QString::fromStdString((root / "etc/lightdm/lightdm.conf.d/zzz-site.conf").string())));
@@ -192,17 +197,65 @@ TEST(AutoLogonWithoutManager, theWindowSaysNoDisplayManagerWasFoundAndOkChangesN
     window.show();
     const auto before = dialogtest::filesUnder(prefix.path());
     EXPECT_EQ(
-        window.Label1->text(),
+        child<QLabel>(window, "Label1")->text(),
         QStringLiteral("No supported display manager (LightDM, GDM, SDDM) was found, so automatic logon cannot be "
                        "set on this computer and nothing is changed."));
-    EXPECT_EQ(window.Label1->accessibleName(), window.Label1->text());
-    EXPECT_FALSE(window.chkAutomaticLogon->isEnabled());
-    EXPECT_FALSE(window.chkAutomaticLogon->isChecked());
-    EXPECT_EQ(window.txtUsername->text(), QStringLiteral("kiosk"));
-    window.txtUsername->setText(QStringLiteral("kim"));
-    click(window.cmdOk);
+    EXPECT_EQ(child<QLabel>(window, "Label1")->accessibleName(), child<QLabel>(window, "Label1")->text());
+    EXPECT_FALSE(child<QCheckBox>(window, "chkAutomaticLogon")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(window, "chkAutomaticLogon")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(window, "txtUsername")->text(), QStringLiteral("kiosk"));
+    child<QLineEdit>(window, "txtUsername")->setText(QStringLiteral("kim"));
+    click(child<QWidget>(window, "cmdOk"));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
+}
+
+TEST(AutoLogonWithoutManager, okRemovesAPasswordFoundInClearAndKeepsEverythingElse)
+{
+    testsupport::TempPrefix prefix;
+    // As copied from a Windows machine, or written by hand.
+    const fs::path hive = platform::Registry::hiveFile(platform::RootKey::LocalMachine);
+    writeFile(hive, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon]\n"
+                    "\"AutoAdminLogon\"=\"1\"\n\"DefaultUserName\"=\"kiosk\"\n\"DefaultPassword\"=\"hunter2\"\n"
+                    "\"DefaultDomainName\"=\"HQ\"\n");
+    frmAutoLogon window;
+    window.show();
+    click(child<QWidget>(window, "cmdOk"));
+    EXPECT_FALSE(window.isVisible());
+    const std::string after = readFile(hive);
+    EXPECT_EQ(after.find("hunter2"), std::string::npos) << after;
+    EXPECT_EQ(after.find("DefaultPassword"), std::string::npos) << after;
+    EXPECT_EQ(winlogon("DefaultUserName"), "kiosk");
+    EXPECT_EQ(winlogon("DefaultDomainName"), "HQ");
+}
+
+// Anyone can lock the display manager's folder: OK says the file is busy instead of freezing, keeps
+// the window open and writes nothing.
+TEST(AutoLogonBusy, aFolderLockedByAnotherProgramIsReportedAndNothingIsWritten)
+{
+    testsupport::TempPrefix prefix;
+    const fs::path root = prefix.path() / "host-root";
+    writeFile(root / "etc/lightdm/lightdm.conf", "[Seat:*]\n");
+    fs::create_directories(root / "etc/lightdm/lightdm.conf.d");
+    platform::ui::MessageBoxQt::reset();
+    frmAutoLogon window;
+    window.show();
+    child<QCheckBox>(window, "chkAutomaticLogon")->setChecked(true);
+    child<QLineEdit>(window, "txtUsername")->setText(QStringLiteral("kim"));
+    const auto before = dialogtest::filesUnder(prefix.path());
+    const testsupport::HeldLock lock(root / "etc/lightdm/lightdm.conf.d");
+    ASSERT_TRUE(lock.held());
+    platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(child<QWidget>(window, "cmdOk"));
+    ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value());
+    EXPECT_EQ(
+        platform::ui::MessageBoxQt::lastPrompt()->text,
+        QStringLiteral("Automatic logon was not changed: %1 is being changed by another program. Please try "
+                       "again later.")
+            .arg(QString::fromStdString((root / "etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf").string())));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
+    EXPECT_EQ(winlogon("AutoAdminLogon"), "0");
 }
 
 TEST(AutoLogonEmpty, noValuesGiveAnUntickedBoxWithEmptyGreyedFieldsAndTheReminderFollowsItsBox)
@@ -212,23 +265,24 @@ TEST(AutoLogonEmpty, noValuesGiveAnUntickedBoxWithEmptyGreyedFieldsAndTheReminde
     using platform::ui::SystemColors;
     const QColor buttonFace = SystemColors::toQColor(SystemColors::sysColor(SystemColors::ButtonFace));
     const QColor grayText = SystemColors::toQColor(SystemColors::sysColor(SystemColors::GrayText));
-    EXPECT_FALSE(window.chkAutomaticLogon->isChecked());
-    for (QLineEdit* box : {window.txtUsername, window.txtPassword, window.txtDomain}) {
+    EXPECT_FALSE(child<QCheckBox>(window, "chkAutomaticLogon")->isChecked());
+    for (QLineEdit* box : {child<QLineEdit>(window, "txtUsername"), child<QLineEdit>(window, "txtPassword"),
+                           child<QLineEdit>(window, "txtDomain")}) {
         EXPECT_TRUE(box->text().isEmpty());
         EXPECT_FALSE(box->isEnabled());
         // Greyed as a disabled box is, not white with normal text.
         EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Base), buttonFace);
         EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Text), grayText);
     }
-    window.txtPassword->setText(QStringLiteral("abc"));
-    EXPECT_EQ(window.txtPassword->displayText(), QStringLiteral("***"));
-    EXPECT_FALSE(window.chkShowAgain->isChecked());
-    window.chkShowAgain->setChecked(true);
+    child<QLineEdit>(window, "txtPassword")->setText(QStringLiteral("abc"));
+    EXPECT_EQ(child<QLineEdit>(window, "txtPassword")->displayText(), QStringLiteral("***"));
+    EXPECT_FALSE(child<QCheckBox>(window, "chkShowAgain")->isChecked());
+    child<QCheckBox>(window, "chkShowAgain")->setChecked(true);
     EXPECT_EQ(foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAide, "NoReminder", 0),
               1);
     frmAutoLogon reopened;
-    EXPECT_TRUE(reopened.chkShowAgain->isChecked());
-    reopened.chkShowAgain->setChecked(false);
+    EXPECT_TRUE(child<QCheckBox>(reopened, "chkShowAgain")->isChecked());
+    child<QCheckBox>(reopened, "chkShowAgain")->setChecked(false);
     EXPECT_EQ(foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAide, "NoReminder", 0),
               0);
 }

@@ -29,8 +29,10 @@
 #include "sequencer/frmAlternateActive.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using namespace seqtest;
 using platform::ui::TwipsGeometry;
