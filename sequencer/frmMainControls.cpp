@@ -1,5 +1,5 @@
 // The main window's controls and hidden menus, from the window definition.
-#include <iterator>
+#include <array>
 
 #include <QAction>
 #include <QGroupBox>
@@ -22,11 +22,16 @@ namespace korvale::sequencer {
 namespace {
 
 // Where the window definition places the status rows, in twips within their picture boxes.
-constexpr int kTestLabelTops[] = {120, 414, 708, 1002, 1296, 1590, 1884};
-constexpr int kTestPictureTops[] = {90, 384, 678, 972, 1266, 1560, 1860};
-static_assert(std::size(kTestLabelTops) == foundation::modKorvale::TestKinds.size()
-                  && std::size(kTestPictureTops) == foundation::modKorvale::TestKinds.size(),
-              "a row of tests per test kind");
+// A row of tests per test kind, one below the other from the first row's top.
+constexpr auto testRowTops(int first)
+{
+    std::array<int, foundation::modKorvale::TestKinds.size()> tops{};
+    for (std::size_t i = 0; i < tops.size(); ++i)
+        tops[i] = first + 294 * static_cast<int>(i);
+    return tops;
+}
+constexpr auto kTestLabelTops = testRowTops(120);
+constexpr auto kTestPictureTops = testRowTops(90);
 constexpr std::array<int, 5> kActionLabelTops = {120, 412, 704, 996, 1290};
 constexpr std::array<int, 5> kPrimaryActionPictureTops = {120, 405, 690, 975, 1260};
 constexpr std::array<int, 5> kAlternateActionPictureTops = {90, 382, 674, 966, 1260};
