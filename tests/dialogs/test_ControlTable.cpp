@@ -16,6 +16,7 @@
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
 #include "platform/ui/UserControl.h"
+#include "tests/dialogs/DialogTestSupport.h"
 
 using namespace korvale;
 
@@ -118,12 +119,7 @@ TEST(ControlTable, everyDropDownClosesOnlyItsOpenListOnEnterAndEsc)
     ASSERT_EQ(presses, 2);
     presses = 0;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        list->setFocus(Qt::TabFocusReason);
-        list->showPopup();
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
-        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
-        QApplication::processEvents();
+        ASSERT_TRUE(dialogtest::keyInOpenList(list, key));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << key;
         EXPECT_EQ(presses, 0) << key;
         EXPECT_TRUE(window.isVisible()) << key;
