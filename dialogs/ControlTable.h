@@ -147,7 +147,7 @@ public:
         QAction* runs = nullptr;                             // the item a command or hover command runs
         platform::ui::PropertyBag (*properties)() = nullptr; // a hover command's stored property set
         QCursor (*cursor)() = nullptr;                       // the mouse pointer over the control
-        bool continues = false;     // a caption that goes on where the row above's caption ends, at .left's offset
+        bool continues = false;     // a caption that goes on where the row above's caption ends, instead of at .left
         bool defaultButton = false; // the window's default button (Enter)
         bool cancelButton = false;  // the window's cancel button (Esc)
     };
