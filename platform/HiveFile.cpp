@@ -54,23 +54,29 @@ bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& ch
 
 bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& change, std::error_code& error)
 {
-    const std::filesystem::path file = path(root);
-    if (file.empty()) {
+    if (path(root).empty()) {
         error = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
+    const AtomicFile::Update replacement = update(root, change);
+    return AtomicFile::update(replacement.file, replacement.newFileMode, replacement.change, error);
+}
+
+AtomicFile::Update HiveFile::update(RootKey root, std::function<bool(RegistryHive&)> change)
+{
+    const std::filesystem::path file = path(root);
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
+    if (!file.empty())
+        std::filesystem::create_directories(file.parent_path(), ec);
     // Hives may hold account secrets: owner-only from the start.
-    return AtomicFile::update(
+    return {
         file, 0600,
-        [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+        [root, change = std::move(change)](const std::optional<std::string>& current) -> std::optional<std::string> {
             RegistryHive hive(rootName(root), current.value_or(std::string()));
             if (!change(hive))
                 return std::nullopt;
             return hive.serialize();
-        },
-        error);
+        }};
 }
 
 } // namespace korvale::platform

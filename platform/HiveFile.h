@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/AtomicFile.h"
 #include "platform/RegistryHive.h"
 #include "platform/RootKey.h"
 
@@ -25,6 +26,9 @@ public:
     static bool change(RootKey root, const std::function<bool(RegistryHive&)>& change);
     /// The same, giving the system's reason when the file cannot be written.
     static bool change(RootKey root, const std::function<bool(RegistryHive&)>& change, std::error_code& error);
+    /// The replacement of the hive's file that `change` makes, for a caller that writes it
+    /// together with other files; `change` must hold everything it needs by value.
+    static AtomicFile::Update update(RootKey root, std::function<bool(RegistryHive&)> change);
 };
 
 } // namespace korvale::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "platform/HiveFile.h"
 
@@ -18,27 +19,30 @@ void RegistryBatch::add(RootKey root, Change change)
 
 std::optional<RegistryBatch::Failure> RegistryBatch::commit()
 {
+    return AtomicFile::updateTogether(take());
+}
+
+std::optional<RegistryBatch::Failure> RegistryBatch::commitWith(ProfileBatch& profiles)
+{
+    std::vector<AtomicFile::Update> updates = profiles.take();
+    for (AtomicFile::Update& update : take())
+        updates.push_back(std::move(update));
+    return AtomicFile::updateTogether(updates);
+}
+
+std::vector<AtomicFile::Update> RegistryBatch::take()
+{
     endGathering();
-    const auto hives = std::move(m_hives);
-    m_hives.clear();
-    // Plain names rather than a structured binding: clang before 16 cannot capture one.
-    for (const auto& entry : hives) {
-        const RootKey root = entry.first;
-        const std::vector<Change>& changes = entry.second;
-        std::error_code error;
-        const bool written = HiveFile::change(
-            root,
-            [&changes](RegistryHive& hive) {
-                bool changed = false;
-                for (const Change& change : changes)
-                    changed = change(hive) || changed;
-                return changed;
-            },
-            error);
-        if (!written)
-            return Failure{HiveFile::path(root), error};
+    std::vector<AtomicFile::Update> updates;
+    for (auto& [root, changes] : std::exchange(m_hives, {})) {
+        updates.push_back(HiveFile::update(root, [changes = std::move(changes)](RegistryHive& hive) {
+            bool changed = false;
+            for (const Change& change : changes)
+                changed = change(hive) || changed;
+            return changed;
+        }));
     }
-    return std::nullopt;
+    return updates;
 }
 
 } // namespace korvale::platform
