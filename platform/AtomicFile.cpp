@@ -197,7 +197,17 @@ std::error_code finishPendingLocked(const fs::path& file)
                 rest.remove_prefix(temporaryEnd + 1);
             }
         }
-        if (includesFile) {
+        // Only what a writer of ours records is carried out: each file's own temporary beside it,
+        // the intent beside one of them, so a planted record can rename nothing anywhere else.
+        const auto besides = [](const fs::path& other, const fs::path& target, std::string_view kind) {
+            return other.parent_path() == target.parent_path()
+                   && other.filename().string().starts_with(target.filename().string() + std::string(kind));
+        };
+        const bool ours = std::all_of(pairs.begin(), pairs.end(),
+                                      [&](const auto& pair) { return besides(pair.second, pair.first, ".tmp-"); })
+                          && std::any_of(pairs.begin(), pairs.end(),
+                                         [&](const auto& pair) { return besides(intent, pair.first, ".intent-"); });
+        if (includesFile && ours) {
             for (const auto& [target, temporary] : pairs) {
                 if (::rename(temporary.c_str(), target.c_str()) != 0 && errno != ENOENT)
                     return systemError();
@@ -228,10 +238,11 @@ std::error_code lockFile(const fs::path& file, mode_t mode, FileDescriptor& lock
 // Completes a change of several files that included `file` and whose writer was killed part-way.
 void finishPending(const fs::path& linkOrFile)
 {
-    const fs::path file = targetOf(linkOrFile);
+    // Every read passes here: the usual answer, no note, costs two lstat calls.
     struct stat info {};
-    if (::lstat(withSuffix(file, ".pending").c_str(), &info) != 0)
+    if (::lstat(withSuffix(followLinks(linkOrFile), ".pending").c_str(), &info) != 0)
         return;
+    const fs::path file = targetOf(linkOrFile);
     FileDescriptor lock;
     if (!lockFile(file, 0600, lock))
         finishPendingLocked(file);
