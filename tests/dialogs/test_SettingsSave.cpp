@@ -6,15 +6,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -34,6 +31,7 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
 
 using namespace korvale;
@@ -305,14 +303,14 @@ TEST(EditorSave, aConnectionHiveThatCannotBeWrittenIsReportedAndSettingsIniIsLef
         std::function<void()> prepare;
         const char* reason;
     };
-    int heldLock = -1;
+    std::optional<testsupport::HeldLock> heldLock;
     // clang-format off
     const Case cases[] = {
         {"a folder in the hive's place", [] { fs::remove(machineHive()); fs::create_directories(machineHive()); }, "Is a directory"},
         {"a read-only hive", [] { fs::permissions(machineHive(), fs::perms::owner_read); }, "Permission denied"},
         {"the hive's lock held by another program", [&] {
-             heldLock = ::open((machineHive().string() + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-             ::flock(heldLock, LOCK_EX);
+             writeFile(machineHive().string() + ".lock", "");
+             heldLock.emplace(machineHive().string() + ".lock");
          }, "The file is being changed by another program"},
     };
     // clang-format on
@@ -329,7 +327,7 @@ TEST(EditorSave, aConnectionHiveThatCannotBeWrittenIsReportedAndSettingsIniIsLef
         c.prepare();
         MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
         click(editor->findChild<QWidget*>(QStringLiteral("cmdOk")));
-        ::close(std::exchange(heldLock, -1));
+        heldLock.reset();
 
         const auto prompt = MessageBoxQt::lastPrompt();
         ASSERT_TRUE(prompt.has_value());

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
@@ -140,13 +139,12 @@ TEST_F(WriteToLogFileTest, aFifoInPlaceOfTheLogOrTheTraceNeverHoldsTheWriter)
 TEST_F(WriteToLogFileTest, aLockAnotherProgramHoldsOnTheLogDelaysALineButLosesNone)
 {
     foundation::modKorvale::WriteToLogFile("first");
-    const int held = ::open(logFileOf(prefix).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     {
+        const testsupport::HeldLock held(logFileOf(prefix));
+        ASSERT_TRUE(held.held());
         Watchdog watchdog;
         foundation::modKorvale::WriteToLogFile("second");
     }
-    ::close(held);
     const auto lines = readLines(logFileOf(prefix));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[1].ends_with("\tsecond")) << lines[1];

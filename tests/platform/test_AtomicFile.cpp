@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/Registry.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
@@ -61,21 +60,15 @@ public:
     Watchdog& operator=(const Watchdog&) = delete;
 };
 
-// Holds `<file>.lock` as another program would, through a descriptor of its own.
-class HeldLock final {
-public:
-    explicit HeldLock(const fs::path& file)
-        : m_fd(::open((file.string() + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600))
-    {
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~HeldLock() { ::close(m_fd); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-private:
-    int m_fd;
-};
+// Holds `<file>.lock` as another program would.
+void holdLock(std::optional<testsupport::HeldLock>& held, const fs::path& file)
+{
+    const fs::path lock = file.string() + ".lock";
+    if (!fs::exists(lock))
+        writeFile(lock, "");
+    held.emplace(lock);
+    EXPECT_TRUE(held->held());
+}
 
 class AtomicFileTest : public testing::Test {
 protected:
@@ -117,10 +110,10 @@ TEST_F(AtomicFileTest, aFifoOrAHeldLockIsReportedAfterABoundedWaitAndTheFileIsLe
         std::function<void(const fs::path& file)> prepare;
         std::error_code expected;
     };
-    std::optional<HeldLock> held;
+    std::optional<testsupport::HeldLock> held;
     // clang-format off
     const Case cases[] = {
-        {"lock held by another program", [&](const fs::path& file) { held.emplace(file); }, FileError::BeingChanged},
+        {"lock held by another program", [&](const fs::path& file) { holdLock(held, file); }, FileError::BeingChanged},
         {"FIFO as the lock", [](const fs::path& file) { ::mkfifo((file.string() + ".lock").c_str(), 0600); }, FileError::NotARegularFile},
         {"FIFO as the file", [](const fs::path& file) { fs::remove(file); ::mkfifo(file.c_str(), 0600); }, FileError::NotARegularFile},
     };
@@ -156,7 +149,7 @@ TEST_F(AtomicFileTest, whenOneFileOfAChangeFailsTheOthersAreLeftOrPutBackByteFor
         std::function<void()> prepare;
         std::error_code expected;
     };
-    std::optional<HeldLock> held;
+    std::optional<testsupport::HeldLock> held;
     // The rename itself fails once Settings.ini has been replaced: it must be put back.
     static fs::path s_hive;
     s_hive = m_hive;
@@ -170,7 +163,7 @@ TEST_F(AtomicFileTest, whenOneFileOfAChangeFailsTheOthersAreLeftOrPutBackByteFor
     const Case cases[] = {
         {"hive is a folder", [&] { fs::remove(m_hive); fs::create_directories(m_hive); }, std::make_error_code(std::errc::is_a_directory)},
         {"hive is read-only", [&] { fs::permissions(m_hive, fs::perms::owner_read); }, std::make_error_code(std::errc::permission_denied)},
-        {"hive's lock is held", [&] { held.emplace(m_hive); }, FileError::BeingChanged},
+        {"hive's lock is held", [&] { holdLock(held, m_hive); }, FileError::BeingChanged},
         {"hive cannot be renamed", [&] { AtomicFile::setStepHook(hiveBecomesAFolder); }, std::make_error_code(std::errc::is_a_directory)},
     };
     // clang-format on
