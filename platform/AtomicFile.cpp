@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileError.h"
 #include "platform/FileLock.h"
 #include "platform/RegularFile.h"
 
@@ -316,8 +317,11 @@ std::optional<AtomicFile::Failure> AtomicFile::updateTogether(const std::vector<
         lockOrder.push_back(&plan);
     std::sort(lockOrder.begin(), lockOrder.end(), [](const Plan* a, const Plan* b) { return a->file < b->file; });
     for (Plan* plan : lockOrder) {
-        if (const std::error_code error = lockFile(plan->file, plan->newFileMode, plan->lock))
-            return Failure{plan->given, error};
+        if (const std::error_code error = lockFile(plan->file, plan->newFileMode, plan->lock)) {
+            // A FIFO or a device in the lock's place is what the user must remove: name it.
+            const bool lockIsNoFile = error == FileError::NotARegularFile;
+            return Failure{lockIsNoFile ? withSuffix(plan->file, ".lock") : plan->given, error};
+        }
     }
 
     std::vector<Plan*> changing;

@@ -109,13 +109,14 @@ TEST_F(AtomicFileTest, aFifoOrAHeldLockIsReportedAfterABoundedWaitAndTheFileIsLe
         const char* name;
         std::function<void(const fs::path& file)> prepare;
         std::error_code expected;
+        const char* named; // what the failure names: the file, or its lock
     };
     std::optional<testsupport::HeldLock> held;
     // clang-format off
     const Case cases[] = {
-        {"lock held by another program", [&](const fs::path& file) { holdLock(held, file); }, FileError::BeingChanged},
-        {"FIFO as the lock", [](const fs::path& file) { ::mkfifo((file.string() + ".lock").c_str(), 0600); }, FileError::NotARegularFile},
-        {"FIFO as the file", [](const fs::path& file) { fs::remove(file); ::mkfifo(file.c_str(), 0600); }, FileError::NotARegularFile},
+        {"lock held by another program", [&](const fs::path& file) { holdLock(held, file); }, FileError::BeingChanged, ""},
+        {"FIFO as the lock", [](const fs::path& file) { ::mkfifo((file.string() + ".lock").c_str(), 0600); }, FileError::NotARegularFile, ".lock"},
+        {"FIFO as the file", [](const fs::path& file) { fs::remove(file); ::mkfifo(file.c_str(), 0600); }, FileError::NotARegularFile, ""},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -123,16 +124,18 @@ TEST_F(AtomicFileTest, aFifoOrAHeldLockIsReportedAfterABoundedWaitAndTheFileIsLe
         const fs::path file = m_prefix.path() / (std::string(c.name) + ".ini");
         writeFile(file, "old");
         c.prepare(file);
-        std::error_code error;
+        std::optional<AtomicFile::Failure> failure;
         {
             Watchdog watchdog;
-            EXPECT_FALSE(AtomicFile::update(file, 0600, setTo("new"), error));
+            failure = AtomicFile::updateTogether({{file, 0600, setTo("new")}});
             if (!fs::is_regular_file(file)) {
                 EXPECT_FALSE(AtomicFile::read(file).has_value());
             }
         }
         held.reset();
-        EXPECT_EQ(error, c.expected) << error.message();
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->error, c.expected) << failure->error.message();
+        EXPECT_EQ(failure->file, file.string() + c.named);
         if (fs::is_regular_file(file)) {
             EXPECT_EQ(readFile(file), "old");
         }
