@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -116,7 +117,7 @@ void removeLeftovers(const std::filesystem::path& file)
 }
 
 // Opens an existing file for reading without blocking on a FIFO; -1 with errno set when it cannot
-// be opened or is no regular file.
+// be opened, is no regular file or is too large to read.
 int openRegular(const std::filesystem::path& file)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -127,6 +128,11 @@ int openRegular(const std::filesystem::path& file)
         const int reason = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         errno = reason;
+        return -1;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > AtomicFile::kMaxSize) {
+        ::close(fd);
+        errno = EFBIG;
         return -1;
     }
     return fd;
@@ -262,7 +268,7 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& file)
     FileDescriptor fd(openRegular(file));
     if (fd.get() < 0)
         return std::nullopt;
-    return fd.readAll();
+    return fd.readAll(kMaxSize);
 }
 
 bool AtomicFile::update(const std::filesystem::path& file, mode_t newFileMode, const Change& change)
@@ -274,7 +280,10 @@ bool AtomicFile::update(const std::filesystem::path& file, mode_t newFileMode, c
 bool AtomicFile::update(const std::filesystem::path& file, mode_t newFileMode, const Change& change,
                         std::error_code& error)
 {
-    const std::optional<Failure> failure = updateTogether({{file, newFileMode, change}});
+    const std::optional<Failure> failure =
+        updateTogether({{file, newFileMode, [&change](const std::optional<std::string>& current, std::error_code&) {
+                             return change(current);
+                         }}});
     error = failure ? failure->error : std::error_code();
     return !failure;
 }
@@ -285,7 +294,7 @@ std::optional<AtomicFile::Failure> AtomicFile::updateTogether(const std::vector<
         fs::path given;
         fs::path file;
         mode_t newFileMode = 0;
-        std::vector<const Change*> changes;
+        std::vector<const decltype(Update::change)*> changes;
         FileDescriptor lock;
         std::optional<std::string> current;
         mode_t mode = 0;
@@ -337,7 +346,9 @@ std::optional<AtomicFile::Failure> AtomicFile::updateTogether(const std::vector<
             if (::fstat(existing.get(), &info) != 0)
                 return Failure{plan.given, systemError()};
             plan.mode = info.st_mode & 07777;
-            plan.current = existing.readAll();
+            if (static_cast<std::uintmax_t>(info.st_size) > kMaxSize)
+                return Failure{plan.given, systemError(EFBIG)};
+            plan.current = existing.readAll(kMaxSize);
             // A file that exists but cannot be read must not be replaced by what we would make of nothing.
             if (!plan.current)
                 return Failure{plan.given, systemError()};
@@ -346,14 +357,21 @@ std::optional<AtomicFile::Failure> AtomicFile::updateTogether(const std::vector<
         }
         std::optional<std::string> text = plan.current;
         bool changed = false;
-        for (const Change* change : plan.changes) {
-            if (std::optional<std::string> next = (*change)(text)) {
+        for (const auto* change : plan.changes) {
+            std::error_code refusal;
+            std::optional<std::string> next = (*change)(text, refusal);
+            if (refusal)
+                return Failure{plan.given, refusal};
+            if (next) {
                 text = std::move(next);
                 changed = true;
             }
         }
         if (!changed)
             continue;
+        // A file we could not read back is not written.
+        if (text->size() > kMaxSize)
+            return Failure{plan.given, systemError(EFBIG)};
         // A file that grants no write is read-only, as Windows' attribute is, for root as well;
         // for anyone else the system decides as it would for a write in place.
         if (plan.current

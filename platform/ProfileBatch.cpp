@@ -29,23 +29,23 @@ std::vector<AtomicFile::Update> ProfileBatch::take()
     std::vector<AtomicFile::Update> updates;
     for (auto& [file, writes] : std::exchange(m_files, {})) {
         // Settings files hold the settings-password digest: owner-only from the start.
-        updates.push_back(
-            {file, 0600,
-             [writes = std::move(writes)](const std::optional<std::string>& current) -> std::optional<std::string> {
-                 // Each write reads the text anew, as a write of its own would read the file.
-                 std::optional<std::string> text = current;
-                 bool changed = false;
-                 for (const Write& write : writes) {
-                     ProfileDocument document(text.value_or(std::string()));
-                     const std::optional<std::string_view> value =
-                         write.value ? std::optional<std::string_view>(*write.value) : std::nullopt;
-                     if (document.setValue(write.section, write.key, value)) {
-                         text = document.text();
-                         changed = true;
-                     }
-                 }
-                 return changed ? text : std::nullopt;
-             }});
+        updates.push_back({file, 0600,
+                           [writes = std::move(writes)](const std::optional<std::string>& current,
+                                                        std::error_code&) -> std::optional<std::string> {
+                               // Each write reads the text anew, as a write of its own would read the file.
+                               std::optional<std::string> text = current;
+                               bool changed = false;
+                               for (const Write& write : writes) {
+                                   ProfileDocument document(text.value_or(std::string()));
+                                   const std::optional<std::string_view> value =
+                                       write.value ? std::optional<std::string_view>(*write.value) : std::nullopt;
+                                   if (document.setValue(write.section, write.key, value)) {
+                                       text = document.text();
+                                       changed = true;
+                                   }
+                               }
+                               return changed ? text : std::nullopt;
+                           }});
     }
     return updates;
 }

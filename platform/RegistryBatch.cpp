@@ -19,15 +19,27 @@ void RegistryBatch::add(RootKey root, Change change)
 
 std::optional<RegistryBatch::Failure> RegistryBatch::commit()
 {
-    return AtomicFile::updateTogether(take());
+    return commit({}, take());
 }
 
 std::optional<RegistryBatch::Failure> RegistryBatch::commitWith(ProfileBatch& profiles)
 {
-    std::vector<AtomicFile::Update> updates = profiles.take();
-    for (AtomicFile::Update& update : take())
-        updates.push_back(std::move(update));
-    return AtomicFile::updateTogether(updates);
+    return commit(profiles.take(), take());
+}
+
+std::optional<RegistryBatch::Failure> RegistryBatch::commit(std::vector<AtomicFile::Update> updates,
+                                                            std::vector<AtomicFile::Update> hives)
+{
+    std::vector<std::filesystem::path> hiveFiles;
+    for (AtomicFile::Update& hive : hives) {
+        hiveFiles.push_back(hive.file);
+        updates.push_back(std::move(hive));
+    }
+    std::optional<Failure> failure = AtomicFile::updateTogether(updates);
+    // A hive that failed is told as every failed hive change is, whoever checks the result.
+    if (failure && std::find(hiveFiles.begin(), hiveFiles.end(), failure->file) != hiveFiles.end())
+        HiveFile::reportFailure(failure->file, failure->error);
+    return failure;
 }
 
 std::vector<AtomicFile::Update> RegistryBatch::take()

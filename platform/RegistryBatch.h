@@ -35,6 +35,9 @@ public:
 private:
     // Ends gathering and hands over the replacements of the hives, in the order of each first write.
     std::vector<AtomicFile::Update> take();
+    // Writes `updates` and then the hives as one change.
+    static std::optional<Failure> commit(std::vector<AtomicFile::Update> updates,
+                                         std::vector<AtomicFile::Update> hives);
 
     std::vector<std::pair<RootKey, std::vector<Change>>> m_hives;
 };

@@ -27,9 +27,10 @@ using platform::FileError;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-AtomicFile::Change setTo(const std::string& text)
+// A change to `text`, for a file alone or as part of several.
+auto setTo(const std::string& text)
 {
-    return [text](const std::optional<std::string>&) { return std::optional<std::string>(text); };
+    return [text](const std::optional<std::string>&, auto&...) { return std::optional<std::string>(text); };
 }
 
 mode_t modeOf(const fs::path& file)
@@ -100,7 +101,8 @@ TEST_F(AtomicFileTest, aFileThatGrantsNoWriteIsNeverReplacedEvenByRoot)
     EXPECT_EQ(readFile(hive), hiveBefore);
 
     // A write that changes nothing writes nothing, so it is no refusal.
-    EXPECT_TRUE(AtomicFile::update(m_settings, 0600, [](const auto&) { return std::nullopt; }));
+    EXPECT_TRUE(
+        AtomicFile::update(m_settings, 0600, [](const auto&) -> std::optional<std::string> { return std::nullopt; }));
 }
 
 TEST_F(AtomicFileTest, aFifoOrAHeldLockIsReportedAfterABoundedWaitAndTheFileIsLeftAsItWas)
