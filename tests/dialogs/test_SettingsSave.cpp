@@ -312,6 +312,8 @@ TEST(EditorSave, aConnectionHiveThatCannotBeWrittenIsReportedAndSettingsIniIsLef
              writeFile(machineHive().string() + ".lock", "");
              heldLock.emplace(machineHive().string() + ".lock");
          }, "The file is being changed by another program"},
+        {"a hive Korvale cannot read", [] { writeFile(machineHive(), "\x8F\x01 no hive"); },
+         "Not a registry file (its first line is neither REGEDIT4 nor Windows Registry Editor Version 5.00)"},
     };
     // clang-format on
     for (const Case& c : cases) {
