@@ -1,6 +1,7 @@
 #include "foundation/utillib/Tools.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -22,6 +23,20 @@ namespace {
 
 // A log line waits less than a settings write: a start writes dozens of them.
 constexpr std::chrono::milliseconds kLogLockWait{200};
+// Once a log's lock was kept from us, the lines that follow soon after do not wait for it again:
+// a trace writes hundreds of lines.
+constexpr std::chrono::seconds kLogLockHeldFor{10};
+
+// Takes the log's lock when it comes within the wait; the line is written either way.
+void lockLog(int fd)
+{
+    static std::atomic<std::chrono::steady_clock::rep> heldUntil{0};
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const bool recentlyHeld = now < heldUntil.load();
+    if (platform::FileLock::lockExclusive(fd, recentlyHeld ? std::chrono::milliseconds(0) : kLogLockWait)
+        && !recentlyHeld)
+        heldUntil.store(now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(kLogLockHeldFor).count());
+}
 
 std::string repeatFill(std::string_view fill, std::size_t count)
 {
@@ -72,7 +87,7 @@ bool Tools::AppendToFile(std::string_view file, bool appendNewLine, std::string_
         return false;
     // One locked write per line: the program and every agent append to the same daily log. A lock
     // held longer is another program's doing; the line goes in anyway, whole, as O_APPEND writes it.
-    platform::FileLock::lockExclusive(fd.get(), kLogLockWait);
+    lockLog(fd.get());
     return writeAll(fd.get(), data);
 }
 
