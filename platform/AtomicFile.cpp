@@ -152,11 +152,12 @@ fs::path targetOf(const fs::path& linkOrFile)
 }
 
 // Writes `content` into a new file that then takes the place of `file`, synced but with the
-// folder left to the caller; the temporary is named as `file`'s, so a killed writer's is removed.
-std::error_code writeWhole(const fs::path& file, mode_t mode, std::string_view content)
+// folder left to the caller. The temporary is named as `owner`'s, beside it, so the next writer of
+// `owner` removes one that a killed writer left.
+std::error_code writeWhole(const fs::path& file, const fs::path& owner, mode_t mode, std::string_view content)
 {
     fs::path temporary;
-    FileDescriptor out(createTemporary(file, mode, temporary));
+    FileDescriptor out(createTemporary(owner, mode, temporary));
     if (!out.isValid())
         return systemError();
     if (::fchmod(out.get(), mode) != 0 || !out.writeAll(content) || ::fsync(out.get()) != 0
@@ -435,7 +436,8 @@ std::optional<AtomicFile::Failure> AtomicFile::updateTogether(const std::vector<
             ::unlink(withSuffix(plan->file, ".pending").c_str());
     };
     for (Plan* plan : changing) {
-        if (const std::error_code error = writeWhole(withSuffix(plan->file, ".pending"), 0600, intent.string())) {
+        if (const std::error_code error =
+                writeWhole(withSuffix(plan->file, ".pending"), plan->file, 0600, intent.string())) {
             removeNotes();
             removeTemporaries();
             return Failure{plan->given, error};
@@ -444,7 +446,7 @@ std::optional<AtomicFile::Failure> AtomicFile::updateTogether(const std::vector<
     }
     for (const Plan* plan : changing)
         syncFolder(plan->file.parent_path());
-    if (const std::error_code error = writeWhole(intent, 0600, record)) {
+    if (const std::error_code error = writeWhole(intent, first, 0600, record)) {
         removeNotes();
         removeTemporaries();
         return Failure{changing.front()->given, error};
@@ -462,7 +464,7 @@ std::optional<AtomicFile::Failure> AtomicFile::updateTogether(const std::vector<
                 if (!done->replaced)
                     continue;
                 if (done->current)
-                    restored = !writeWhole(done->file, done->mode, *done->current) && restored;
+                    restored = !writeWhole(done->file, done->file, done->mode, *done->current) && restored;
                 else
                     restored = ::unlink(done->file.c_str()) == 0 && restored;
                 syncFolder(done->file.parent_path());
