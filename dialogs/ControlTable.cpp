@@ -165,12 +165,10 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         return command;
     }
     case ControlTable::Kind::Link: {
-        auto* link = new QLabel(caption, container);
+        auto* link = new CommandLabel(caption, container);
         link->setFont(fontOf(more, true));
         WindowLook::setColour(link, QPalette::WindowText, Qt::blue);
         link->setCursor(Qt::PointingHandCursor);
-        link->setFocusPolicy(Qt::StrongFocus); // Space follows the link
-        link->installEventFilter(window);
         return link;
     }
     case ControlTable::Kind::Line: {

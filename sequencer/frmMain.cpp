@@ -19,6 +19,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "dialogs/CommandLabel.h"
+#include "dialogs/DesktopOpener.h"
 #include "dialogs/ProgramIcon.h"
 #include "dialogs/WindowLook.h"
 #include "dialogs/frmAbout.h"
@@ -51,7 +52,6 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
-#include "sequencer/DesktopOpener.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
 #include "sequencer/ReportConnections.h"
@@ -242,7 +242,7 @@ void frmMain::UpdateInformation()
 {
     const std::string path = programFile("UPDATES.RTF");
     if (foundation::bkUtilLib::folderHelper().FileLength(path) > 0) {
-        desktopOpener().open(path, DesktopOpener::Kind::DocumentViewer);
+        desktopOpener().open(path, dialogs::DesktopOpener::Kind::DocumentViewer);
         foundation::bkGeneral::StoreUpdateInfoDate(path, foundation::CSettings::KeyPath);
     }
 }
@@ -478,7 +478,7 @@ void frmMain::ViewLogFile(std::int32_t Day)
     const std::string path =
         Settings->LogLocation() + "\\" + date.toString(QStringLiteral("yyyyMMdd")).toStdString() + ".log";
     if (foundation::bkUtilLib::folderHelper().FileExists(path)) {
-        desktopOpener().openWith("notepad.exe", path, DesktopOpener::Kind::TextEditor);
+        desktopOpener().openWith("notepad.exe", path, dialogs::DesktopOpener::Kind::TextEditor);
         return;
     }
     // The C library's short date of the locale: every other date here follows its rules too.
@@ -501,7 +501,7 @@ void frmMain::mnuUpdateInfo_Click()
 
 void frmMain::mnuHelpContents_Click()
 {
-    desktopOpener().open(programFile("korvale.chm"), DesktopOpener::Kind::HelpViewer);
+    desktopOpener().open(programFile("korvale.chm"), dialogs::DesktopOpener::Kind::HelpViewer);
 }
 
 void frmMain::mnuHelpAbout_Click()
@@ -514,6 +514,7 @@ void frmMain::mnuHelpAbout_Click()
         about.programName = platform::Environment::programName();
         about.sweep = picSweep->pixmap();
         about.logo = imgLogo->pixmap();
+        about.opener = &desktopOpener();
         m_about = new dialogs::frmAbout(std::move(about), this);
     }
     // Opened again while it is open, it only comes forward.
@@ -537,13 +538,13 @@ void frmMain::lblBRKWebsite_Click()
 
 void frmMain::openWebPage(const std::string& address)
 {
-    desktopOpener().open(address, DesktopOpener::Kind::WebBrowser);
+    desktopOpener().open(address, dialogs::DesktopOpener::Kind::WebBrowser);
 }
 
-DesktopOpener& frmMain::desktopOpener()
+dialogs::DesktopOpener& frmMain::desktopOpener()
 {
     if (!m_desktopOpener)
-        m_desktopOpener = new DesktopOpener(this);
+        m_desktopOpener = new dialogs::DesktopOpener(this);
     return *m_desktopOpener;
 }
 
