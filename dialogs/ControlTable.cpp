@@ -53,7 +53,8 @@ QString accessibleName(const ControlTable::Control& control, const QString& capt
         return control.more.toolTip ? QString::fromLatin1(control.more.toolTip) : QString();
     switch (naming) {
     case ControlTable::Naming::None:
-        return {};
+        // The control's own name, but never with the blanks a caption may carry at its ends.
+        return caption.trimmed() == caption ? QString() : spoken(caption);
     case ControlTable::Naming::Caption:
         return caption;
     case ControlTable::Naming::Spoken:

@@ -6,7 +6,6 @@
 #include <set>
 #include <span>
 
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,7 +39,6 @@
 #include "platform/ParentLink.h"
 #include "platform/Process.h"
 #include "platform/WinPath.h"
-#include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/AnimationControl.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/ImageList.h"
@@ -52,6 +50,7 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
+#include "sequencer/MainWindowAccessible.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
 #include "sequencer/ReportConnections.h"
@@ -88,15 +87,6 @@ QDateTime nowInWholeSeconds()
     return now.addMSecs(-now.time().msec());
 }
 
-// The main window is a frame to assistive technology, as every top-level window of the desktop.
-class MainWindowAccessible final : public QAccessibleWidget {
-public:
-    explicit MainWindowAccessible(QWidget* window)
-        : QAccessibleWidget(window, QAccessible::Window)
-    {
-    }
-};
-
 } // namespace
 
 frmMain::frmMain(Surroundings surroundings, QWidget* parent)
@@ -105,7 +95,7 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
       m_surroundings(std::move(surroundings))
 {
     setObjectName(QStringLiteral("frmMain"));
-    platform::ui::installAccessibleFactory<frmMain, MainWindowAccessible>();
+    MainWindowAccessible::install();
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     // Minimised, a window is known by its icon text: the same caption.
     setWindowIconText(windowTitle());

@@ -867,6 +867,41 @@ INSTANTIATE_TEST_SUITE_P(
                     PressCase{"lblViewOtherLogFile", "View other log file", "mnuLogOther", "frmDatePicker"}),
     [](const testing::TestParamInfo<PressCase>& caseInfo) { return std::string(caseInfo.param.label); });
 
+// The web-link pop-up is named, and its items by their captions without the blanks around them.
+TEST(frmMainAccessibility, theWebLinkMenuAndItsItemsReadByTheirCaptions)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("mnuBrenmark"));
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Brenmark On the Web"));
+    QStringList names;
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface* item = accessible->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(accessible->indexOfChild(item), i);
+        EXPECT_EQ(item->parent()->object(), menu);
+        names << (item->role() == QAccessible::Separator ? QStringLiteral("-") : item->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Brenmark Forum"), QStringLiteral("Online Technical Support"),
+                                  QStringLiteral("-"), QStringLiteral("Brenmark Home Page")}));
+
+    // The item's press opens its page, as its click does.
+    int triggered = 0;
+    auto* support = window->findChild<QAction*>(QStringLiteral("mnuBrenmarkSupportWebsite"));
+    QObject::disconnect(support, nullptr, window.get(), nullptr); // nothing is opened
+    QObject::connect(support, &QAction::triggered, support, [&triggered] { ++triggered; });
+    QAccessibleInterface* item = accessible->child(1);
+    EXPECT_EQ(item->role(), QAccessible::MenuItem);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(triggered, 0);
+    QCoreApplication::sendPostedEvents(support, QEvent::MetaCall);
+    EXPECT_EQ(triggered, 1);
+}
+
 TEST(frmMainAccessibility, theRunButtonIsAPushButtonWithAPressAction)
 {
     Installation installation({.withAgent = false});
