@@ -101,6 +101,7 @@ void dressInWindowLook(QMessageBox& box)
     for (QAbstractButton* button : box.buttons()) {
         button->setStyle(style);
         button->setFont(FontSetup::windowFont());
+        button->setIcon({}); // the windows' buttons are captions alone
         button->setMinimumSize(buttonSize);
         button->setFixedHeight(buttonSize.height());
     }

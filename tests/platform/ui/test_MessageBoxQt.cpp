@@ -105,6 +105,7 @@ TEST(MessageBoxQt, aBoxWearsTheWindowsFontWhiteAndButtons)
             EXPECT_TRUE(isWindowFont(button->font()));
             EXPECT_GE(button->width(), 81);
             EXPECT_EQ(button->height(), 25);
+            EXPECT_TRUE(button->icon().isNull());
         }
         // The focus adds only the dotted frame, every other pixel of it (the default button kept apart).
         for (QPushButton* button : box->findChildren<QPushButton*>())
