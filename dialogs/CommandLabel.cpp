@@ -26,6 +26,10 @@ public:
             return static_cast<const CommandLabel*>(widget())->text();
         return QAccessibleWidget::text(t);
     }
+    // A link reads as its name: the pictures a banner holds are no parts of it.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
     QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
     void doAction(const QString& actionName) override
     {

@@ -292,6 +292,7 @@ TEST_P(frmAboutLinks, readAsLinksWhosePressRunsThem)
     EXPECT_EQ(accessible->role(), QAccessible::Link);
     EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(GetParam().name));
     EXPECT_TRUE(accessible->state().focusable);
+    EXPECT_EQ(accessible->childCount(), 0); // the banner's pictures are no parts of its link
     QAccessibleActionInterface* actions = accessible->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
