@@ -41,7 +41,12 @@ public:
         // otherwise keep the screen reader waiting until that window closes.
         auto* label = static_cast<CommandLabel*>(widget());
         QMetaObject::invokeMethod(
-            label, [label] { Q_EMIT label->Click(); }, Qt::QueuedConnection);
+            label,
+            [label] {
+                if (label->isEnabled())
+                    Q_EMIT label->Click();
+            },
+            Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString& actionName) const override
     {

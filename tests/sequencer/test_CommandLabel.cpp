@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPalette>
@@ -72,6 +75,25 @@ TEST(CommandLabel, spacePressedThenLeftRunsNothing)
     label->setFocus(Qt::TabFocusReason);
     QTest::keyRelease(label, Qt::Key_Space);
     EXPECT_EQ(clicks.count(), 0);
+}
+
+// A screen reader's press is answered at once and runs afterwards, if the label is still enabled then.
+TEST(CommandLabel, aPressRunsAfterItsAnswerAndOnlyWhileEnabled)
+{
+    QWidget window;
+    auto* label = new dialogs::CommandLabel(QStringLiteral("Options"), &window);
+    QSignalSpy clicks(label, &dialogs::CommandLabel::Click);
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(label)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.count(), 0);
+    QCoreApplication::sendPostedEvents(label, QEvent::MetaCall);
+    EXPECT_EQ(clicks.count(), 1);
+
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    label->setEnabled(false);
+    QCoreApplication::sendPostedEvents(label, QEvent::MetaCall);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 // The contrast ratio of two colours by their relative luminance, as accessibility guidelines define it.
