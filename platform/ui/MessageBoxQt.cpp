@@ -1,7 +1,12 @@
 #include "platform/ui/MessageBoxQt.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "platform/MessageBox.h"
 
@@ -19,6 +24,12 @@ std::optional<MessageBoxQt::Prompt>& lastPromptSlot()
 {
     static std::optional<MessageBoxQt::Prompt> prompt;
     return prompt;
+}
+
+QList<QPointer<QMessageBox>>& notices()
+{
+    static QList<QPointer<QMessageBox>> shown;
+    return shown;
 }
 
 QMessageBox::Icon iconOf(int flags)
@@ -69,11 +80,55 @@ int MessageBoxQt::show(QWidget* parent, const QString& text, int flags, const QS
     }
 }
 
+void MessageBoxQt::notify(QWidget* parent, const QString& text, int flags, const QString& title)
+{
+    const QString caption = title.isEmpty() ? QString::fromStdString(MessageBox::defaultTitle()) : title;
+    lastPromptSlot() = Prompt{text, flags, caption};
+    if (std::exchange(nextAnswer(), std::nullopt))
+        return;
+
+    auto& shown = notices();
+    shown.removeAll(nullptr);
+    for (QMessageBox* notice : std::as_const(shown)) {
+        if (notice->isVisible() && notice->text() == text && notice->windowTitle() == caption) {
+            notice->raise();
+            return;
+        }
+    }
+    // Boxes still open when the event loop ends go with it, also those that have no owner.
+    [[maybe_unused]] static const bool endsWithTheLoop = [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+            for (QMessageBox* notice : std::exchange(notices(), {}))
+                if (notice)
+                    notice->deleteLater();
+        });
+        return true;
+    }();
+    auto* box = new QMessageBox(iconOf(flags), caption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    shown.append(box);
+    box->show();
+}
+
+int MessageBoxQt::openNoticeCount()
+{
+    auto& shown = notices();
+    shown.removeAll(nullptr);
+    return static_cast<int>(std::count_if(shown.cbegin(), shown.cend(),
+                                          [](const QPointer<QMessageBox>& notice) { return notice->isVisible(); }));
+}
+
 void MessageBoxQt::install()
 {
-    MessageBox::setPresenter([](std::string_view text, int flags, std::string_view title) {
-        return show(QApplication::activeWindow(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                    flags, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    const auto fromUtf8 = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    MessageBox::setPresenter([fromUtf8](std::string_view text, int flags, std::string_view title) {
+        return show(QApplication::activeWindow(), fromUtf8(text), flags, fromUtf8(title));
+    });
+    MessageBox::setNotifier([fromUtf8](std::string_view text, int flags, std::string_view title) {
+        notify(QApplication::activeWindow(), fromUtf8(text), flags, fromUtf8(title));
     });
 }
 

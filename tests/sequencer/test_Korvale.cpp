@@ -165,6 +165,28 @@ TEST_P(EndSignal, endsAsItsUnloadDoes)
     EXPECT_EQ(countLines("Korvale is shutting down"), 1);
 }
 
+TEST_P(EndSignal, endsWhileTheStartUpsMessageWaitsAfterItsActionsRan)
+{
+    // A kiosk without the desktop's opener: the first start cannot show the update document.
+    fs::copy_file(testsupport::binDir() / "UPDATES.RTF", m_folder / "UPDATES.RTF");
+    addTest(kTimeTest, "0");
+    m_settings->SetActionCount(true, 1);
+    m_settings->SetActionName(true, 1, "Ends at once");
+    m_settings->SetActionData(true, 1, fs::canonical("/bin/true").string());
+    const fs::path noPrograms = m_prefix.path() / "no-programs";
+    fs::create_directories(noPrograms);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", noPrograms.c_str(), 1);
+    const int korvale = start();
+    setenv("PATH", oldPath.c_str(), 1);
+
+    ASSERT_TRUE(pollUntil([&] { return countLines("Primary action sequence finished") == 1; }, 15s));
+    ::kill(korvale, GetParam());
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
+    EXPECT_EQ(countLines("Shutdown requested by " + nameOf(GetParam())), 1);
+    EXPECT_EQ(countLines("Korvale is shutting down"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(KorvaleProgram, EndSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& caseInfo) { return nameOf(caseInfo.param); });
 
