@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <system_error>
 
 #include <dlfcn.h>
 
@@ -82,6 +84,11 @@ std::string typeLibraryKey()
     return std::string("TypeLib\\") + HoverBtnServer::typeLibraryId;
 }
 
+bool carriesErrno(const std::error_code& error)
+{
+    return error && (error.category() == std::generic_category() || error.category() == std::system_category());
+}
+
 bool sameId(const char* a, const char* b)
 {
     return a && b && strcasecmp(a, b) == 0;
@@ -113,8 +120,11 @@ HResult HoverBtnServer::registerServer()
     }
     ok = writeDefault(typeLibraryKey() + "\\1.0", "Brenmark Hover Button") && ok;
     ok = writeDefault(typeLibraryKey() + "\\1.0\\0\\linux64", path) && ok;
-    ok = !batch.commit() && ok;
-    return ok ? platform::ui::hrOk : platform::ui::hrSelfRegClass;
+    const std::optional<platform::RegistryBatch::Failure> failure = batch.commit();
+    // The system's reason goes back to the host, which tells it.
+    if (failure && carriesErrno(failure->error))
+        return platform::ui::hrFromErrno(failure->error.value());
+    return ok && !failure ? platform::ui::hrOk : platform::ui::hrSelfRegClass;
 }
 
 HResult HoverBtnServer::unregisterServer()

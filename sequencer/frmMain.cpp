@@ -19,6 +19,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "dialogs/CommandLabel.h"
+#include "dialogs/HoverCommandHost.h"
 #include "dialogs/ProgramIcon.h"
 #include "dialogs/WindowLook.h"
 #include "dialogs/frmAbout.h"
@@ -199,6 +200,7 @@ bool frmMain::Load()
 
     WriteToLogFile("*************************");
     WriteToLogFile("Korvale is starting up");
+    dialogs::HoverCommandHost::logRegistrationFailures();
 
     TrayIcon->add(windowIcon(), QString::fromLatin1(ProgramTitle));
 

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "platform/Process.h"
+#include "platform/Registry.h"
 #include "platform/ui/AnimationControl.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/NotificationIcon.h"
@@ -898,6 +899,33 @@ INSTANTIATE_TEST_SUITE_P(Table, frmMainStartUpOpener,
                          testing::Values(OpenerCase{"missing", Opener::Missing}, OpenerCase{"failing", Opener::Failing},
                                          OpenerCase{"hanging", Opener::Hanging}),
                          [](const testing::TestParamInfo<OpenerCase>& caseInfo) { return caseInfo.param.name; });
+
+TEST(frmMainStartUp, withAnUnwritableClassesHiveTheRunButtonIsThereAndTheLogSaysWhyAfterTheBanner)
+{
+    Installation installation({.withAgent = false});
+    const std::filesystem::path hive = platform::Registry::hiveFile(platform::RootKey::ClassesRoot);
+    std::filesystem::remove(hive);
+    std::filesystem::create_directories(hive);
+
+    auto window = installation.makeWindow();
+    EXPECT_NE(child<QWidget>(*window, "hovGo"), nullptr);
+    EXPECT_NE(child<QWidget>(*window, "hovLogo"), nullptr);
+    ASSERT_TRUE(window->Load());
+    auto window2 = installation.makeWindow();
+    EXPECT_NE(child<QWidget>(*window2, "hovGo"), nullptr);
+
+    const auto log = installation.logLines();
+    const auto told = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("could not be registered") != std::string::npos;
+    });
+    ASSERT_NE(told, log.end());
+    EXPECT_NE(told->find(hive.string() + ": Is a directory."), std::string::npos) << *told;
+    EXPECT_GT(told - log.begin(), indexOf(log, "Korvale is starting up"));
+    EXPECT_EQ(std::count_if(
+                  log.begin(), log.end(),
+                  [](const std::string& line) { return line.find("could not be registered") != std::string::npos; }),
+              1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The notification icon, termination and shutdown
