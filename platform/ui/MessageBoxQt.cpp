@@ -1,6 +1,5 @@
 #include "platform/ui/MessageBoxQt.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <QApplication>
@@ -90,7 +89,7 @@ void MessageBoxQt::notify(QWidget* parent, const QString& text, int flags, const
     auto& shown = notices();
     shown.removeAll(nullptr);
     for (QMessageBox* notice : std::as_const(shown)) {
-        if (notice->isVisible() && notice->text() == text && notice->windowTitle() == caption) {
+        if (notice->text() == text && notice->windowTitle() == caption) {
             notice->raise();
             return;
         }
@@ -108,15 +107,20 @@ void MessageBoxQt::notify(QWidget* parent, const QString& text, int flags, const
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     shown.append(box);
-    box->show();
+    QObject::connect(box, &QDialog::finished, box, [box] { notices().removeAll(box); });
+    // One without an owner comes up from the event loop: asked for during a start-up, it comes
+    // above the window that the start-up shows afterwards.
+    if (parent)
+        box->show();
+    else
+        QMetaObject::invokeMethod(box, &QWidget::show, Qt::QueuedConnection);
 }
 
 int MessageBoxQt::openNoticeCount()
 {
     auto& shown = notices();
     shown.removeAll(nullptr);
-    return static_cast<int>(std::count_if(shown.cbegin(), shown.cend(),
-                                          [](const QPointer<QMessageBox>& notice) { return notice->isVisible(); }));
+    return static_cast<int>(shown.size());
 }
 
 void MessageBoxQt::install()
