@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <random>
 #include <string_view>
 
@@ -92,7 +93,7 @@ void removeLeftovers(const std::filesystem::path& file)
 }
 
 // Opens an existing file for reading without blocking on a FIFO; -1 with errno set when it cannot
-// be opened or is no regular file.
+// be opened, is no regular file or is too large to read.
 int openRegular(const std::filesystem::path& file)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -103,6 +104,11 @@ int openRegular(const std::filesystem::path& file)
         const int reason = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         errno = reason;
+        return -1;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > AtomicFile::kMaxSize) {
+        ::close(fd);
+        errno = EFBIG;
         return -1;
     }
     return fd;
@@ -120,7 +126,7 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& file)
     FileDescriptor fd(openRegular(file));
     if (fd.get() < 0)
         return std::nullopt;
-    return fd.readAll();
+    return fd.readAll(kMaxSize);
 }
 
 bool AtomicFile::update(const std::filesystem::path& file, mode_t newFileMode, const Change& change)
@@ -163,7 +169,7 @@ bool AtomicFile::update(const std::filesystem::path& linkOrFile, mode_t newFileM
             if (::fstat(existing.get(), &info) != 0)
                 return fail();
             mode = info.st_mode & 07777;
-            current = existing.readAll();
+            current = existing.readAll(kMaxSize);
             // A file that exists but cannot be read must not be replaced by what we would make of nothing.
             if (!current)
                 return fail();
@@ -175,6 +181,9 @@ bool AtomicFile::update(const std::filesystem::path& linkOrFile, mode_t newFileM
     const std::optional<std::string> replacement = change(current);
     if (!replacement)
         return true;
+    // A file we could not read back is not written.
+    if (replacement->size() > kMaxSize)
+        return fail(EFBIG);
 
     std::filesystem::path temporary;
     FileDescriptor out(createTemporary(file, mode, temporary));

@@ -1,5 +1,6 @@
 #include "platform/HiveFile.h"
 
+#include <atomic>
 #include <string>
 #include <system_error>
 
@@ -25,7 +26,20 @@ std::string_view rootName(RootKey root)
     return {};
 }
 
+std::atomic<HiveFile::FailureReporter> failureReporter{nullptr};
+
+void reportFailure(const std::filesystem::path& file, const std::error_code& error)
+{
+    if (const HiveFile::FailureReporter reporter = failureReporter.load())
+        reporter(file, error);
+}
+
 } // namespace
+
+void HiveFile::setFailureReporter(FailureReporter reporter)
+{
+    failureReporter.store(reporter);
+}
 
 std::filesystem::path HiveFile::path(RootKey root)
 {
@@ -43,7 +57,10 @@ std::optional<RegistryHive> HiveFile::load(RootKey root)
     const std::optional<std::string> text = AtomicFile::read(file);
     if (!text)
         return std::nullopt;
-    return RegistryHive(rootName(root), *text);
+    RegistryHive hive(rootName(root), *text);
+    if (hive.error())
+        return std::nullopt;
+    return hive;
 }
 
 bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& change)
@@ -61,16 +78,25 @@ bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& ch
     }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    std::error_code unreadable;
     // Hives may hold account secrets: owner-only from the start.
-    return AtomicFile::update(
+    const bool updated = AtomicFile::update(
         file, 0600,
         [&](const std::optional<std::string>& current) -> std::optional<std::string> {
             RegistryHive hive(rootName(root), current.value_or(std::string()));
-            if (!change(hive))
+            // What we cannot read we would write back without: the file stays as it is.
+            unreadable = hive.error();
+            if (unreadable || !change(hive))
                 return std::nullopt;
             return hive.serialize();
         },
         error);
+    if (updated && unreadable)
+        error = unreadable;
+    const bool written = updated && !unreadable;
+    if (!written)
+        reportFailure(file, error);
+    return written;
 }
 
 } // namespace korvale::platform

@@ -20,6 +20,7 @@
 #include "foundation/CSettings.h"
 #include "foundation/modKorvale.h"
 #include "platform/Process.h"
+#include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
@@ -234,6 +235,49 @@ TEST_F(KorvaleProgram, leavesNoZombieOfAnActionThatEnded)
     EXPECT_TRUE(pollUntil([&] { return childrenOf(korvale).empty(); }, 5s));
 }
 
+struct HiveAtStart {
+    const char* name;
+    std::string bytes;
+    bool readable;
+};
+
+// The hive of a machine whose registry was exported by the registry editor, or one that is no hive:
+// the start's own registry write keeps the export's keys and format, and leaves the other as it was.
+TEST_F(KorvaleProgram, keepsAnExportedHiveAndNeverReplacesOneItCannotRead)
+{
+    const std::string exportText = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\r\n\"Path\"=\"C:\\\\app.exe\"\r\n\r\n";
+    std::string exported = "\xFF\xFE";
+    for (const char c : exportText)
+        exported += {c, '\0'};
+    const std::vector<HiveAtStart> cases = {
+        {"UTF-16 export", exported, true},
+        {"random bytes", "\x8F\x01\xC3(\xFF\xFE\x00REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n", false},
+    };
+    const fs::path hive = m_prefix.path() / "registry" / "HKEY_LOCAL_MACHINE.reg";
+    const std::string msinfo = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+    for (const HiveAtStart& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(hive, c.bytes);
+        const int korvale = start();
+        if (c.readable) {
+            EXPECT_TRUE(pollUntil(
+                [&] { return platform::Registry::readString(platform::RootKey::LocalMachine, msinfo, "PATH"); }, 15s));
+            EXPECT_EQ(platform::Registry::readString(platform::RootKey::LocalMachine, "SOFTWARE\\Vendor", "Path"),
+                      "C:\\app.exe");
+            EXPECT_TRUE(testsupport::readFile(hive).starts_with(exported.substr(0, 40)));
+        } else {
+            const std::string line = "The registry file " + hive.string()
+                                     + " was not changed: Not a registry file (its first line is neither REGEDIT4 "
+                                       "nor Windows Registry Editor Version 5.00)";
+            EXPECT_TRUE(pollUntil([&] { return countLines(line) == 1; }, 15s));
+            EXPECT_EQ(testsupport::readFile(hive), c.bytes);
+        }
+        Process::terminate(korvale);
+        EXPECT_TRUE(exitCodeWithin(korvale, 15s).has_value());
+    }
+}
+
 // Both programs print the version information the build stamped into them, without a display or a prefix.
 TEST(ProgramVersion, bothProgramsPrintTheirStampedVersion)
 {
@@ -249,5 +293,35 @@ TEST(ProgramVersion, bothProgramsPrintTheirStampedVersion)
         SCOPED_TRACE(program);
         EXPECT_TRUE(output.starts_with(KORVALE_TEST_PRODUCT " " KORVALE_TEST_VERSION "\n")) << output;
         EXPECT_NE(output.find("Copyright"), std::string::npos) << output;
+    }
+}
+
+// A mistyped command line prints the usage on standard error and ends with status 2, before a
+// prefix or a display is touched: it never starts a run the user did not ask for.
+TEST(ProgramCommandLine, refusesAnUnknownLongOptionBeforeTouchingAPrefixOrADisplay)
+{
+    // clang-format off
+    const std::vector<std::string> mistyped = {
+        "--help extra", "--Help", "--HELP", "--verbose", "--version now", "-h --version", "/DEBUG --debug",
+    };
+    // clang-format on
+    testsupport::TempPrefix scratch;
+    for (const std::string& arguments : mistyped) {
+        SCOPED_TRACE(arguments);
+        const fs::path prefix = scratch.path() / "never-made";
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KORVALE_PREFIX='"
+                                    + prefix.string() + "' '" + (testsupport::binDir() / "Korvale").string() + "' "
+                                    + arguments + " 2>&1 >/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string errors;
+        char buffer[256];
+        while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
+            errors.append(buffer, read);
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_TRUE(errors.starts_with("Usage: Korvale")) << errors;
+        EXPECT_FALSE(fs::exists(prefix));
     }
 }
