@@ -98,8 +98,7 @@ void writeFailure(const std::string& text)
 
 void tellRegistrationFailure(const platform::ui::ControlFactory::RegistrationFailure& failure)
 {
-    const std::string text = "The hover button library " + failure.library.toStdString()
-                             + " could not be registered in " + failure.registry.toStdString() + ": "
+    const std::string text = "The hover button library " + failure.library.toStdString() + " could not be registered: "
                              + failure.reason.toStdString() + ". Its buttons are made from the library directly";
     FailureLog& log = failureLog();
     if (log.open())

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include <dlfcn.h>
 
@@ -15,6 +14,7 @@
 #include "hoverbutton/cHovBtnDropMenu.h"
 #include "platform/Registry.h"
 #include "platform/RegistryBatch.h"
+#include "platform/ui/ErrorInfo.h"
 
 namespace korvale::hoverbutton {
 
@@ -84,11 +84,6 @@ std::string typeLibraryKey()
     return std::string("TypeLib\\") + HoverBtnServer::typeLibraryId;
 }
 
-bool carriesErrno(const std::error_code& error)
-{
-    return error && (error.category() == std::generic_category() || error.category() == std::system_category());
-}
-
 bool sameId(const char* a, const char* b)
 {
     return a && b && strcasecmp(a, b) == 0;
@@ -120,11 +115,12 @@ HResult HoverBtnServer::registerServer()
     }
     ok = writeDefault(typeLibraryKey() + "\\1.0", "Brenmark Hover Button") && ok;
     ok = writeDefault(typeLibraryKey() + "\\1.0\\0\\linux64", path) && ok;
-    const std::optional<platform::RegistryBatch::Failure> failure = batch.commit();
-    // The system's reason goes back to the host, which tells it.
-    if (failure && carriesErrno(failure->error))
-        return platform::ui::hrFromErrno(failure->error.value());
-    return ok && !failure ? platform::ui::hrOk : platform::ui::hrSelfRegClass;
+    if (const std::optional<platform::RegistryBatch::Failure> failure = batch.commit()) {
+        // The host tells why: registration often fails in a prefix someone else prepared.
+        platform::ui::ErrorInfo::set(QString::fromStdString(failure->file.string() + ": " + failure->error.message()));
+        return platform::ui::hrSelfRegClass;
+    }
+    return ok ? platform::ui::hrOk : platform::ui::hrSelfRegClass;
 }
 
 HResult HoverBtnServer::unregisterServer()

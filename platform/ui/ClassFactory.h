@@ -16,19 +16,6 @@ inline constexpr HResult hrFail = static_cast<HResult>(0x80004005u);
 inline constexpr HResult hrClassNotAvailable = static_cast<HResult>(0x80040111u);
 inline constexpr HResult hrSelfRegClass = static_cast<HResult>(0x80040201u);
 
-/// A failure the system gave as an error number (errno), as a registrar returns the system's own
-/// error: the customer bit keeps these codes apart from Windows' own.
-constexpr HResult hrFromErrno(int error)
-{
-    return static_cast<HResult>(0xA0070000u | (static_cast<std::uint32_t>(error) & 0xFFFFu));
-}
-/// The error number a result of hrFromErrno carries; 0 for any other result.
-constexpr int errnoOf(HResult result)
-{
-    const auto code = static_cast<std::uint32_t>(result);
-    return (code & 0xFFFF0000u) == 0xA0070000u ? static_cast<int>(code & 0xFFFFu) : 0;
-}
-
 /// The object a control library's DllGetClassObject hands out: it creates instances of one class.
 /// Hosts and libraries share it as a binary interface, so its layout changes only with its id.
 class ClassFactory {

@@ -1,7 +1,6 @@
 #include "platform/ui/ControlFactory.h"
 
 #include <cstdint>
-#include <system_error>
 
 #include <dlfcn.h>
 
@@ -15,6 +14,7 @@
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/ClassFactory.h"
+#include "platform/ui/ErrorInfo.h"
 #include "platform/ui/UserControl.h"
 
 namespace korvale::platform::ui {
@@ -48,13 +48,6 @@ QSet<QString>& directlyServed()
 {
     static QSet<QString> served;
     return served;
-}
-
-QString reasonOf(HResult result)
-{
-    if (const int error = errnoOf(result))
-        return QString::fromStdString(std::generic_category().message(error));
-    return QStringLiteral("error 0x%1").arg(static_cast<std::uint32_t>(result), 8, 16, QLatin1Char('0'));
 }
 
 template <typename Function>
@@ -175,17 +168,21 @@ UserControl* ControlFactory::createControl(const QString& progId, QWidget* paren
         QString reason = QStringLiteral("it cannot be loaded");
         if (void* handle = loadLibrary(library)) {
             auto registerServer = entryPoint<DllRegisterServerFunction>(handle, "DllRegisterServer");
+            ErrorInfo::take();
             const HResult result = registerServer ? registerServer() : hrSelfRegClass;
             if (result == hrOk) {
                 if (ClassFactory* factory = classFactory(progId))
                     return instantiate(factory, parent);
                 reason = QStringLiteral("what it wrote cannot be read back");
             } else {
-                reason = reasonOf(result);
+                reason = ErrorInfo::take();
+                if (reason.isEmpty())
+                    reason =
+                        QStringLiteral("error 0x%1").arg(static_cast<std::uint32_t>(result), 8, 16, QLatin1Char('0'));
             }
         }
         directlyServed().insert(served);
-        failure = RegistrationFailure{library, registry, reason};
+        failure = RegistrationFailure{library, reason};
     }
     return instantiate(classFactory(location.classId, library), parent);
 }

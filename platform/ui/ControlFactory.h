@@ -32,11 +32,10 @@ public:
         QString libraryFile;
     };
 
-    /// Why a library could not register its classes: the library, the registry file it writes
-    /// and the system's reason.
+    /// Why a library could not register its classes: the library and its own description of the
+    /// failure (the file it could not write and the system's reason).
     struct RegistrationFailure {
         QString library;
-        QString registry;
         QString reason;
     };
 

@@ -40,13 +40,19 @@ enum class Unwritable {
     FolderInItsPlace, // a folder where the hive file belongs
     ReadOnlyFolder,   // the registry folder grants no write (immutable as well for root, whom modes do not bind)
     NoRoom,           // the writer may not grow a file (a full disk as the writer meets it)
+    NoRegistryFile,   // bytes that are no registry file where the hive belongs, never replaced
 };
 
 struct UnwritableCase {
     const char* name;
     Unwritable how;
-    std::vector<int> reasons; // the error numbers the system may give for it
+    std::vector<std::string> reasons; // the reasons the system may give for it
 };
+
+std::string systemReason(int error)
+{
+    return std::generic_category().message(error);
+}
 
 void PrintTo(const UnwritableCase& row, std::ostream* out)
 {
@@ -100,7 +106,7 @@ protected:
                     GTEST_SKIP() << "the registry folder's file system has no immutable flag";
             }
             break;
-        case Unwritable::NoRoom:
+        case Unwritable::NoRoom: {
             ::signal(SIGXFSZ, SIG_IGN);
             ::getrlimit(RLIMIT_FSIZE, &m_fileSize);
             // The registration the library writes is over 1.5 KiB; the one line the daily log gets is far less.
@@ -108,6 +114,10 @@ protected:
             small.rlim_cur = 1024;
             ::setrlimit(RLIMIT_FSIZE, &small);
             m_sizeLimited = true;
+            break;
+        }
+        case Unwritable::NoRegistryFile:
+            testsupport::writeFile(Registry::hiveFile(RootKey::ClassesRoot), "\x8F\x01\xC3(\xFF\xFE\x00 binary\n");
             break;
         }
     }
@@ -155,20 +165,25 @@ TEST_P(HoverCommandHostUnregistered, everyWindowGetsItsButtonsAndTheDailyLogSays
     const std::vector<std::string> told = logLinesWith("could not be registered");
     ASSERT_EQ(told.size(), 1u);
     const std::string library = (fs::path(QCoreApplication::applicationDirPath().toStdString()) / "libbkHoverBtn.so");
-    EXPECT_NE(told[0].find("The hover button library " + library + " could not be registered in "
-                           + Registry::hiveFile(RootKey::ClassesRoot).string() + ": "),
+    EXPECT_NE(told[0].find("The hover button library " + library
+                           + " could not be registered: " + Registry::hiveFile(RootKey::ClassesRoot).string() + ": "),
               std::string::npos)
         << told[0];
-    EXPECT_TRUE(std::any_of(row.reasons.begin(), row.reasons.end(), [&](int error) {
-        return told[0].find(": " + std::generic_category().message(error) + ".") != std::string::npos;
+    EXPECT_TRUE(std::any_of(row.reasons.begin(), row.reasons.end(), [&](const std::string& reason) {
+        return told[0].find(": " + reason + ". Its buttons are made from the library directly") != std::string::npos;
     })) << told[0];
     EXPECT_FALSE(Registry::readString(RootKey::ClassesRoot, "Lumbra.HoverCommand\\CLSID", "").has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HoverCommandHostUnregistered,
-                         testing::Values(UnwritableCase{"folderInItsPlace", Unwritable::FolderInItsPlace, {EISDIR}},
-                                         UnwritableCase{"readOnlyFolder", Unwritable::ReadOnlyFolder, {EACCES, EPERM}},
-                                         UnwritableCase{"noRoom", Unwritable::NoRoom, {EFBIG, ENOSPC}}),
-                         [](const testing::TestParamInfo<UnwritableCase>& caseInfo) { return caseInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, HoverCommandHostUnregistered,
+    // clang-format off
+    testing::Values(
+        UnwritableCase{"folderInItsPlace", Unwritable::FolderInItsPlace, {systemReason(EISDIR)}},
+        UnwritableCase{"readOnlyFolder", Unwritable::ReadOnlyFolder, {systemReason(EACCES), systemReason(EPERM)}},
+        UnwritableCase{"noRoom", Unwritable::NoRoom, {systemReason(EFBIG), systemReason(ENOSPC)}},
+        UnwritableCase{"noRegistryFile", Unwritable::NoRegistryFile, {"Not a registry file (its first line is neither REGEDIT4 nor Windows Registry Editor Version 5.00)"}}),
+    // clang-format on
+    [](const testing::TestParamInfo<UnwritableCase>& caseInfo) { return caseInfo.param.name; });
 
 } // namespace

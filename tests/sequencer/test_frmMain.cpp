@@ -919,7 +919,8 @@ TEST(frmMainStartUp, withAnUnwritableClassesHiveTheRunButtonIsThereAndTheLogSays
         return line.find("could not be registered") != std::string::npos;
     });
     ASSERT_NE(told, log.end());
-    EXPECT_NE(told->find(hive.string() + ": Is a directory."), std::string::npos) << *told;
+    EXPECT_NE(told->find("could not be registered: " + hive.string() + ": Is a directory."), std::string::npos)
+        << *told;
     EXPECT_GT(told - log.begin(), indexOf(log, "Korvale is starting up"));
     EXPECT_EQ(std::count_if(
                   log.begin(), log.end(),
