@@ -125,14 +125,13 @@ int MessageBoxQt::openNoticeCount()
 
 void MessageBoxQt::install()
 {
-    const auto fromUtf8 = [](std::string_view text) {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    };
-    MessageBox::setPresenter([fromUtf8](std::string_view text, int flags, std::string_view title) {
-        return show(QApplication::activeWindow(), fromUtf8(text), flags, fromUtf8(title));
+    MessageBox::setPresenter([](std::string_view text, int flags, std::string_view title) {
+        return show(QApplication::activeWindow(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    flags, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     });
-    MessageBox::setNotifier([fromUtf8](std::string_view text, int flags, std::string_view title) {
-        notify(QApplication::activeWindow(), fromUtf8(text), flags, fromUtf8(title));
+    MessageBox::setNotifier([](std::string_view text, int flags, std::string_view title) {
+        notify(QApplication::activeWindow(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), flags,
+               QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     });
 }
 
