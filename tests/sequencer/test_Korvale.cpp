@@ -102,9 +102,9 @@ protected:
         m_settings->SetTestData(true, type, data);
     }
 
-    int start()
+    int start(const std::vector<std::string>& arguments = {})
     {
-        const int pid = Process::spawn(m_folder / "Korvale", {});
+        const int pid = Process::spawn(m_folder / "Korvale", arguments);
         m_started.push_back(pid);
         return pid;
     }
@@ -185,6 +185,22 @@ TEST_P(EndSignal, endsWhileTheStartUpsMessageWaitsAfterItsActionsRan)
     ::kill(korvale, GetParam());
     EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
     EXPECT_EQ(countLines("Shutdown requested by " + nameOf(GetParam())), 1);
+    EXPECT_EQ(countLines("Korvale is shutting down"), 1);
+}
+
+TEST_F(KorvaleProgram, aTraceFolderThatCannotBeMadeHoldsNeitherTheRunNorTheEnd)
+{
+    // A file where the default trace folder C:\DebugFiles belongs: every traced step finds it unusable.
+    testsupport::writeFile(m_prefix.driveC("DebugFiles"), "not a folder");
+    addTest(kTimeTest, "0");
+    m_settings->SetActionCount(true, 1);
+    m_settings->SetActionName(true, 1, "Ends at once");
+    m_settings->SetActionData(true, 1, fs::canonical("/bin/true").string());
+    const int korvale = start({"/DEBUG"});
+
+    ASSERT_TRUE(pollUntil([&] { return countLines("Primary action sequence finished") == 1; }, 15s));
+    ::kill(korvale, SIGTERM);
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
     EXPECT_EQ(countLines("Korvale is shutting down"), 1);
 }
 
