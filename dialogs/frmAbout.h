@@ -50,12 +50,14 @@ public:
     bool GetKeyValue(std::int32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
                      std::string& KeyVal) const;
 
-    /// The Windows path of the sound the window plays: <program folder>\\<program name>.abt.
-    std::string soundFile() const;
-    /// The banner's sound, for those who check what plays.
-    const platform::SoundPlayer& sound() const { return m_sound; }
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The window's controls
+private:
+    friend class frmAboutProbe; // tests reach the sound through it
+
+    // The window's controls, reached by tests through their object names.
     QLabel* picLogo = nullptr;
     QLabel* imgSweepNormal = nullptr;
     QLabel* imgLogo = nullptr;
@@ -70,11 +72,8 @@ public:
     platform::ui::UserControl* cmdOK = nullptr;
     platform::ui::UserControl* cmdSysInfo = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
+    /// The Windows path of the sound the window plays: <program folder>\\<program name>.abt.
+    std::string soundFile() const;
     void createControls();
     void Form_Load();
     void picLogo_Click();

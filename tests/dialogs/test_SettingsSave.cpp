@@ -28,8 +28,10 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmOptions;
 using dialogs::frmTestsAndActions;
@@ -100,18 +102,18 @@ std::unique_ptr<frmOptions> openOptions()
 // The user's edits: each changes several keys, so a file written key by key passes through mixes.
 void editEditor(frmTestsAndActions& editor)
 {
-    editor.txtPingServer[0]->setText(QStringLiteral("127.0.0.2"));
-    editor.chkTime[0]->setChecked(true);
-    editor.txtTime[0]->setText(QStringLiteral("30"));
-    editor.lstActions[0]->setCurrentRow(0);
-    click(editor.cmdActionDelete[0]); // the second action becomes the first
+    child<QLineEdit>(editor, "txtPingServer", 0)->setText(QStringLiteral("127.0.0.2"));
+    child<QCheckBox>(editor, "chkTime", 0)->setChecked(true);
+    child<QLineEdit>(editor, "txtTime", 0)->setText(QStringLiteral("30"));
+    child<QListWidget>(editor, "lstActions", 0)->setCurrentRow(0);
+    click(child<QWidget>(editor, "cmdActionDelete", 0)); // the second action becomes the first
 }
 
 void editOptions(frmOptions& options)
 {
-    options.txtAltDelay->setText(QStringLiteral("45"));
-    options.chkPassword->setChecked(true); // a password is kept: no password window opens
-    options.txtLogPath->setText(QStringLiteral("C:\\Logs elsewhere"));
+    child<QLineEdit>(options, "txtAltDelay")->setText(QStringLiteral("45"));
+    child<QCheckBox>(options, "chkPassword")->setChecked(true); // a password is kept: no password window opens
+    child<QLineEdit>(options, "txtLogPath")->setText(QStringLiteral("C:\\Logs elsewhere"));
 }
 
 int stepsToKill = -1;
@@ -134,12 +136,12 @@ TEST(SavingWindow, pressesOkAndIsKilledAtTheStepItIsTold)
     if (std::string(window) == "editor") {
         auto editor = openEditor();
         editEditor(*editor);
-        click(editor->cmdOk);
+        click(child<QWidget>(*editor, "cmdOk"));
         EXPECT_TRUE(editor->ChangesMade);
     } else {
         auto options = openOptions();
         editOptions(*options);
-        click(options->cmdOk);
+        click(child<QWidget>(*options, "cmdOk"));
         EXPECT_FALSE(options->isVisible());
     }
 }
@@ -211,7 +213,7 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
     fs::remove(prefix.settingsFile());
     fs::create_directory(prefix.settingsFile());
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor ? editor->cmdOk : options->cmdOk);
+    click(editor ? child<QWidget>(*editor, "cmdOk") : child<QWidget>(*options, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());
@@ -225,16 +227,16 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
     if (editor) {
         EXPECT_TRUE(editor->isVisible());
         EXPECT_FALSE(editor->ChangesMade); // the main window reloads nothing
-        EXPECT_EQ(editor->txtPingServer[0]->text(), QStringLiteral("127.0.0.2"));
-        EXPECT_EQ(editor->lstActions[0]->count(), 1);
+        EXPECT_EQ(child<QLineEdit>(*editor, "txtPingServer", 0)->text(), QStringLiteral("127.0.0.2"));
+        EXPECT_EQ(child<QListWidget>(*editor, "lstActions", 0)->count(), 1);
         EXPECT_NE(log.find("Tests and Actions Not Saved: " + expected.toStdString()), std::string::npos) << log;
         EXPECT_EQ(log.find("Tests and Actions Changed"), std::string::npos);
         // The SQL Server connections wait for the settings file too.
         EXPECT_FALSE(fs::exists(prefix.path() / "registry" / "HKEY_LOCAL_MACHINE.reg"));
     } else {
         EXPECT_TRUE(options->isVisible());
-        EXPECT_EQ(options->txtAltDelay->text(), QStringLiteral("45"));
-        EXPECT_EQ(options->txtLogPath->text(), QStringLiteral("C:\\Logs elsewhere"));
+        EXPECT_EQ(child<QLineEdit>(*options, "txtAltDelay")->text(), QStringLiteral("45"));
+        EXPECT_EQ(child<QLineEdit>(*options, "txtLogPath")->text(), QStringLiteral("C:\\Logs elsewhere"));
         EXPECT_NE(log.find("Program Settings Not Saved: " + expected.toStdString()), std::string::npos) << log;
         EXPECT_EQ(log.find("Program Settings Changed"), std::string::npos);
     }
@@ -250,7 +252,7 @@ TEST(EditorSave, aConnectionHiveThatCannotBeWrittenIsReportedAndTheEditorStaysOp
     editEditor(*editor);
     fs::create_directories(machineHive());
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());

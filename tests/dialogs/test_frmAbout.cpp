@@ -31,10 +31,13 @@
 #include "tests/platform/RecordingProgram.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmAbout;
+using dialogs::frmAboutProbe;
 using platform::ui::MessageBoxQt;
 using testsupport::RecordingProgram;
 namespace fs = std::filesystem;
@@ -142,17 +145,19 @@ TEST_F(frmAboutTest, showsItsProgramsVersionInformationAsDesigned)
 {
     frmAbout& window = open();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("About Brenmark Korvale"));
-    EXPECT_EQ(window.lblVersion->text(), QStringLiteral("Version 1.0.17"));
-    EXPECT_EQ(window.lblCopyright->text(), QStringLiteral("Copyright (C) Brenmark"));
-    EXPECT_EQ(window.lblDescription->text(), QStringLiteral("Starts programs when their resources are there"));
+    EXPECT_EQ(child<QLabel>(window, "lblVersion")->text(), QStringLiteral("Version 1.0.17"));
+    EXPECT_EQ(child<QLabel>(window, "lblCopyright")->text(), QStringLiteral("Copyright (C) Brenmark"));
+    EXPECT_EQ(child<QLabel>(window, "lblDescription")->text(),
+              QStringLiteral("Starts programs when their resources are there"));
     EXPECT_EQ(window.size(), QSize(384, 329));
     EXPECT_FALSE(window.isModal());
     // Both banner pictures end at the banner's right edge.
-    EXPECT_EQ(window.imgSweepNormal->geometry().right(), window.picLogo->width() - 1);
-    EXPECT_EQ(window.imgLogo->geometry().right(), window.picLogo->width() - 1);
-    ASSERT_NE(window.cmdOK, nullptr);
-    ASSERT_NE(window.cmdSysInfo, nullptr);
-    EXPECT_TRUE(window.cmdOK->isDefault());
+    EXPECT_EQ(child<QLabel>(window, "imgSweepNormal")->geometry().right(),
+              child<QLabel>(window, "picLogo")->width() - 1);
+    EXPECT_EQ(child<QLabel>(window, "imgLogo")->geometry().right(), child<QLabel>(window, "picLogo")->width() - 1);
+    ASSERT_NE(child<platform::ui::UserControl>(window, "cmdOK"), nullptr);
+    ASSERT_NE(child<platform::ui::UserControl>(window, "cmdSysInfo"), nullptr);
+    EXPECT_TRUE(child<platform::ui::UserControl>(window, "cmdOK")->isDefault());
 }
 
 TEST_F(frmAboutTest, spaceOrEnterOnTheFocusedOkClosesTheWindow)
@@ -160,8 +165,8 @@ TEST_F(frmAboutTest, spaceOrEnterOnTheFocusedOkClosesTheWindow)
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         frmAbout& window = open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        window.cmdOK->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(window.cmdOK, key);
+        child<platform::ui::UserControl>(window, "cmdOK")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(child<platform::ui::UserControl>(window, "cmdOK"), key);
         EXPECT_FALSE(window.isVisible()) << key;
         delete m_window.data();
     }
@@ -177,9 +182,10 @@ TEST_F(frmAboutTest, aBannerClickPlaysTheSoundFileThroughTheDefaultDevice)
     writeSound(waveFile(samples));
 
     frmAbout& window = open();
-    EXPECT_EQ(window.picLogo->cursor().shape(), Qt::PointingHandCursor);
-    click(window.picLogo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.sound().isPlaying() && fs::exists(played); }, 10000));
+    EXPECT_EQ(child<QLabel>(window, "picLogo")->cursor().shape(), Qt::PointingHandCursor);
+    click(child<QLabel>(window, "picLogo"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !frmAboutProbe::sound(window).isPlaying() && fs::exists(played); }, 10000));
     QTest::qWait(100);
     const std::string bytes = testsupport::readFile(played);
     ASSERT_EQ(bytes.size(), samples.size() * 2);
@@ -192,10 +198,10 @@ TEST_F(frmAboutTest, anEmptySoundFileKeepsTheDefaultPointerAndPlaysNothing)
     testsupport::AlsaTestConfig alsa(fileDevice(played));
     writeSound({});
     frmAbout& window = open();
-    EXPECT_FALSE(window.picLogo->testAttribute(Qt::WA_SetCursor));
-    click(window.picLogo);
+    EXPECT_FALSE(child<QLabel>(window, "picLogo")->testAttribute(Qt::WA_SetCursor));
+    click(child<QLabel>(window, "picLogo"));
     QTest::qWait(200);
-    EXPECT_FALSE(window.sound().isPlaying());
+    EXPECT_FALSE(frmAboutProbe::sound(window).isPlaying());
     EXPECT_FALSE(fs::exists(played));
 }
 
@@ -230,9 +236,9 @@ TEST_F(frmAboutTest, closingTheWindowStopsThePlayingSound)
     });
 
     frmAbout& window = open();
-    click(window.picLogo);
+    click(child<QLabel>(window, "picLogo"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10000));
-    EXPECT_TRUE(window.sound().isPlaying());
+    EXPECT_TRUE(frmAboutProbe::sound(window).isPlaying());
     window.close(); // unloads the window
     EXPECT_TRUE(m_window.isNull() || QTest::qWaitFor([&] { return m_window.isNull(); }, 2000));
     goOn.set_value();
@@ -247,9 +253,9 @@ TEST_F(frmAboutTest, theSupportLinksOpenThroughTheShell)
     OwnPath path(desktop);
     const RecordingProgram opener(desktop / "xdg-open");
     frmAbout& window = open();
-    click(window.lblSupportEmail);
+    click(child<QLabel>(window, "lblSupportEmail"));
     ASSERT_TRUE(opener.waitForCalls(1));
-    click(window.lblSupportWeb);
+    click(child<QLabel>(window, "lblSupportWeb"));
     ASSERT_TRUE(opener.waitForCalls(2));
     EXPECT_EQ(opener.calls(), (std::vector<std::vector<std::string>>{
                                   {"mailto:support@brenmark.example?subject=Brenmark Korvale Version 1.0.17"},
@@ -293,7 +299,7 @@ TEST_P(frmAboutSysInfo, startsTheSystemInformationProgramOrSaysItIsUnavailable)
 
     frmAbout& window = open();
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window.cmdSysInfo);
+    click(child<platform::ui::UserControl>(window, "cmdSysInfo"));
 
     const std::string started = row.started ? row.started : "";
     if (started == "hardinfo") {

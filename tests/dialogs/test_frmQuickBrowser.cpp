@@ -22,8 +22,10 @@
 #include "dialogs/quickbrowser/frmQuickBrowser.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 namespace {
 
@@ -124,7 +126,7 @@ TEST(frmQuickBrowser, showsALocalPageInsteadOfPostingToIt)
     browser->show();
     if (!QTest::qWaitFor([&] { return browser->LocationURL() == QStringLiteral("about:blank"); }, 30000))
         GTEST_SKIP() << "The web engine does not start here (no GPU or sandbox)";
-    auto* view = browser->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
+    auto* view = child<QWebEngineView>(*browser, "WebBrowser1");
     ASSERT_NE(view, nullptr);
 
     const QString address = QUrl::fromLocalFile(QString::fromStdString(page.string())).toString();

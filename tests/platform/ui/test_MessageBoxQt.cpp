@@ -1,34 +1,32 @@
 // Message boxes through Qt: what the buttons answer, the default title, and the test hook.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxQt.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
 
 using platform::MessageBox;
 using platform::ui::MessageBoxQt;
+using uitest::WhenShown;
 
 namespace {
 
-// Clicks the button with the given role text of the modal box as soon as it shows.
-void clickWhenShown(QMessageBox::StandardButton which, QString* title, QString* text)
+// Reads the box and clicks its button which.
+std::function<void(QMessageBox&)> clicking(QMessageBox::StandardButton which, QString* title, QString* text)
 {
-    QTimer::singleShot(20, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            clickWhenShown(which, title, text);
-            return;
-        }
-        *title = box->windowTitle();
-        *text = box->text();
-        box->button(which)->click();
-    });
+    return [=](QMessageBox& box) {
+        *title = box.windowTitle();
+        *text = box.text();
+        box.button(which)->click();
+    };
 }
 
 TEST(MessageBoxQt, theClickedButtonIsTheAnswerAndTheProgramTitleTheDefault)
@@ -37,7 +35,7 @@ TEST(MessageBoxQt, theClickedButtonIsTheAnswerAndTheProgramTitleTheDefault)
     MessageBox::setDefaultTitle("Brenmark Korvale");
     QString title;
     QString text;
-    clickWhenShown(QMessageBox::No, &title, &text);
+    WhenShown<QMessageBox> answer(clicking(QMessageBox::No, &title, &text));
     EXPECT_EQ(MessageBoxQt::show(nullptr, QStringLiteral("Go on?"), MessageBox::YesNo | MessageBox::Question),
               MessageBox::No);
     EXPECT_EQ(title, QStringLiteral("Brenmark Korvale"));
@@ -50,7 +48,7 @@ TEST(MessageBoxQt, installedItShowsTheCoreLayersMessages)
     MessageBoxQt::install();
     QString title;
     QString text;
-    clickWhenShown(QMessageBox::Ok, &title, &text);
+    WhenShown<QMessageBox> answer(clicking(QMessageBox::Ok, &title, &text));
     EXPECT_EQ(MessageBox::show("Unable to open listen port to receive test replies!", MessageBox::Critical,
                                "Brenmark Korvale"),
               MessageBox::Ok);
@@ -72,7 +70,7 @@ TEST(MessageBoxQt, theTestHookAnswersTheNextPromptOnlyAndRecordsIt)
     // The hook is spent: the next prompt shows.
     QString title;
     QString text;
-    clickWhenShown(QMessageBox::Ok, &title, &text);
+    WhenShown<QMessageBox> answer(clicking(QMessageBox::Ok, &title, &text));
     EXPECT_EQ(MessageBoxQt::show(nullptr, QStringLiteral("Again"), MessageBox::OkCancel), MessageBox::Ok);
     EXPECT_EQ(text, QStringLiteral("Again"));
 }
