@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QWidget>
 
 #include "dialogs/HoverCommandHost.h"
 #include "dialogs/frmChangePassword.h"
@@ -24,8 +23,10 @@
 #include "foundation/modKorvale.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
+#include "platform/ui/UserControl.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
 
@@ -155,10 +156,11 @@ TEST_P(HoverCommandHostUnregistered, everyWindowGetsItsButtonsAndTheDailyLogSays
         dialogs::frmChangePassword password;
         restoreFileSize();
         dialogs::frmTestsAndActions editor;
+        // Each is found, and is a button of the control library.
         for (const char* name : {"cmdOk", "cmdCancel", "cmdAddAction(0)", "cmdActionEdit(0)", "cmdAddAction(1)"})
-            EXPECT_NE(editor.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
-        EXPECT_NE(password.findChild<QWidget*>(QStringLiteral("cmdOk")), nullptr);
-        EXPECT_NE(password.findChild<QWidget*>(QStringLiteral("cmdCancel")), nullptr);
+            EXPECT_TRUE(uitest::child<platform::ui::UserControl>(editor, name)->isVisibleTo(&editor)) << name;
+        for (const char* name : {"cmdOk", "cmdCancel"})
+            EXPECT_TRUE(uitest::child<platform::ui::UserControl>(password, name)->isVisibleTo(&password)) << name;
     }
     dialogs::HoverCommandHost::logRegistrationFailures();
 

@@ -27,6 +27,7 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/NotificationIcon.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
 #include "sequencer/LifecycleEvents.h"
 #include "sequencer/ReplyServer.h"
 #include "sequencer/ReportConnections.h"
@@ -915,11 +916,12 @@ TEST(frmMainStartUp, withAnUnwritableClassesHiveTheRunButtonIsThereAndTheLogSays
     std::filesystem::create_directories(hive);
 
     auto window = installation.makeWindow();
-    EXPECT_NE(child<QWidget>(*window, "hovGo"), nullptr);
-    EXPECT_NE(child<QWidget>(*window, "hovLogo"), nullptr);
     ASSERT_TRUE(window->Load());
-    auto window2 = installation.makeWindow();
-    EXPECT_NE(child<QWidget>(*window2, "hovGo"), nullptr);
+    EXPECT_TRUE(child<platform::ui::UserControl>(*window, "hovGo")->isVisible());
+    EXPECT_TRUE(child<platform::ui::UserControl>(*window, "hovLogo")->isVisible());
+    // The next window's buttons come straight from the library too, without a word more.
+    auto next = installation.makeWindow();
+    EXPECT_TRUE(child<platform::ui::UserControl>(*next, "hovGo")->isVisibleTo(next.get()));
 
     const auto log = installation.logLines();
     const auto told = std::find_if(log.begin(), log.end(), [](const std::string& line) {
