@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/CSettings.h"
@@ -249,6 +251,29 @@ TEST_F(KorvaleProgram, leavesNoZombieOfAnActionThatEnded)
 
     // The agent was ended before the action started; the action ends on its own, unwatched.
     EXPECT_TRUE(pollUntil([&] { return childrenOf(korvale).empty(); }, 5s));
+}
+
+TEST_F(KorvaleProgram, aFifoInPlaceOfTheDailyLogAndTheTraceNeverHoldsTheStartAndSigtermEndsIt)
+{
+    addWaitingTest();
+    const fs::path log = platform::WinPath::hostPath(foundation::modKorvale::TodaysLogFile());
+    fs::create_directories(log.parent_path());
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char trace[32];
+    std::strftime(trace, sizeof trace, "Korvale.%Y%m%d.log", &local);
+    fs::create_directories(m_prefix.driveC("DebugFiles"));
+    ASSERT_EQ(::mkfifo(m_prefix.driveC("DebugFiles").append(trace).c_str(), 0600), 0);
+
+    const int korvale = Process::spawn(m_folder / "Korvale", {"/DEBUG"});
+    m_started.push_back(korvale);
+    // The configuration was loaded and the run started past both.
+    ASSERT_TRUE(waitForAgents(1));
+    ::kill(korvale, SIGTERM);
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
+    EXPECT_TRUE(fs::is_fifo(log));
 }
 
 struct HiveAtStart {

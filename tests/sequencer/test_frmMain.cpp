@@ -764,6 +764,51 @@ TEST(frmMainStatus, aTestSwitchedOffLeavesNothingBehindInItsRow)
     EXPECT_TRUE(showsNoPicture(child<QLabel>(*window, "imgPrimaryTestSuccess(2)")));
 }
 
+// A screen reader finds each sequence's list by its name, holding the rows in use top to bottom:
+// each row's name, then its state as an image; empty rows and hidden pictures are no part of it.
+TEST(frmMainStatus, theListsReadAsTheirRowsInUseEachStateAnImage)
+{
+    Installation installation({.withAgent = false});
+    installation.addTest(true, kDriveTest, "D:\\");
+    installation.addTest(true, 0, "127.0.0.1");
+    installation.addRawAction(true, "Action1", "C:\\a.exe", "");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+
+    struct Read {
+        QAccessible::Role role;
+        QString name;
+        bool operator==(const Read&) const = default;
+    };
+    const auto listOf = [&window](const char* name, const char* spoken) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(child<QWidget>(*window, name));
+        std::vector<Read> rows;
+        if (!list)
+            return rows;
+        EXPECT_EQ(list->role(), QAccessible::List) << name;
+        EXPECT_EQ(list->text(QAccessible::Name), QString::fromLatin1(spoken));
+        for (int i = 0; i < list->childCount(); ++i) {
+            EXPECT_EQ(list->indexOfChild(list->child(i)), i);
+            rows.push_back({list->child(i)->role(), list->child(i)->text(QAccessible::Name)});
+        }
+        return rows;
+    };
+    const auto state = [&window](const char* picture) { return child<QLabel>(*window, picture)->accessibleName(); };
+    const std::vector<Read> tests = listOf("picPrimaryTests", "Primary Tests");
+    const std::vector<Read> expectedTests{
+        {QAccessible::StaticText, child<QLabel>(*window, "lblPrimaryTest(0)")->text()},
+        {QAccessible::Graphic, state("imgPrimaryTestSuccess(0)")},
+        {QAccessible::StaticText, child<QLabel>(*window, "lblPrimaryTest(2)")->text()},
+        {QAccessible::Graphic, state("imgPrimaryTestSuccess(2)")},
+    };
+    EXPECT_TRUE(tests == expectedTests);
+    EXPECT_FALSE(state("imgPrimaryTestSuccess(0)").isEmpty());
+    const std::vector<Read> expectedActions{{QAccessible::StaticText, QStringLiteral("Action1")},
+                                            {QAccessible::Graphic, QStringLiteral("Action Waiting")}};
+    EXPECT_TRUE(listOf("picPrimaryActions", "Primary Actions") == expectedActions);
+    EXPECT_TRUE(listOf("picAlternateTests", "Alternate Tests").empty());
+}
+
 TEST(frmMainStatus, reloadingFewerActionsEmptiesTheRowsBeyondThem)
 {
     Installation installation({.withAgent = false});
