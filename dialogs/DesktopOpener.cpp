@@ -196,7 +196,6 @@ void DesktopOpener::readOutput(Opening& opening)
 
 void DesktopOpener::childrenEnded()
 {
-    std::vector<std::pair<QString, Kind>> failures;
     for (const auto& opening : m_openings) {
         if (opening->ended)
             continue;
@@ -212,12 +211,9 @@ void DesktopOpener::childrenEnded()
                                        kTraceLevel, foundation::modDebug::KeepIndent);
         // Ended by a signal, the program was closed, not unable to open the file.
         if (*code > 0)
-            failures.emplace_back(opening->file, opening->kind);
+            reportFailure(opening->file, opening->kind);
     }
     forgetFinished();
-    // Shown last: a message box runs the event loop, which may call here again.
-    for (const auto& [file, kind] : failures)
-        reportFailure(file, kind);
 }
 
 void DesktopOpener::forgetFinished()
@@ -228,8 +224,15 @@ void DesktopOpener::forgetFinished()
 
 void DesktopOpener::reportFailure(const QString& file, Kind kind)
 {
-    platform::ui::MessageBoxQt::show(m_owner, failureText(file, kind), platform::MessageBox::Exclamation,
-                                     QStringLiteral("Brenmark Korvale"));
+    // Told from the event loop and left on screen: an opener that the start-up ran holds neither
+    // the start nor the run, and nobody need be at the screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = failureText(file, kind)] {
+            platform::ui::MessageBoxQt::notify(m_owner, text, platform::MessageBox::Exclamation,
+                                               QStringLiteral("Brenmark Korvale"));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace korvale::dialogs

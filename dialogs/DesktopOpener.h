@@ -19,9 +19,10 @@ namespace korvale::dialogs {
 
 /// Hands documents, addresses and log files to the desktop's programs without waiting for them.
 /// What a started program writes goes to the debug trace, never to the terminal; when it cannot be
-/// started, or ends with a failure (the desktop's opener found nothing for the file), a message
-/// names the file and the kind of program that opens it. Ends are noticed when the program's
-/// children were reaped (childrenEnded), so the window never blocks on an opener.
+/// started, or ends with a failure (the desktop's opener found nothing for the file), a notice
+/// names the file and the kind of program that opens it; it is shown from the event loop and waits
+/// on screen without holding anything. Ends are noticed when the program's children were reaped
+/// (childrenEnded), so the window never blocks on an opener.
 class DesktopOpener final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopOpener)

@@ -19,6 +19,7 @@
 
 #include "dialogs/CommandLabel.h"
 #include "dialogs/DesktopOpener.h"
+#include "dialogs/HoverCommandHost.h"
 #include "dialogs/ProgramIcon.h"
 #include "dialogs/WindowLook.h"
 #include "dialogs/frmAbout.h"
@@ -189,6 +190,7 @@ bool frmMain::Load()
 
     WriteToLogFile("*************************");
     WriteToLogFile("Korvale is starting up");
+    dialogs::HoverCommandHost::logRegistrationFailures();
 
     TrayIcon->add(windowIcon(), QString::fromLatin1(ProgramTitle));
 

@@ -1,8 +1,12 @@
 #include "platform/ui/MessageBoxQt.h"
 
+#include <utility>
+
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygon>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -26,6 +30,12 @@ std::optional<MessageBoxQt::Prompt>& lastPromptSlot()
 {
     static std::optional<MessageBoxQt::Prompt> prompt;
     return prompt;
+}
+
+QList<QPointer<QMessageBox>>& notices()
+{
+    static QList<QPointer<QMessageBox>> shown;
+    return shown;
 }
 
 QMessageBox::Icon iconOf(int flags)
@@ -140,11 +150,60 @@ int MessageBoxQt::show(QWidget* parent, const QString& text, int flags, const QS
     }
 }
 
+void MessageBoxQt::notify(QWidget* parent, const QString& text, int flags, const QString& title)
+{
+    const QString caption = title.isEmpty() ? QString::fromStdString(MessageBox::defaultTitle()) : title;
+    lastPromptSlot() = Prompt{text, flags, caption};
+    if (std::exchange(nextAnswer(), std::nullopt))
+        return;
+
+    auto& shown = notices();
+    shown.removeAll(nullptr);
+    for (QMessageBox* notice : std::as_const(shown)) {
+        if (notice->text() == text && notice->windowTitle() == caption) {
+            notice->raise();
+            return;
+        }
+    }
+    // Boxes still open when the event loop ends go with it, also those that have no owner.
+    [[maybe_unused]] static const bool endsWithTheLoop = [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+            for (QMessageBox* notice : std::exchange(notices(), {}))
+                if (notice)
+                    notice->deleteLater();
+        });
+        return true;
+    }();
+    auto* box = new QMessageBox(iconOf(flags), caption, text, QMessageBox::Ok, parent);
+    dressInWindowLook(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    shown.append(box);
+    QObject::connect(box, &QDialog::finished, box, [box] { notices().removeAll(box); });
+    // One without an owner comes up from the event loop: asked for during a start-up, it comes
+    // above the window that the start-up shows afterwards.
+    if (parent)
+        box->show();
+    else
+        QMetaObject::invokeMethod(box, &QWidget::show, Qt::QueuedConnection);
+}
+
+int MessageBoxQt::openNoticeCount()
+{
+    auto& shown = notices();
+    shown.removeAll(nullptr);
+    return static_cast<int>(shown.size());
+}
+
 void MessageBoxQt::install()
 {
     MessageBox::setPresenter([](std::string_view text, int flags, std::string_view title) {
         return show(QApplication::activeWindow(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                     flags, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    });
+    MessageBox::setNotifier([](std::string_view text, int flags, std::string_view title) {
+        notify(QApplication::activeWindow(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), flags,
+               QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     });
 }
 

@@ -104,9 +104,9 @@ protected:
         m_settings->SetTestData(true, type, data);
     }
 
-    int start()
+    int start(const std::vector<std::string>& arguments = {})
     {
-        const int pid = Process::spawn(m_folder / "Korvale", {});
+        const int pid = Process::spawn(m_folder / "Korvale", arguments);
         m_started.push_back(pid);
         return pid;
     }
@@ -165,6 +165,44 @@ TEST_P(EndSignal, endsAsItsUnloadDoes)
     EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
     EXPECT_TRUE(agents().empty());
     EXPECT_EQ(countLines("Shutdown requested by " + nameOf(GetParam())), 1);
+    EXPECT_EQ(countLines("Korvale is shutting down"), 1);
+}
+
+TEST_P(EndSignal, endsWhileTheStartUpsMessageWaitsAfterItsActionsRan)
+{
+    // A kiosk without the desktop's opener: the first start cannot show the update document.
+    fs::copy_file(testsupport::binDir() / "UPDATES.RTF", m_folder / "UPDATES.RTF");
+    addTest(kTimeTest, "0");
+    m_settings->SetActionCount(true, 1);
+    m_settings->SetActionName(true, 1, "Ends at once");
+    m_settings->SetActionData(true, 1, fs::canonical("/bin/true").string());
+    const fs::path noPrograms = m_prefix.path() / "no-programs";
+    fs::create_directories(noPrograms);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", noPrograms.c_str(), 1);
+    const int korvale = start();
+    setenv("PATH", oldPath.c_str(), 1);
+
+    ASSERT_TRUE(pollUntil([&] { return countLines("Primary action sequence finished") == 1; }, 15s));
+    ::kill(korvale, GetParam());
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
+    EXPECT_EQ(countLines("Shutdown requested by " + nameOf(GetParam())), 1);
+    EXPECT_EQ(countLines("Korvale is shutting down"), 1);
+}
+
+TEST_F(KorvaleProgram, aTraceFolderThatCannotBeMadeHoldsNeitherTheRunNorTheEnd)
+{
+    // A file where the default trace folder C:\DebugFiles belongs: every traced step finds it unusable.
+    testsupport::writeFile(m_prefix.driveC("DebugFiles"), "not a folder");
+    addTest(kTimeTest, "0");
+    m_settings->SetActionCount(true, 1);
+    m_settings->SetActionName(true, 1, "Ends at once");
+    m_settings->SetActionData(true, 1, fs::canonical("/bin/true").string());
+    const int korvale = start({"/DEBUG"});
+
+    ASSERT_TRUE(pollUntil([&] { return countLines("Primary action sequence finished") == 1; }, 15s));
+    ::kill(korvale, SIGTERM);
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
     EXPECT_EQ(countLines("Korvale is shutting down"), 1);
 }
 

@@ -135,4 +135,51 @@ TEST(MessageBoxQt, aBoxWearsTheWindowsFontWhiteAndButtons)
     EXPECT_TRUE(checked);
 }
 
+TEST(MessageBoxQt, aNoticeReturnsAtOnceAndWaitsOnScreenOnceUntilItsOk)
+{
+    MessageBoxQt::reset();
+    QWidget owner;
+    MessageBoxQt::notify(&owner, QStringLiteral("Could not open it"), MessageBox::Exclamation,
+                         QStringLiteral("Korvale"));
+    ASSERT_EQ(MessageBoxQt::openNoticeCount(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The same notice again comes to the front instead of piling up; another one shows beside it.
+    MessageBoxQt::notify(&owner, QStringLiteral("Could not open it"), MessageBox::Exclamation,
+                         QStringLiteral("Korvale"));
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 1);
+    MessageBoxQt::notify(&owner, QStringLiteral("Something else"), MessageBox::Information, QStringLiteral("Korvale"));
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 2);
+
+    auto* notice = owner.findChild<QMessageBox*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isModal());
+    // In the windows' look as every box.
+    EXPECT_EQ(notice->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(notice->palette().color(QPalette::Window), QColor(Qt::white));
+    notice->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 1);
+
+    // The test hook answers a notice as it answers a prompt: nothing shows.
+    MessageBoxQt::setNextAnswer(MessageBox::Ok);
+    MessageBoxQt::notify(&owner, QStringLiteral("Answered"), MessageBox::OkOnly);
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 1);
+    EXPECT_EQ(MessageBoxQt::lastPrompt()->text, QStringLiteral("Answered"));
+}
+
+TEST(MessageBoxQt, installedItShowsTheCoreLayersNoticesWithoutWaiting)
+{
+    MessageBoxQt::reset();
+    MessageBoxQt::install();
+    MessageBox::notify("The Debug Files folder could not be created in 'C:\\DebugFiles'!", MessageBox::Exclamation);
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 1);
+    EXPECT_EQ(MessageBoxQt::lastPrompt()->text,
+              QStringLiteral("The Debug Files folder could not be created in 'C:\\DebugFiles'!"));
+    MessageBox::setPresenter({});
+    MessageBox::setNotifier({});
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* notice = qobject_cast<QMessageBox*>(window))
+            delete notice;
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 0);
+}
+
 } // namespace
