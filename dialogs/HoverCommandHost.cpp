@@ -1,11 +1,19 @@
 #include "dialogs/HoverCommandHost.h"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QKeyEvent>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 #include "foundation/modDebug.h"
+#include "foundation/modKorvale.h"
+#include "platform/Environment.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/ScaleUnits.h"
@@ -58,6 +66,47 @@ private:
     std::function<void()> m_handler;
 };
 
+// The control's class and library as the windows' definitions name them, for when the registry
+// cannot say where the class is served.
+const platform::ui::ControlFactory::ClassLocation& hoverCommandClass()
+{
+    static const platform::ui::ControlFactory::ClassLocation location{
+        QStringLiteral("{6C2F4B71-3D8A-4E15-9B62-A41D7E0C5F23}"), QStringLiteral("libbkHoverBtn.so")};
+    return location;
+}
+
+// What kept the control library from registering, held until the program has opened its daily log
+// in the prefix it runs in.
+struct FailureLog {
+    std::vector<std::string> pending;
+    std::filesystem::path openIn;
+
+    bool open() const { return !openIn.empty() && openIn == platform::Environment::prefix(); }
+};
+
+FailureLog& failureLog()
+{
+    static FailureLog log;
+    return log;
+}
+
+void writeFailure(const std::string& text)
+{
+    foundation::modKorvale::WriteToLogFile(text);
+    foundation::modDebug::DebugLog(text, 5, foundation::modDebug::KeepIndent);
+}
+
+void tellRegistrationFailure(const platform::ui::ControlFactory::RegistrationFailure& failure)
+{
+    const std::string text = "The hover button library " + failure.library.toStdString() + " could not be registered: "
+                             + failure.reason.toStdString() + ". Its buttons are made from the library directly";
+    FailureLog& log = failureLog();
+    if (log.open())
+        writeFailure(text);
+    else
+        log.pending.push_back(text);
+}
+
 } // namespace
 
 PropertyBag HoverCommandHost::commonProperties()
@@ -72,9 +121,13 @@ PropertyBag HoverCommandHost::commonProperties()
 platform::ui::UserControl* HoverCommandHost::create(QWidget* parent, const QString& name, PropertyBag bag,
                                                     const QRect& twips)
 {
+    using platform::ui::ControlFactory;
     using platform::ui::ScaleUnits;
+    std::optional<ControlFactory::RegistrationFailure> failure;
     platform::ui::UserControl* button =
-        platform::ui::ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), parent);
+        ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), parent, hoverCommandClass(), failure);
+    if (failure)
+        tellRegistrationFailure(*failure);
     if (!button) {
         foundation::modDebug::DebugLog("The control library of " + name.toStdString() + " could not be loaded", 5,
                                        foundation::modDebug::KeepIndent);
@@ -87,6 +140,14 @@ platform::ui::UserControl* HoverCommandHost::create(QWidget* parent, const QStri
     button->load(bag);
     TwipsGeometry::place(button, twips);
     return button;
+}
+
+void HoverCommandHost::logRegistrationFailures()
+{
+    FailureLog& log = failureLog();
+    log.openIn = platform::Environment::prefix();
+    for (const std::string& text : std::exchange(log.pending, {}))
+        writeFailure(text);
 }
 
 void HoverCommandHost::onClick(QWidget* button, QObject* context, std::function<void()> handler)

@@ -24,9 +24,15 @@ public:
 
     /// The properties every dialog button stores (thick border, centred text, white, themed).
     static platform::ui::PropertyBag commonProperties();
-    /// A button named name at twips in parent, loaded from bag; nullptr when the library cannot be loaded.
+    /// A button named name at twips in parent, loaded from bag; nullptr when the library cannot be
+    /// loaded. When its library cannot be registered, the button comes from the library beside the
+    /// program and the daily log says once why (see logRegistrationFailures).
     static platform::ui::UserControl* create(QWidget* parent, const QString& name, platform::ui::PropertyBag bag,
                                              const QRect& twips);
+    /// Tells the daily log and the trace what kept the control library from registering: what
+    /// happened so far, and from now on as it happens. The main window calls it once the start-up
+    /// has opened the log, for its own buttons are made before.
+    static void logRegistrationFailures();
     /// Runs handler on the button's Click, on Space released over it and on Enter pressed on it, while
     /// context lives.
     static void onClick(QWidget* button, QObject* context, std::function<void()> handler);

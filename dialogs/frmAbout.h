@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include "dialogs/DesktopOpener.h"
 #include "foundation/VersionInfo.h"
 #include "platform/SoundPlayer.h"
 
@@ -30,10 +31,11 @@ public:
     /// What the window takes from the program and its main window.
     struct Surroundings {
         foundation::VersionInfo version;
-        std::string programFolder; ///< Windows path of the folder that may hold the sound file
-        std::string programName;   ///< the executable's name without extension: the sound is <name>.abt
-        QPixmap sweep;             ///< the main window's banner sweep
-        QPixmap logo;              ///< the main window's maker logo
+        std::string programFolder;       ///< Windows path of the folder that may hold the sound file
+        std::string programName;         ///< the executable's name without extension: the sound is <name>.abt
+        QPixmap sweep;                   ///< the main window's banner sweep
+        QPixmap logo;                    ///< the main window's maker logo
+        DesktopOpener* opener = nullptr; ///< opens the links and reports its failures; the window's own when none
     };
 
     /// The support addresses the links show.
@@ -52,7 +54,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class frmAboutProbe; // tests reach the sound through it
@@ -79,11 +80,10 @@ private:
     void picLogo_Click();
     void lblSupportEmail_Click();
     void lblSupportWeb_Click();
-    void openAddress(const std::string& address);
+    void openAddress(const std::string& address, DesktopOpener::Kind kind);
 
     Surroundings m_surroundings;
     platform::SoundPlayer m_sound;
-    QWidget* m_pressed = nullptr;
 };
 
 } // namespace korvale::dialogs

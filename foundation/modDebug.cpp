@@ -24,6 +24,7 @@ constexpr int CsidlWindows = 36;
 
 std::int32_t g_indentLevel = 0;
 bool g_debugPathLookedUp = false;
+std::string g_unusableFolder; // the trace folder already reported as impossible to create
 
 std::string upper(std::string_view text)
 {
@@ -92,8 +93,12 @@ void DebugLog(std::string_view message, std::int32_t level, std::int32_t indent)
 
     const std::string folder = traceFolder();
     if (!bkUtilLib::folderHelper().CreateFolder(folder, 0)) {
-        platform::MessageBox::show("The Debug Files folder could not be created in '" + folder + "'!",
-                                   platform::MessageBox::Exclamation);
+        // Told once, without waiting: every traced step would otherwise stop the program for a click.
+        if (folder != g_unusableFolder) {
+            g_unusableFolder = folder;
+            platform::MessageBox::notify("The Debug Files folder could not be created in '" + folder + "'!",
+                                         platform::MessageBox::Exclamation);
+        }
         return;
     }
 
@@ -188,6 +193,7 @@ void ResetTraceState()
 {
     g_indentLevel = 0;
     g_debugPathLookedUp = false;
+    g_unusableFolder.clear();
 }
 
 } // namespace korvale::foundation::modDebug

@@ -24,7 +24,7 @@ void GetProcessMemory(std::int64_t& workingSet, std::int64_t& pagefileUsage);
 
 /// The current nesting depth of the trace.
 std::int32_t IndentLevel();
-/// Forgets the process's trace state (depth, folder look-up); for tests that switch environments.
+/// Forgets the process's trace state (depth, folder look-up, folder failure); for tests that switch environments.
 void ResetTraceState();
 
 } // namespace korvale::foundation::modDebug

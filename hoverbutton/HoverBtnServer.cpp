@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include "hoverbutton/cHovBtnDropMenu.h"
 #include "platform/Registry.h"
 #include "platform/RegistryBatch.h"
+#include "platform/ui/ErrorInfo.h"
 
 namespace korvale::hoverbutton {
 
@@ -113,7 +115,11 @@ HResult HoverBtnServer::registerServer()
     }
     ok = writeDefault(typeLibraryKey() + "\\1.0", "Brenmark Hover Button") && ok;
     ok = writeDefault(typeLibraryKey() + "\\1.0\\0\\linux64", path) && ok;
-    ok = !batch.commit() && ok;
+    if (const std::optional<platform::RegistryBatch::Failure> failure = batch.commit()) {
+        // The host tells why: registration often fails in a prefix someone else prepared.
+        platform::ui::ErrorInfo::set(QString::fromStdString(failure->file.string() + ": " + failure->error.message()));
+        return platform::ui::hrSelfRegClass;
+    }
     return ok ? platform::ui::hrOk : platform::ui::hrSelfRegClass;
 }
 

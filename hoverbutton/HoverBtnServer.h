@@ -19,7 +19,8 @@ public:
     static constexpr const char* hoverCommandProgId = "Lumbra.HoverCommand";
     static constexpr const char* dropMenuProgId = "Lumbra.cHovBtnDropMenu";
 
-    /// DllRegisterServer: records both classes and the type library with this library's path.
+    /// DllRegisterServer: records both classes and the type library with this library's path; when
+    /// the hive cannot be written, which file and why go to platform::ui::ErrorInfo.
     static platform::ui::HResult registerServer();
     /// DllUnregisterServer: removes what registerServer recorded.
     static platform::ui::HResult unregisterServer();

@@ -7,7 +7,8 @@
 extern "C" {
 
 /// Records the library's classes, their program identifiers and the type library under
-/// HKEY_CLASSES_ROOT, with this library's path.
+/// HKEY_CLASSES_ROOT, with this library's path; when the hive cannot be written, which file and
+/// why go to platform::ui::ErrorInfo.
 BKHOVERBTN_EXPORT korvale::platform::ui::HResult DllRegisterServer();
 /// Removes what DllRegisterServer recorded.
 BKHOVERBTN_EXPORT korvale::platform::ui::HResult DllUnregisterServer();

@@ -28,17 +28,17 @@ std::string_view rootName(RootKey root)
 
 std::atomic<HiveFile::FailureReporter> failureReporter{nullptr};
 
-void reportFailure(const std::filesystem::path& file, const std::error_code& error)
-{
-    if (const HiveFile::FailureReporter reporter = failureReporter.load())
-        reporter(file, error);
-}
-
 } // namespace
 
 void HiveFile::setFailureReporter(FailureReporter reporter)
 {
     failureReporter.store(reporter);
+}
+
+void HiveFile::reportFailure(const std::filesystem::path& file, const std::error_code& error)
+{
+    if (const FailureReporter reporter = failureReporter.load())
+        reporter(file, error);
 }
 
 std::filesystem::path HiveFile::path(RootKey root)
@@ -71,32 +71,34 @@ bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& ch
 
 bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& change, std::error_code& error)
 {
-    const std::filesystem::path file = path(root);
-    if (file.empty()) {
+    if (path(root).empty()) {
         error = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
+    const std::optional<AtomicFile::Failure> failure = AtomicFile::updateTogether({update(root, change)});
+    error = failure ? failure->error : std::error_code();
+    if (failure)
+        reportFailure(failure->file, failure->error);
+    return !failure;
+}
+
+AtomicFile::Update HiveFile::update(RootKey root, std::function<bool(RegistryHive&)> change)
+{
+    const std::filesystem::path file = path(root);
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::error_code unreadable;
+    if (!file.empty())
+        std::filesystem::create_directories(file.parent_path(), ec);
     // Hives may hold account secrets: owner-only from the start.
-    const bool updated = AtomicFile::update(
-        file, 0600,
-        [&](const std::optional<std::string>& current) -> std::optional<std::string> {
-            RegistryHive hive(rootName(root), current.value_or(std::string()));
-            // What we cannot read we would write back without: the file stays as it is.
-            unreadable = hive.error();
-            if (unreadable || !change(hive))
-                return std::nullopt;
-            return hive.serialize();
-        },
-        error);
-    if (updated && unreadable)
-        error = unreadable;
-    const bool written = updated && !unreadable;
-    if (!written)
-        reportFailure(file, error);
-    return written;
+    return {file, 0600,
+            [root, change = std::move(change)](const std::optional<std::string>& current,
+                                               std::error_code& refusal) -> std::optional<std::string> {
+                RegistryHive hive(rootName(root), current.value_or(std::string()));
+                // What we cannot read we would write back without: the file stays as it is.
+                refusal = hive.error();
+                if (refusal || !change(hive))
+                    return std::nullopt;
+                return hive.serialize();
+            }};
 }
 
 } // namespace korvale::platform

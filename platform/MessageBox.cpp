@@ -14,6 +14,12 @@ MessageBox::Presenter& presenterSlot()
     return presenter;
 }
 
+MessageBox::Notifier& notifierSlot()
+{
+    static MessageBox::Notifier notifier;
+    return notifier;
+}
+
 std::string& titleSlot()
 {
     static std::string title;
@@ -25,6 +31,11 @@ std::string& titleSlot()
 void MessageBox::setPresenter(Presenter presenter)
 {
     presenterSlot() = std::move(presenter);
+}
+
+void MessageBox::setNotifier(Notifier notifier)
+{
+    notifierSlot() = std::move(notifier);
 }
 
 void MessageBox::setDefaultTitle(std::string title)
@@ -45,6 +56,16 @@ int MessageBox::show(std::string_view text, int flags, std::string_view title)
     std::fprintf(stderr, "%s: %.*s\n", caption.c_str(), static_cast<int>(text.size()), text.data());
     const int buttons = flags & 7;
     return buttons == YesNo ? Yes : Ok;
+}
+
+void MessageBox::notify(std::string_view text, int flags, std::string_view title)
+{
+    const auto& notifier = notifierSlot();
+    if (!notifier) {
+        show(text, flags, title);
+        return;
+    }
+    notifier(text, flags, title.empty() ? defaultTitle() : std::string(title));
 }
 
 } // namespace korvale::platform

@@ -26,14 +26,19 @@ public:
     enum Result : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
     using Presenter = std::function<int(std::string_view text, int flags, std::string_view title)>;
+    using Notifier = std::function<void(std::string_view text, int flags, std::string_view title)>;
 
     /// Installs the GUI that shows message boxes (empty: back to standard error).
     static void setPresenter(Presenter presenter);
+    /// Installs the GUI that shows notices without waiting for them (empty: notices are shown as boxes).
+    static void setNotifier(Notifier notifier);
     /// The title used when a caller names none (the program's title).
     static void setDefaultTitle(std::string title);
     static std::string defaultTitle();
     /// Shows a message box and returns the button that closed it.
     static int show(std::string_view text, int flags = OkOnly, std::string_view title = {});
+    /// Tells something that needs no answer: the caller goes on while the notice waits on screen.
+    static void notify(std::string_view text, int flags = OkOnly, std::string_view title = {});
 };
 
 } // namespace korvale::platform

@@ -139,16 +139,9 @@ int main(int argc, char** argv)
     QObject::connect(&window, &frmMain::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     // Unloaded, this Korvale no longer ends agents: a start from now on runs a start-up of its own.
     QObject::connect(&window, &frmMain::unloaded, &application, [&instance] { instance.release(); });
-    if (!window.Load())
-        return 0;
-    // As an installed system has it: the system-information program is registered (the host's stands in).
-    // Only the About window asks for it, so the first start writes it once the tests are under way.
-    constexpr const char* msinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-    if (!platform::Registry::readString(platform::RootKey::LocalMachine, msinfoKey, "PATH"))
-        platform::Registry::writeString(platform::RootKey::LocalMachine, msinfoKey, "PATH",
-                                        "C:\\Windows\\System32\\msinfo32.exe");
 
-    // Made once the Load event is through; what came meanwhile waits in the signal pipe for the event loop.
+    // Made before the Load event: a box that the start-up must wait for ends with the program, not
+    // with a click. What comes while no event loop runs waits in the signal pipe.
     sequencer::LifecycleEvents events;
     events.watchSessionEnd([&window] { return !window.isUnloaded(); });
     QObject::connect(&events, &sequencer::LifecycleEvents::endRequested, &window, [&window](const QString& by) {
@@ -160,5 +153,15 @@ int main(int argc, char** argv)
     });
     QObject::connect(&events, &sequencer::LifecycleEvents::showRequested, &window, &frmMain::bringToFront);
     QObject::connect(&events, &sequencer::LifecycleEvents::childrenReaped, &window, &frmMain::childrenEnded);
+
+    if (!window.Load())
+        return 0;
+    // As an installed system has it: the system-information program is registered (the host's stands in).
+    // Only the About window asks for it, so the first start writes it once the tests are under way.
+    constexpr const char* msinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+    if (!platform::Registry::readString(platform::RootKey::LocalMachine, msinfoKey, "PATH"))
+        platform::Registry::writeString(platform::RootKey::LocalMachine, msinfoKey, "PATH",
+                                        "C:\\Windows\\System32\\msinfo32.exe");
+
     return QApplication::exec();
 }

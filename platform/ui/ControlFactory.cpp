@@ -1,16 +1,20 @@
 #include "platform/ui/ControlFactory.h"
 
+#include <cstdint>
+
 #include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/ClassFactory.h"
+#include "platform/ui/ErrorInfo.h"
 #include "platform/ui/UserControl.h"
 
 namespace korvale::platform::ui {
@@ -36,6 +40,14 @@ void* loadLibrary(const QString& path)
     if (handle)
         libraries.insert(canonical, handle);
     return handle;
+}
+
+// Registry files that could not take a library's registration, each with that library: their
+// controls come straight from it without registering again, and the failure is told once.
+QSet<QString>& directlyServed()
+{
+    static QSet<QString> served;
+    return served;
 }
 
 template <typename Function>
@@ -111,6 +123,11 @@ ClassFactory* ControlFactory::classFactory(const QString& progId)
     }
     if (path.isEmpty())
         return nullptr;
+    return classFactory(classId, path);
+}
+
+ClassFactory* ControlFactory::classFactory(const QString& classId, const QString& path)
+{
     auto getClassObject = entryPoint<DllGetClassObjectFunction>(loadLibrary(path), "DllGetClassObject");
     if (!getClassObject)
         return nullptr;
@@ -121,9 +138,8 @@ ClassFactory* ControlFactory::classFactory(const QString& progId)
     return static_cast<ClassFactory*>(object);
 }
 
-UserControl* ControlFactory::createControl(const QString& progId, QWidget* parent)
+UserControl* ControlFactory::instantiate(ClassFactory* factory, QWidget* parent)
 {
-    ClassFactory* factory = classFactory(progId);
     if (!factory)
         return nullptr;
     QObject* object = factory->createInstance(parent);
@@ -131,6 +147,44 @@ UserControl* ControlFactory::createControl(const QString& progId, QWidget* paren
     if (!control)
         delete object;
     return control;
+}
+
+UserControl* ControlFactory::createControl(const QString& progId, QWidget* parent)
+{
+    return instantiate(classFactory(progId), parent);
+}
+
+UserControl* ControlFactory::createControl(const QString& progId, QWidget* parent, const ClassLocation& location,
+                                           std::optional<RegistrationFailure>& failure)
+{
+    const QString library = QDir(libraryFolder()).filePath(location.libraryFile);
+    const QString registry =
+        QString::fromStdString(platform::Registry::hiveFile(platform::RootKey::ClassesRoot).string());
+    const QString served = registry + QLatin1Char('\n') + library;
+    if (!directlyServed().contains(served)) {
+        if (ClassFactory* factory = classFactory(progId))
+            return instantiate(factory, parent);
+        // Still unregistered after the libraries registered themselves: the library itself says why.
+        QString reason = QStringLiteral("it cannot be loaded");
+        if (void* handle = loadLibrary(library)) {
+            auto registerServer = entryPoint<DllRegisterServerFunction>(handle, "DllRegisterServer");
+            ErrorInfo::take();
+            const HResult result = registerServer ? registerServer() : hrSelfRegClass;
+            if (result == hrOk) {
+                if (ClassFactory* factory = classFactory(progId))
+                    return instantiate(factory, parent);
+                reason = QStringLiteral("what it wrote cannot be read back");
+            } else {
+                reason = ErrorInfo::take();
+                if (reason.isEmpty())
+                    reason =
+                        QStringLiteral("error 0x%1").arg(static_cast<std::uint32_t>(result), 8, 16, QLatin1Char('0'));
+            }
+        }
+        directlyServed().insert(served);
+        failure = RegistrationFailure{library, reason};
+    }
+    return instantiate(classFactory(location.classId, library), parent);
 }
 
 } // namespace korvale::platform::ui

@@ -1,9 +1,20 @@
 #include "platform/ui/MessageBoxQt.h"
 
+#include <utility>
+
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPolygon>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOption>
 
 #include "platform/MessageBox.h"
+#include "platform/ui/FontSetup.h"
+#include "platform/ui/TwipsGeometry.h"
 
 namespace korvale::platform::ui {
 
@@ -21,6 +32,12 @@ std::optional<MessageBoxQt::Prompt>& lastPromptSlot()
     return prompt;
 }
 
+QList<QPointer<QMessageBox>>& notices()
+{
+    static QList<QPointer<QMessageBox>> shown;
+    return shown;
+}
+
 QMessageBox::Icon iconOf(int flags)
 {
     switch (flags & 0x70) {
@@ -34,6 +51,69 @@ QMessageBox::Icon iconOf(int flags)
         return QMessageBox::Information;
     default:
         return QMessageBox::NoIcon;
+    }
+}
+
+// The windows' buttons: 1215 x 375 twips.
+constexpr int kButtonWidthTwips = 1215;
+constexpr int kButtonHeightTwips = 375;
+
+// A message box's buttons drawn as the windows' hover buttons are: the style's bevel, and the focus
+// as a dotted frame two pixels inside the edge, every other pixel inverted.
+class WindowButtonStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_PushButton || !button || !(button->state & State_HasFocus)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The bevel keeps its look with the focus: the dotted frame alone shows it.
+        QStyleOptionButton plain(*button);
+        plain.state &= ~State_HasFocus;
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+        drawDottedFrame(painter, button->rect.adjusted(2, 2, -2, -2));
+    }
+
+private:
+    static void drawDottedFrame(QPainter* painter, const QRect& rect)
+    {
+        QPolygon dots;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            for (int y : {rect.top(), rect.bottom()})
+                if ((x + y) % 2 == 0)
+                    dots << QPoint(x, y);
+        for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+            for (int x : {rect.left(), rect.right()})
+                if ((x + y) % 2 == 0)
+                    dots << QPoint(x, y);
+        painter->save();
+        painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter->setPen(QPen(Qt::white, 0));
+        painter->drawPoints(dots);
+        painter->restore();
+    }
+};
+
+// Dresses a box in the windows' one look: their font, their white, their buttons.
+void dressInWindowLook(QMessageBox& box)
+{
+    box.setFont(FontSetup::windowFont());
+    QPalette white = box.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    box.setPalette(white);
+    box.setAutoFillBackground(true);
+    auto* style = new WindowButtonStyle;
+    style->setParent(&box);
+    const QSize buttonSize(TwipsGeometry::toPixels(kButtonWidthTwips), TwipsGeometry::toPixels(kButtonHeightTwips));
+    for (QAbstractButton* button : box.buttons()) {
+        button->setStyle(style);
+        button->setFont(FontSetup::windowFont());
+        button->setIcon({}); // the windows' buttons are captions alone
+        button->setMinimumSize(buttonSize);
+        button->setFixedHeight(buttonSize.height());
     }
 }
 
@@ -57,6 +137,7 @@ int MessageBoxQt::show(QWidget* parent, const QString& text, int flags, const QS
     } else {
         box.addButton(QMessageBox::Ok);
     }
+    dressInWindowLook(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageBox::Yes;
@@ -69,11 +150,60 @@ int MessageBoxQt::show(QWidget* parent, const QString& text, int flags, const QS
     }
 }
 
+void MessageBoxQt::notify(QWidget* parent, const QString& text, int flags, const QString& title)
+{
+    const QString caption = title.isEmpty() ? QString::fromStdString(MessageBox::defaultTitle()) : title;
+    lastPromptSlot() = Prompt{text, flags, caption};
+    if (std::exchange(nextAnswer(), std::nullopt))
+        return;
+
+    auto& shown = notices();
+    shown.removeAll(nullptr);
+    for (QMessageBox* notice : std::as_const(shown)) {
+        if (notice->text() == text && notice->windowTitle() == caption) {
+            notice->raise();
+            return;
+        }
+    }
+    // Boxes still open when the event loop ends go with it, also those that have no owner.
+    [[maybe_unused]] static const bool endsWithTheLoop = [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+            for (QMessageBox* notice : std::exchange(notices(), {}))
+                if (notice)
+                    notice->deleteLater();
+        });
+        return true;
+    }();
+    auto* box = new QMessageBox(iconOf(flags), caption, text, QMessageBox::Ok, parent);
+    dressInWindowLook(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    shown.append(box);
+    QObject::connect(box, &QDialog::finished, box, [box] { notices().removeAll(box); });
+    // One without an owner comes up from the event loop: asked for during a start-up, it comes
+    // above the window that the start-up shows afterwards.
+    if (parent)
+        box->show();
+    else
+        QMetaObject::invokeMethod(box, &QWidget::show, Qt::QueuedConnection);
+}
+
+int MessageBoxQt::openNoticeCount()
+{
+    auto& shown = notices();
+    shown.removeAll(nullptr);
+    return static_cast<int>(shown.size());
+}
+
 void MessageBoxQt::install()
 {
     MessageBox::setPresenter([](std::string_view text, int flags, std::string_view title) {
         return show(QApplication::activeWindow(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                     flags, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    });
+    MessageBox::setNotifier([](std::string_view text, int flags, std::string_view title) {
+        notify(QApplication::activeWindow(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), flags,
+               QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     });
 }
 

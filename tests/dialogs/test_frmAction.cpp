@@ -210,6 +210,21 @@ TEST_F(ActionEditor, aNewActionWithProductsListedMustPickOneAndTakesItsNameAndPa
     EXPECT_TRUE(entry.Launched);
 }
 
+// The option buttons read as their captions, without the blank one of them carries at its end.
+TEST_F(ActionEditor, theOptionButtonsReadWithoutBlanksAroundTheirCaptions)
+{
+    open("", "", "", false);
+    for (const char* name : {"optBRKProduct", "optOther"}) {
+        auto* option = editor.findChild<QRadioButton*>(QString::fromLatin1(name));
+        ASSERT_NE(option, nullptr) << name;
+        const QString spoken = dialogtest::spokenText(option);
+        EXPECT_EQ(spoken, spoken.trimmed()) << name;
+        EXPECT_EQ(spoken, option->text().trimmed()) << name;
+    }
+    EXPECT_EQ(dialogtest::spokenText(editor.findChild<QRadioButton*>(QStringLiteral("optBRKProduct"))),
+              QStringLiteral("Brenmark Application"));
+}
+
 TEST_F(ActionEditor, aListedPathInAnotherCaseOpensTheLaterEntryAndOkTakesItsName)
 {
     writeFile(cfg(), "First#<PROGRAMFILES>\\Brenmark\\One\\one.exe\nTwo#<PROGRAMFILES64>\\Brenmark\\Two\\two.exe\n"

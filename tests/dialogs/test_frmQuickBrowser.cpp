@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -96,6 +97,11 @@ TEST(frmQuickBrowser, showsABlankPageThenPostsTheFormDataAsGiven)
         browser->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 8) << offCentre.x() << ',' << offCentre.y();
     EXPECT_FALSE(browser->windowIcon().isNull());
+    // A frame to assistive technology, as every top-level window of the desktop, read by its title.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(browser.data());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Brenmark Web Browser"));
 
     if (!QTest::qWaitFor([&] { return browser->LocationURL() == QStringLiteral("about:blank"); }, 30000))
         GTEST_SKIP() << "The web engine does not start here (no GPU or sandbox)";

@@ -43,6 +43,7 @@ protected:
         foundation::bkUtilLib::tools().SetDebugLevel(0);
         foundation::bkUtilLib::tools().SetDebugPath("");
         platform::MessageBox::setPresenter({});
+        platform::MessageBox::setNotifier({});
         foundation::modDebug::ResetTraceState();
     }
 
@@ -127,12 +128,15 @@ TEST_F(modDebugTest, debugPathSettingIsReadOnceWithOrWithoutTrailingBackslash)
     EXPECT_EQ(readLines(prefix.path() / "trace/Other" / ("Korvale." + today() + ".log")).size(), 1u);
 }
 
-TEST_F(modDebugTest, unusableTraceFolderShowsTheMessageAndWritesNothing)
+TEST_F(modDebugTest, unusableTraceFolderIsToldOnceWithoutWaitingAndNothingIsWritten)
 {
-    std::vector<std::string> shown;
-    platform::MessageBox::setPresenter([&](std::string_view text, int flags, std::string_view title) {
-        shown.push_back(std::string(title) + "|" + std::string(text) + "|" + std::to_string(flags));
+    std::vector<std::string> told;
+    platform::MessageBox::setPresenter([](std::string_view text, int, std::string_view) {
+        ADD_FAILURE() << "a box that waits for a click: " << text;
         return int(platform::MessageBox::Ok);
+    });
+    platform::MessageBox::setNotifier([&](std::string_view text, int flags, std::string_view title) {
+        told.push_back(std::string(title) + "|" + std::string(text) + "|" + std::to_string(flags));
     });
     // A file where the folder should be makes it impossible to create.
     {
@@ -140,9 +144,13 @@ TEST_F(modDebugTest, unusableTraceFolderShowsTheMessageAndWritesNothing)
     }
     foundation::bkUtilLib::tools().SetDebugLevel(5);
     foundation::modDebug::DebugLog("Start x", 5, foundation::modDebug::EntryLine);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Brenmark Korvale|The Debug Files folder could not be created in 'C:\\DebugFiles'!|48");
+    for (int step = 0; step < 20; ++step)
+        foundation::modDebug::DebugLog("step", 5, foundation::modDebug::KeepIndent);
+
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "Brenmark Korvale|The Debug Files folder could not be created in 'C:\\DebugFiles'!|48");
     EXPECT_EQ(foundation::modDebug::IndentLevel(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix.driveC("DebugFiles")));
 }
 
 struct SwitchCase {

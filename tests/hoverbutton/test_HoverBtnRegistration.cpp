@@ -10,6 +10,7 @@
 #include "hoverbutton/bkHoverBtn.h"
 #include "platform/Registry.h"
 #include "platform/ui/ControlFactory.h"
+#include "platform/ui/ErrorInfo.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/UserControl.h"
 #include "platform/ui/VisualStyles.h"
@@ -23,6 +24,7 @@ using hoverbutton::HoverCommand;
 using platform::Registry;
 using platform::RootKey;
 using platform::ui::ControlFactory;
+using platform::ui::ErrorInfo;
 using platform::ui::UserControl;
 using platform::ui::VisualStyles;
 using namespace hovertest;
@@ -126,6 +128,19 @@ TEST_F(HoverBtnRegistration, aRegisteredLibraryThatNoLongerExistsIsRegisteredAga
 
     EXPECT_NE(ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), &m_form), nullptr);
     EXPECT_EQ(readDefault(classKey() + "\\InprocServer32"), builtLibrary());
+}
+
+TEST_F(HoverBtnRegistration, aRegistrationThatCannotBeWrittenFailsAndSaysWhichFileAndWhy)
+{
+    const std::filesystem::path hive = Registry::hiveFile(RootKey::ClassesRoot);
+    std::filesystem::create_directories(hive);
+    ErrorInfo::take();
+
+    EXPECT_EQ(DllRegisterServer(), platform::ui::hrSelfRegClass);
+    EXPECT_EQ(ErrorInfo::take(), QString::fromStdString(hive.string() + ": Is a directory"));
+    // Taken, it is gone: the next failure brings its own.
+    EXPECT_TRUE(ErrorInfo::take().isEmpty());
+    EXPECT_TRUE(std::filesystem::is_directory(hive));
 }
 
 TEST_F(HoverBtnRegistration, unregisteringRemovesEveryKeyAndUnknownIdentifiersCreateNothing)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/CSettings.h"
@@ -102,9 +104,9 @@ protected:
         m_settings->SetTestData(true, type, data);
     }
 
-    int start()
+    int start(const std::vector<std::string>& arguments = {})
     {
-        const int pid = Process::spawn(m_folder / "Korvale", {});
+        const int pid = Process::spawn(m_folder / "Korvale", arguments);
         m_started.push_back(pid);
         return pid;
     }
@@ -166,6 +168,44 @@ TEST_P(EndSignal, endsAsItsUnloadDoes)
     EXPECT_EQ(countLines("Korvale is shutting down"), 1);
 }
 
+TEST_P(EndSignal, endsWhileTheStartUpsMessageWaitsAfterItsActionsRan)
+{
+    // A kiosk without the desktop's opener: the first start cannot show the update document.
+    fs::copy_file(testsupport::binDir() / "UPDATES.RTF", m_folder / "UPDATES.RTF");
+    addTest(kTimeTest, "0");
+    m_settings->SetActionCount(true, 1);
+    m_settings->SetActionName(true, 1, "Ends at once");
+    m_settings->SetActionData(true, 1, fs::canonical("/bin/true").string());
+    const fs::path noPrograms = m_prefix.path() / "no-programs";
+    fs::create_directories(noPrograms);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", noPrograms.c_str(), 1);
+    const int korvale = start();
+    setenv("PATH", oldPath.c_str(), 1);
+
+    ASSERT_TRUE(pollUntil([&] { return countLines("Primary action sequence finished") == 1; }, 15s));
+    ::kill(korvale, GetParam());
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
+    EXPECT_EQ(countLines("Shutdown requested by " + nameOf(GetParam())), 1);
+    EXPECT_EQ(countLines("Korvale is shutting down"), 1);
+}
+
+TEST_F(KorvaleProgram, aTraceFolderThatCannotBeMadeHoldsNeitherTheRunNorTheEnd)
+{
+    // A file where the default trace folder C:\DebugFiles belongs: every traced step finds it unusable.
+    testsupport::writeFile(m_prefix.driveC("DebugFiles"), "not a folder");
+    addTest(kTimeTest, "0");
+    m_settings->SetActionCount(true, 1);
+    m_settings->SetActionName(true, 1, "Ends at once");
+    m_settings->SetActionData(true, 1, fs::canonical("/bin/true").string());
+    const int korvale = start({"/DEBUG"});
+
+    ASSERT_TRUE(pollUntil([&] { return countLines("Primary action sequence finished") == 1; }, 15s));
+    ::kill(korvale, SIGTERM);
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
+    EXPECT_EQ(countLines("Korvale is shutting down"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(KorvaleProgram, EndSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& caseInfo) { return nameOf(caseInfo.param); });
 
@@ -211,6 +251,29 @@ TEST_F(KorvaleProgram, leavesNoZombieOfAnActionThatEnded)
 
     // The agent was ended before the action started; the action ends on its own, unwatched.
     EXPECT_TRUE(pollUntil([&] { return childrenOf(korvale).empty(); }, 5s));
+}
+
+TEST_F(KorvaleProgram, aFifoInPlaceOfTheDailyLogAndTheTraceNeverHoldsTheStartAndSigtermEndsIt)
+{
+    addWaitingTest();
+    const fs::path log = platform::WinPath::hostPath(foundation::modKorvale::TodaysLogFile());
+    fs::create_directories(log.parent_path());
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char trace[32];
+    std::strftime(trace, sizeof trace, "Korvale.%Y%m%d.log", &local);
+    fs::create_directories(m_prefix.driveC("DebugFiles"));
+    ASSERT_EQ(::mkfifo(m_prefix.driveC("DebugFiles").append(trace).c_str(), 0600), 0);
+
+    const int korvale = Process::spawn(m_folder / "Korvale", {"/DEBUG"});
+    m_started.push_back(korvale);
+    // The configuration was loaded and the run started past both.
+    ASSERT_TRUE(waitForAgents(1));
+    ::kill(korvale, SIGTERM);
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
+    EXPECT_TRUE(fs::is_fifo(log));
 }
 
 struct HiveAtStart {

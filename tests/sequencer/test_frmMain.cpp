@@ -15,15 +15,20 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
 
 #include "platform/Process.h"
+#include "platform/Registry.h"
 #include "platform/ui/AnimationControl.h"
+#include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/NotificationIcon.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UserControl.h"
+#include "sequencer/LifecycleEvents.h"
 #include "sequencer/ReplyServer.h"
 #include "sequencer/ReportConnections.h"
 #include "sequencer/frmAlternateActive.h"
@@ -759,6 +764,51 @@ TEST(frmMainStatus, aTestSwitchedOffLeavesNothingBehindInItsRow)
     EXPECT_TRUE(showsNoPicture(child<QLabel>(*window, "imgPrimaryTestSuccess(2)")));
 }
 
+// A screen reader finds each sequence's list by its name, holding the rows in use top to bottom:
+// each row's name, then its state as an image; empty rows and hidden pictures are no part of it.
+TEST(frmMainStatus, theListsReadAsTheirRowsInUseEachStateAnImage)
+{
+    Installation installation({.withAgent = false});
+    installation.addTest(true, kDriveTest, "D:\\");
+    installation.addTest(true, 0, "127.0.0.1");
+    installation.addRawAction(true, "Action1", "C:\\a.exe", "");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+
+    struct Read {
+        QAccessible::Role role;
+        QString name;
+        bool operator==(const Read&) const = default;
+    };
+    const auto listOf = [&window](const char* name, const char* spoken) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(child<QWidget>(*window, name));
+        std::vector<Read> rows;
+        if (!list)
+            return rows;
+        EXPECT_EQ(list->role(), QAccessible::List) << name;
+        EXPECT_EQ(list->text(QAccessible::Name), QString::fromLatin1(spoken));
+        for (int i = 0; i < list->childCount(); ++i) {
+            EXPECT_EQ(list->indexOfChild(list->child(i)), i);
+            rows.push_back({list->child(i)->role(), list->child(i)->text(QAccessible::Name)});
+        }
+        return rows;
+    };
+    const auto state = [&window](const char* picture) { return child<QLabel>(*window, picture)->accessibleName(); };
+    const std::vector<Read> tests = listOf("picPrimaryTests", "Primary Tests");
+    const std::vector<Read> expectedTests{
+        {QAccessible::StaticText, child<QLabel>(*window, "lblPrimaryTest(0)")->text()},
+        {QAccessible::Graphic, state("imgPrimaryTestSuccess(0)")},
+        {QAccessible::StaticText, child<QLabel>(*window, "lblPrimaryTest(2)")->text()},
+        {QAccessible::Graphic, state("imgPrimaryTestSuccess(2)")},
+    };
+    EXPECT_TRUE(tests == expectedTests);
+    EXPECT_FALSE(state("imgPrimaryTestSuccess(0)").isEmpty());
+    const std::vector<Read> expectedActions{{QAccessible::StaticText, QStringLiteral("Action1")},
+                                            {QAccessible::Graphic, QStringLiteral("Action Waiting")}};
+    EXPECT_TRUE(listOf("picPrimaryActions", "Primary Actions") == expectedActions);
+    EXPECT_TRUE(listOf("picAlternateTests", "Alternate Tests").empty());
+}
+
 TEST(frmMainStatus, reloadingFewerActionsEmptiesTheRowsBeyondThem)
 {
     Installation installation({.withAgent = false});
@@ -824,6 +874,112 @@ TEST(frmMainStartUp, changedUpdateInformationOpensOnceAndAnEmptyDocumentNever)
     installation.makeWindow()->Load();
     waitFor([&] { return opener.opened().size() > 1; }, std::chrono::milliseconds(500));
     EXPECT_EQ(opener.opened().size(), 1u);
+}
+
+// What the desktop's opener does with the update document at the first start.
+enum class Opener {
+    Missing, // no xdg-open on PATH (a kiosk without a desktop)
+    Failing, // xdg-open finds no program for the file and fails
+    Hanging, // xdg-open never ends
+};
+
+struct OpenerCase {
+    const char* name;
+    Opener opener;
+};
+
+void PrintTo(const OpenerCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class frmMainStartUpOpener : public testing::TestWithParam<OpenerCase> {};
+
+TEST_P(frmMainStartUpOpener, theRunGoesOnWhileTheOpenersMessageWaitsOnScreen)
+{
+    const OpenerCase& row = GetParam();
+    Installation installation;
+    installation.addTest(true, kTimeTest, "0");
+    installation.addAction(true, "Action");
+    std::ofstream(installation.programFolder() / "UPDATES.RTF") << "{\\rtf1 What is new}";
+    const std::filesystem::path desktop = installation.programFolder().parent_path() / "desktop";
+    std::filesystem::create_directories(desktop);
+    const std::filesystem::path openerPid = desktop / "opener.pid";
+    if (row.opener != Opener::Missing) {
+        std::ofstream(desktop / "xdg-open") << "#!/bin/sh\necho $$ > '" << openerPid.string() << "'\n"
+                                            << (row.opener == Opener::Failing ? "exit 3\n" : "exec /bin/sleep 600\n");
+        std::filesystem::permissions(desktop / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", desktop.c_str(), 1);
+    platform::ui::MessageBoxQt::reset();
+
+    auto window = installation.makeWindow();
+    sequencer::LifecycleEvents events;
+    QObject::connect(&events, &sequencer::LifecycleEvents::childrenReaped, window.get(), &frmMain::childrenEnded);
+    // A box that the start-up waits on would hold this test for ever: close it after a while and
+    // let the test fail on what it finds.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    watchdog.start(5000);
+    const bool loaded = window->Load();
+    const bool actionRan = waitFor([&] { return containsLine(installation.records(), "Action start"); });
+    const bool told =
+        row.opener == Opener::Hanging || waitFor([] { return platform::ui::MessageBoxQt::openNoticeCount() == 1; });
+    setenv("PATH", oldPath.c_str(), 1);
+
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(actionRan);
+    EXPECT_TRUE(told);
+    if (row.opener == Opener::Hanging) {
+        EXPECT_EQ(platform::ui::MessageBoxQt::openNoticeCount(), 0);
+        ASSERT_TRUE(waitFor([&] { return !testsupport::readFile(openerPid).empty(); }));
+        ::kill(std::stoi(testsupport::readFile(openerPid)), SIGTERM);
+    } else {
+        ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value());
+        EXPECT_TRUE(platform::ui::MessageBoxQt::lastPrompt()->text.startsWith(
+            QStringLiteral("Korvale could not open ")
+            + QString::fromStdString((installation.programFolder() / "UPDATES.RTF").string())))
+            << platform::ui::MessageBoxQt::lastPrompt()->text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, frmMainStartUpOpener,
+                         testing::Values(OpenerCase{"missing", Opener::Missing}, OpenerCase{"failing", Opener::Failing},
+                                         OpenerCase{"hanging", Opener::Hanging}),
+                         [](const testing::TestParamInfo<OpenerCase>& caseInfo) { return caseInfo.param.name; });
+
+TEST(frmMainStartUp, withAnUnwritableClassesHiveTheRunButtonIsThereAndTheLogSaysWhyAfterTheBanner)
+{
+    Installation installation({.withAgent = false});
+    const std::filesystem::path hive = platform::Registry::hiveFile(platform::RootKey::ClassesRoot);
+    std::filesystem::remove(hive);
+    std::filesystem::create_directories(hive);
+
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+    EXPECT_TRUE(child<platform::ui::UserControl>(*window, "hovGo")->isVisible());
+    EXPECT_TRUE(child<platform::ui::UserControl>(*window, "hovLogo")->isVisible());
+    // The next window's buttons come straight from the library too, without a word more.
+    auto next = installation.makeWindow();
+    EXPECT_TRUE(child<platform::ui::UserControl>(*next, "hovGo")->isVisibleTo(next.get()));
+
+    const auto log = installation.logLines();
+    const auto told = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("could not be registered") != std::string::npos;
+    });
+    ASSERT_NE(told, log.end());
+    EXPECT_NE(told->find("could not be registered: " + hive.string() + ": Is a directory."), std::string::npos)
+        << *told;
+    EXPECT_GT(told - log.begin(), indexOf(log, "Korvale is starting up"));
+    EXPECT_EQ(std::count_if(
+                  log.begin(), log.end(),
+                  [](const std::string& line) { return line.find("could not be registered") != std::string::npos; }),
+              1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -791,24 +791,102 @@ TEST(frmMainPanel, theBannerPicturesAreDrawnForTheFirstPaintOrForTheAboutWindow)
 // ---------------------------------------------------------------------------------------------
 // Assistive technology
 
-TEST(frmMainAccessibility, aCommandLabelIsALinkNamedByItsCaptionWhosePressRunsItsItem)
+struct PressCase {
+    const char* label;
+    const char* caption;
+    const char* item;
+    const char* window; // the modal window the command opens
+};
+
+void PrintTo(const PressCase& row, std::ostream* out)
 {
+    *out << row.label;
+}
+
+class frmMainAccessiblePress : public testing::TestWithParam<PressCase> {};
+
+// A screen reader's Press gets its answer before the command opens its modal window, which would
+// otherwise keep the caller waiting until the window closes.
+TEST_P(frmMainAccessiblePress, aCommandLabelIsALinkWhosePressAnswersAtOnceThenRunsItsItem)
+{
+    const PressCase& row = GetParam();
     Installation installation({.withAgent = false});
     auto window = installation.makeWindow();
-    auto* label = child<QLabel>(*window, "lblViewOtherLogFile");
+    auto* label = child<QLabel>(*window, row.label);
     ASSERT_NE(label, nullptr);
     int triggered = 0;
-    auto* item = child<QAction>(*window, "mnuLogOther");
+    auto* item = child<QAction>(*window, row.item);
+    ASSERT_NE(item, nullptr);
     QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::Link);
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("View other log file"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(row.caption));
     ASSERT_NE(accessible->actionInterface(), nullptr);
-    // The item opens the date picker and waits for it: close it as the user would.
-    WhenShown<dialogs::frmDatePicker> closer([](dialogs::frmDatePicker& picker) { picker.close(); });
+    // The window the item opens is closed as the user would, from inside its own wait.
+    const auto opened = [&row]() -> QWidget* {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown->isVisible() && shown->objectName() == QLatin1String(row.window))
+                return shown;
+        return nullptr;
+    };
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&closed, &opened] {
+        if (QWidget* shown = opened()) {
+            closed = true;
+            shown->close();
+        }
+    });
+    closer.start(20);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(triggered, 0);
+    EXPECT_EQ(opened(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return triggered == 1 && closed; }, 10000));
+    closer.stop();
+    EXPECT_EQ(triggered, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmMainAccessiblePress,
+    testing::Values(PressCase{"lblAddTest", "Add Test/Action Sequence", "mnuOptionsTestsActions", "frmTestsAndActions"},
+                    PressCase{"lblOptions", "Options", "mnuProgramSettings", "frmOptions"},
+                    PressCase{"lblViewOtherLogFile", "View other log file", "mnuLogOther", "frmDatePicker"}),
+    [](const testing::TestParamInfo<PressCase>& caseInfo) { return std::string(caseInfo.param.label); });
+
+// The web-link pop-up is named, and its items by their captions without the blanks around them.
+TEST(frmMainAccessibility, theWebLinkMenuAndItsItemsReadByTheirCaptions)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("mnuBrenmark"));
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Brenmark On the Web"));
+    QStringList names;
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface* item = accessible->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(accessible->indexOfChild(item), i);
+        EXPECT_EQ(item->parent()->object(), menu);
+        names << (item->role() == QAccessible::Separator ? QStringLiteral("-") : item->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Brenmark Forum"), QStringLiteral("Online Technical Support"),
+                                  QStringLiteral("-"), QStringLiteral("Brenmark Home Page")}));
+
+    // The item's press opens its page, as its click does.
+    int triggered = 0;
+    auto* support = window->findChild<QAction*>(QStringLiteral("mnuBrenmarkSupportWebsite"));
+    QObject::disconnect(support, nullptr, window.get(), nullptr); // nothing is opened
+    QObject::connect(support, &QAction::triggered, support, [&triggered] { ++triggered; });
+    QAccessibleInterface* item = accessible->child(1);
+    EXPECT_EQ(item->role(), QAccessible::MenuItem);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(triggered, 0);
+    QCoreApplication::sendPostedEvents(support, QEvent::MetaCall);
     EXPECT_EQ(triggered, 1);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -73,6 +75,111 @@ TEST(MessageBoxQt, theTestHookAnswersTheNextPromptOnlyAndRecordsIt)
     WhenShown<QMessageBox> answer(clicking(QMessageBox::Ok, &title, &text));
     EXPECT_EQ(MessageBoxQt::show(nullptr, QStringLiteral("Again"), MessageBox::OkCancel), MessageBox::Ok);
     EXPECT_EQ(text, QStringLiteral("Again"));
+}
+
+// Every box is in the windows' one look: Tahoma 8.25 on white, buttons of the windows' size whose
+// focus shows as their dotted frame two pixels inside the edge.
+TEST(MessageBoxQt, aBoxWearsTheWindowsFontWhiteAndButtons)
+{
+    MessageBoxQt::reset();
+    bool checked = false;
+    QTimer::singleShot(20, [&checked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        checked = true;
+        const auto isWindowFont = [](const QFont& font) {
+            return font.family() == QStringLiteral("Tahoma") && font.pointSizeF() == 8.25 && !font.bold();
+        };
+        EXPECT_TRUE(isWindowFont(box->font()));
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            EXPECT_TRUE(label->pixmap().isNull() == false || isWindowFont(label->font()))
+                << label->text().toStdString();
+        EXPECT_EQ(box->palette().color(QPalette::Window), QColor(Qt::white));
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        QAbstractButton* no = box->button(QMessageBox::No);
+        ASSERT_TRUE(yes && no);
+        for (QAbstractButton* button : {yes, no}) {
+            EXPECT_TRUE(isWindowFont(button->font()));
+            EXPECT_GE(button->width(), 81);
+            EXPECT_EQ(button->height(), 25);
+            EXPECT_TRUE(button->icon().isNull());
+        }
+        // The focus adds only the dotted frame, every other pixel of it (the default button kept apart).
+        for (QPushButton* button : box->findChildren<QPushButton*>())
+            button->setAutoDefault(false);
+        box->setDefaultButton(qobject_cast<QPushButton*>(yes));
+        no->setFocus();
+        const QImage unfocused = yes->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        yes->setFocus();
+        const QImage focused = yes->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect frame = yes->rect().adjusted(2, 2, -2, -2);
+        int dots = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x) {
+                if (focused.pixel(x, y) == unfocused.pixel(x, y))
+                    continue;
+                const bool onFrame =
+                    (x == frame.left() || x == frame.right() || y == frame.top() || y == frame.bottom())
+                    && frame.contains(x, y);
+                EXPECT_TRUE(onFrame) << x << "," << y;
+                EXPECT_EQ((x + y) % 2, 0) << x << "," << y;
+                ++dots;
+            }
+        EXPECT_GT(dots, frame.width());
+        no->click();
+    });
+    EXPECT_EQ(MessageBoxQt::show(nullptr, QStringLiteral("Your password has been saved"),
+                                 MessageBox::YesNo | MessageBox::Information),
+              MessageBox::No);
+    EXPECT_TRUE(checked);
+}
+
+TEST(MessageBoxQt, aNoticeReturnsAtOnceAndWaitsOnScreenOnceUntilItsOk)
+{
+    MessageBoxQt::reset();
+    QWidget owner;
+    MessageBoxQt::notify(&owner, QStringLiteral("Could not open it"), MessageBox::Exclamation,
+                         QStringLiteral("Korvale"));
+    ASSERT_EQ(MessageBoxQt::openNoticeCount(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The same notice again comes to the front instead of piling up; another one shows beside it.
+    MessageBoxQt::notify(&owner, QStringLiteral("Could not open it"), MessageBox::Exclamation,
+                         QStringLiteral("Korvale"));
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 1);
+    MessageBoxQt::notify(&owner, QStringLiteral("Something else"), MessageBox::Information, QStringLiteral("Korvale"));
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 2);
+
+    auto* notice = owner.findChild<QMessageBox*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isModal());
+    // In the windows' look as every box.
+    EXPECT_EQ(notice->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(notice->palette().color(QPalette::Window), QColor(Qt::white));
+    notice->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 1);
+
+    // The test hook answers a notice as it answers a prompt: nothing shows.
+    MessageBoxQt::setNextAnswer(MessageBox::Ok);
+    MessageBoxQt::notify(&owner, QStringLiteral("Answered"), MessageBox::OkOnly);
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 1);
+    EXPECT_EQ(MessageBoxQt::lastPrompt()->text, QStringLiteral("Answered"));
+}
+
+TEST(MessageBoxQt, installedItShowsTheCoreLayersNoticesWithoutWaiting)
+{
+    MessageBoxQt::reset();
+    MessageBoxQt::install();
+    MessageBox::notify("The Debug Files folder could not be created in 'C:\\DebugFiles'!", MessageBox::Exclamation);
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 1);
+    EXPECT_EQ(MessageBoxQt::lastPrompt()->text,
+              QStringLiteral("The Debug Files folder could not be created in 'C:\\DebugFiles'!"));
+    MessageBox::setPresenter({});
+    MessageBox::setNotifier({});
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* notice = qobject_cast<QMessageBox*>(window))
+            delete notice;
+    EXPECT_EQ(MessageBoxQt::openNoticeCount(), 0);
 }
 
 } // namespace

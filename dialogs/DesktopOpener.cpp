@@ -1,4 +1,4 @@
-#include "sequencer/DesktopOpener.h"
+#include "dialogs/DesktopOpener.h"
 
 #include <cerrno>
 #include <optional>
@@ -17,9 +17,8 @@
 #include "platform/Shell.h"
 #include "platform/WinPath.h"
 #include "platform/ui/MessageBoxQt.h"
-#include "sequencer/frmMain.h"
 
-namespace korvale::sequencer {
+namespace korvale::dialogs {
 
 namespace {
 
@@ -54,9 +53,10 @@ struct DesktopOpener::Opening {
     int tracedLines = 0;
 };
 
-DesktopOpener::DesktopOpener(QWidget* owner)
+DesktopOpener::DesktopOpener(QWidget* owner, QString title)
     : QObject(owner),
-      m_owner(owner)
+      m_owner(owner),
+      m_title(std::move(title))
 {
 }
 
@@ -79,6 +79,9 @@ QString DesktopOpener::failureText(const QString& file, Kind kind)
         break;
     case Kind::WebBrowser:
         needed = QStringLiteral("a web browser");
+        break;
+    case Kind::MailProgram:
+        needed = QStringLiteral("a mail program, such as Thunderbird or Evolution");
         break;
     case Kind::TextEditor:
         needed = QStringLiteral("a text editor, such as gedit, Kate or Mousepad");
@@ -194,7 +197,6 @@ void DesktopOpener::readOutput(Opening& opening)
 
 void DesktopOpener::childrenEnded()
 {
-    std::vector<std::pair<QString, Kind>> failures;
     for (const auto& opening : m_openings) {
         if (opening->ended)
             continue;
@@ -210,12 +212,9 @@ void DesktopOpener::childrenEnded()
                                        kTraceLevel, foundation::modDebug::KeepIndent);
         // Ended by a signal, the program was closed, not unable to open the file.
         if (*code > 0)
-            failures.emplace_back(opening->file, opening->kind);
+            reportFailure(opening->file, opening->kind);
     }
     forgetFinished();
-    // Shown last: a message box runs the event loop, which may call here again.
-    for (const auto& [file, kind] : failures)
-        reportFailure(file, kind);
 }
 
 void DesktopOpener::forgetFinished()
@@ -226,8 +225,14 @@ void DesktopOpener::forgetFinished()
 
 void DesktopOpener::reportFailure(const QString& file, Kind kind)
 {
-    platform::ui::MessageBoxQt::show(m_owner, failureText(file, kind), platform::MessageBox::Exclamation,
-                                     QString::fromLatin1(frmMain::ProgramTitle));
+    // Told from the event loop and left on screen: an opener that the start-up ran holds neither
+    // the start nor the run, and nobody need be at the screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = failureText(file, kind)] {
+            platform::ui::MessageBoxQt::notify(m_owner, text, platform::MessageBox::Exclamation, m_title);
+        },
+        Qt::QueuedConnection);
 }
 
-} // namespace korvale::sequencer
+} // namespace korvale::dialogs

@@ -15,23 +15,24 @@ namespace korvale::platform {
 struct SpawnOptions;
 } // namespace korvale::platform
 
-namespace korvale::sequencer {
+namespace korvale::dialogs {
 
 /// Hands documents, addresses and log files to the desktop's programs without waiting for them.
 /// What a started program writes goes to the debug trace, never to the terminal; when it cannot be
-/// started, or ends with a failure (the desktop's opener found nothing for the file), a message
-/// names the file and the kind of program that opens it. Ends are noticed when the program's
-/// children were reaped (childrenEnded), so the window never blocks on an opener.
+/// started, or ends with a failure (the desktop's opener found nothing for the file), a notice
+/// names the file and the kind of program that opens it; it is shown from the event loop and waits
+/// on screen without holding anything. Ends are noticed when the program's children were reaped
+/// (childrenEnded), so the window never blocks on an opener.
 class DesktopOpener final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopOpener)
 
 public:
     /// The kind of program a file needs, named in the failure message.
-    enum class Kind { HelpViewer, DocumentViewer, WebBrowser, TextEditor };
+    enum class Kind { HelpViewer, DocumentViewer, WebBrowser, MailProgram, TextEditor };
 
-    /// Failure messages are owned by owner.
-    explicit DesktopOpener(QWidget* owner);
+    /// Failure messages are owned by owner and carry the program's title.
+    DesktopOpener(QWidget* owner, QString title);
     ~DesktopOpener() override;
 
     /// The shell's "open" verb on target: a Windows path of a document or a web address.
@@ -61,7 +62,8 @@ private:
     void reportFailure(const QString& file, Kind kind);
 
     QWidget* m_owner = nullptr;
+    QString m_title;
     std::vector<std::unique_ptr<Opening>> m_openings;
 };
 
-} // namespace korvale::sequencer
+} // namespace korvale::dialogs
