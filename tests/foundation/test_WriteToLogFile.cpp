@@ -17,6 +17,7 @@
 #include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Watchdog.h"
 
 using namespace korvale;
 
@@ -105,15 +106,6 @@ TEST_F(WriteToLogFileTest, createsTheLogAndTheTraceOwnerOnlyAndKeepsAnExistingMo
     EXPECT_EQ(readLines(logFileOf(prefix)).size(), 2u);
 }
 
-// A writer that would wait for ever fails the test instead of hanging it.
-class Watchdog final {
-public:
-    Watchdog() { ::alarm(60); }
-    ~Watchdog() { ::alarm(0); }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-};
-
 TEST_F(WriteToLogFileTest, aFifoInPlaceOfTheLogOrTheTraceNeverHoldsTheWriter)
 {
     foundation::bkUtilLib::tools().SetDebugLevel(10);
@@ -127,7 +119,7 @@ TEST_F(WriteToLogFileTest, aFifoInPlaceOfTheLogOrTheTraceNeverHoldsTheWriter)
         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     }
     {
-        Watchdog watchdog;
+        testsupport::Watchdog watchdog;
         foundation::modKorvale::WriteToLogFile("second");
     }
     foundation::bkUtilLib::tools().SetDebugLevel(0);
@@ -142,7 +134,7 @@ TEST_F(WriteToLogFileTest, aLockAnotherProgramHoldsOnTheLogDelaysALineButLosesNo
     {
         const testsupport::HeldLock held(logFileOf(prefix));
         ASSERT_TRUE(held.held());
-        Watchdog watchdog;
+        testsupport::Watchdog watchdog;
         foundation::modKorvale::WriteToLogFile("second");
     }
     const auto lines = readLines(logFileOf(prefix));

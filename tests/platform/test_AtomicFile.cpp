@@ -16,6 +16,7 @@
 #include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Watchdog.h"
 
 using namespace korvale;
 
@@ -51,15 +52,6 @@ std::vector<std::string> leftovers(const fs::path& folder)
     }
     return found;
 }
-
-// A writer that would wait for ever fails the test instead of hanging it.
-class Watchdog final {
-public:
-    Watchdog() { ::alarm(60); }
-    ~Watchdog() { ::alarm(0); }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-};
 
 // Holds `<file>.lock` as another program would.
 void holdLock(std::optional<testsupport::HeldLock>& held, const fs::path& file)
@@ -128,7 +120,7 @@ TEST_F(AtomicFileTest, aFifoOrAHeldLockIsReportedAfterABoundedWaitAndTheFileIsLe
         c.prepare(file);
         std::optional<AtomicFile::Failure> failure;
         {
-            Watchdog watchdog;
+            testsupport::Watchdog watchdog;
             failure = AtomicFile::updateTogether({{file, 0600, setTo("new")}});
             if (!fs::is_regular_file(file)) {
                 EXPECT_FALSE(AtomicFile::read(file).has_value());

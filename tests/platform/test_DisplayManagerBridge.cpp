@@ -38,6 +38,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kWinlogon = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 
+// Each manager's file Korvale writes, and the distribution's file that makes the manager found.
+const std::pair<const char*, const char*> kWrittenBesidePresent[] = {
+    {"etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf", "etc/lightdm/lightdm.conf"},
+    {"etc/gdm3/daemon.conf", "etc/gdm3/daemon.conf"},
+    {"etc/sddm.conf.d/zz-korvale-autologin.conf", "etc/sddm.conf.d/kde_settings.conf"},
+};
+
 std::string readText(const char* name)
 {
     return Registry::readString(RootKey::LocalMachine, kWinlogon, name).value_or("<none>");
@@ -289,12 +296,7 @@ TEST(BridgeHostileFiles, fifosFoldersAndHugeFilesAreRefusedAtOnce)
 
 TEST(BridgeHostileFiles, aPlantedLockLinkCreatesNothingAndNoLockOrTemporaryFileIsLeftBehind)
 {
-    const std::pair<const char*, const char*> managers[] = {
-        {"etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf", "etc/lightdm/lightdm.conf"},
-        {"etc/gdm3/daemon.conf", "etc/gdm3/daemon.conf"},
-        {"etc/sddm.conf.d/zz-korvale-autologin.conf", "etc/sddm.conf.d/kde_settings.conf"},
-    };
-    for (const auto& [written, present] : managers) {
+    for (const auto& [written, present] : kWrittenBesidePresent) {
         testsupport::TempPrefix prefix;
         const fs::path root = prefix.path() / "host-root";
         writeFile(root / present, "# the distribution's\n");
@@ -318,12 +320,7 @@ TEST(BridgeHostileFiles, aPlantedLockLinkCreatesNothingAndNoLockOrTemporaryFileI
 // then reports the file busy and changes nothing.
 TEST(BridgeLocks, aFolderLockedByAnotherProgramIsReportedBusySoonAndNothingChanges)
 {
-    const std::pair<const char*, const char*> managers[] = {
-        {"etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf", "etc/lightdm/lightdm.conf"},
-        {"etc/gdm3/daemon.conf", "etc/gdm3/daemon.conf"},
-        {"etc/sddm.conf.d/zz-korvale-autologin.conf", "etc/sddm.conf.d/kde_settings.conf"},
-    };
-    for (const auto& [written, present] : managers) {
+    for (const auto& [written, present] : kWrittenBesidePresent) {
         testsupport::TempPrefix prefix;
         const fs::path root = prefix.path() / "host-root";
         const fs::path file = root / written;

@@ -20,6 +20,7 @@ using namespace korvale;
 namespace {
 
 using testsupport::readFile;
+using testsupport::utf16WithMark;
 using testsupport::writeFile;
 
 using platform::PrivateProfile;
@@ -331,27 +332,14 @@ TEST_F(PrivateProfileTest, concurrentWritersLoseNoKey)
     }
 }
 
-// UTF-16 text with its byte-order mark, as a Windows tool saves a profile file.
-std::string utf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 TEST_F(PrivateProfileTest, utf16FilesAreReadAndWrittenInUtf16)
 {
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
-        writeFile(m_file,
-                  utf16(u"[General]\r\nPrimaryTest0Data=h\u00f4te\r\nPrimaryActionCount=2\r\nEmoji=\U0001F600\r\n"
-                        u"Lone=\xD800x\r\n",
-                        bigEndian));
+        writeFile(m_file, utf16WithMark(
+                              u"[General]\r\nPrimaryTest0Data=h\u00f4te\r\nPrimaryActionCount=2\r\nEmoji=\U0001F600\r\n"
+                              u"Lone=\xD800x\r\n",
+                              bigEndian));
         EXPECT_EQ(PrivateProfile::readString("general", "PrimaryTest0Data", "", m_file), "h\u00f4te");
         EXPECT_EQ(PrivateProfile::readInt("General", "PrimaryActionCount", 0, m_file), 2);
         EXPECT_EQ(PrivateProfile::readString("General", "Emoji", "", m_file), "\U0001F600");
@@ -360,9 +348,10 @@ TEST_F(PrivateProfileTest, utf16FilesAreReadAndWrittenInUtf16)
         ASSERT_TRUE(PrivateProfile::writeString("General", "PrimaryActionCount", std::nullopt, m_file));
         ASSERT_TRUE(PrivateProfile::writeString("Primary", "Instance", "sql", m_file));
         // Every other unit stays as it was, an unpaired surrogate too.
-        EXPECT_EQ(readFile(m_file), utf16(u"[General]\r\nPrimaryTest0Data=\u20ac\U0001F601\r\nEmoji=\U0001F600\r\n"
-                                          u"Lone=\xD800x\r\n[Primary]\r\nInstance=sql\r\n",
-                                          bigEndian));
+        EXPECT_EQ(readFile(m_file),
+                  utf16WithMark(u"[General]\r\nPrimaryTest0Data=\u20ac\U0001F601\r\nEmoji=\U0001F600\r\n"
+                                u"Lone=\xD800x\r\n[Primary]\r\nInstance=sql\r\n",
+                                bigEndian));
     }
 }
 

@@ -1,7 +1,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,6 +23,7 @@ using namespace korvale;
 namespace {
 
 using testsupport::readFile;
+using testsupport::utf16WithMark;
 using testsupport::writeFile;
 
 using platform::Registry;
@@ -264,10 +264,7 @@ struct DamagedHive {
 
 TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
 {
-    std::mt19937 random(42);
-    std::string noise(4096, '\0');
-    for (char& c : noise)
-        c = static_cast<char>(random());
+    const std::string noise = testsupport::randomBytes(42, 4096);
     const std::string header = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\n";
     const std::vector<DamagedHive> cases = {
         {"empty", "", {}, {"x"}},
@@ -376,19 +373,6 @@ TEST_F(RegistryTest, concurrentWritersLoseNoValue)
     }
 }
 
-// The bytes of a UTF-16 file with its byte-order mark.
-std::string utf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 // The same text in UTF-8.
 std::string utf8(std::u16string_view text)
 {
@@ -469,8 +453,8 @@ TEST_F(RegistryTest, readsRegistryEditorExportsAndWritesThemBackInTheirFormat)
 {
     // clang-format off
     const std::vector<ExportFormat> formats = {
-        {"UTF-16 LE with its mark and CRLF, as the editor saves it", [](std::u16string_view t) { return utf16(t, false); }},
-        {"UTF-16 BE with its mark", [](std::u16string_view t) { return utf16(t, true); }},
+        {"UTF-16 LE with its mark and CRLF, as the editor saves it", [](std::u16string_view t) { return utf16WithMark(t, false); }},
+        {"UTF-16 BE with its mark", [](std::u16string_view t) { return utf16WithMark(t, true); }},
         {"UTF-8 with its mark and CRLF", [](std::u16string_view t) { return "\xEF\xBB\xBF" + utf8(t); }},
         {"UTF-8 without a mark and LF", [](std::u16string_view t) { return utf8(withLineFeeds(std::u16string(t))); }},
     };
@@ -521,15 +505,12 @@ struct UnreadableHive {
 
 TEST_F(RegistryTest, aHiveItCannotReadIsNeverReplacedAndTheFailureSaysWhichAndWhy)
 {
-    std::mt19937 random(7);
-    std::string noise(4096, '\0');
-    for (char& c : noise)
-        c = static_cast<char>(random());
+    const std::string noise = testsupport::randomBytes(7, 4096);
     const std::string real = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n\"Path\"=\"C:\\\\x\"\n\n";
     // clang-format off
     const std::vector<UnreadableHive> cases = {
         {"random bytes", [&](const auto& file) { writeFile(file, noise); }, false},
-        {"an export without its byte-order mark", [](const auto& file) { writeFile(file, utf16(kExport, false).substr(2)); }, false},
+        {"an export without its byte-order mark", [](const auto& file) { writeFile(file, utf16WithMark(kExport, false).substr(2)); }, false},
         {"settings text", [](const auto& file) { writeFile(file, "[General]\r\nPath=C:\\x\r\n"); }, false},
         {"zeros", [](const auto& file) { writeFile(file, ""); std::filesystem::resize_file(file, 4096); }, false},
         {"a hive grown to 1 GiB", [&](const auto& file) { writeFile(file, real); std::filesystem::resize_file(file, 1ull << 30); }, true},

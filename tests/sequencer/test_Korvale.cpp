@@ -319,18 +319,32 @@ TEST_F(KorvaleProgram, keepsAnExportedHiveAndNeverReplacesOneItCannotRead)
     }
 }
 
+namespace {
+
+// What a shell command prints on its standard output, and its wait status.
+std::string shellOutput(const std::string& command, int& status)
+{
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[256];
+    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, read);
+    status = ::pclose(pipe);
+    return output;
+}
+
+} // namespace
+
 // Both programs print the version information the build stamped into them, without a display or a prefix.
 TEST(ProgramVersion, bothProgramsPrintTheirStampedVersion)
 {
     for (const char* program : {"Korvale", "bkKorvaleTester"}) {
-        const std::string command = "'" + (testsupport::binDir() / program).string() + "' --version";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buffer[256];
-        while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, read);
-        EXPECT_EQ(::pclose(pipe), 0);
+        int status = -1;
+        const std::string output =
+            shellOutput("'" + (testsupport::binDir() / program).string() + "' --version", status);
+        EXPECT_EQ(status, 0);
         SCOPED_TRACE(program);
         EXPECT_TRUE(output.starts_with(KORVALE_TEST_PRODUCT " " KORVALE_TEST_VERSION "\n")) << output;
         EXPECT_NE(output.find("Copyright"), std::string::npos) << output;
@@ -353,13 +367,8 @@ TEST(ProgramCommandLine, refusesAnUnknownLongOptionBeforeTouchingAPrefixOrADispl
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KORVALE_PREFIX='"
                                     + prefix.string() + "' '" + (testsupport::binDir() / "Korvale").string() + "' "
                                     + arguments + " 2>&1 >/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string errors;
-        char buffer[256];
-        while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
-            errors.append(buffer, read);
-        const int status = ::pclose(pipe);
+        int status = -1;
+        const std::string errors = shellOutput(command, status);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 2);
         EXPECT_TRUE(errors.starts_with("Usage: Korvale")) << errors;

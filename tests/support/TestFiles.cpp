@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace korvale::testsupport {
@@ -51,6 +52,27 @@ void writeFile(const std::filesystem::path& file, const std::string& text)
     std::error_code error; // a folder that cannot be made shows as a file that was not written
     std::filesystem::create_directories(file.parent_path(), error);
     std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string utf16WithMark(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string randomBytes(std::uint32_t seed, std::size_t count)
+{
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
 }
 
 } // namespace korvale::testsupport

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvale::testsupport {
@@ -15,5 +17,9 @@ std::string readHead(const std::filesystem::path& file, std::size_t count);
 std::vector<std::string> readLines(const std::filesystem::path& file);
 /// Writes text as a file's whole contents, creating its folders.
 void writeFile(const std::filesystem::path& file, const std::string& text);
+/// The bytes of text in UTF-16 with its byte-order mark, as a Windows tool saves a file.
+std::string utf16WithMark(std::u16string_view text, bool bigEndian);
+/// count bytes of noise, the same for the same seed.
+std::string randomBytes(std::uint32_t seed, std::size_t count);
 
 } // namespace korvale::testsupport
