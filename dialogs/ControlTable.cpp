@@ -198,6 +198,10 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
             box->setFont(fontOf(more, false));
         if (more.maxLength > 0)
             box->setMaxLength(more.maxLength);
+        if (more.typing)
+            platform::ui::TextBoxFilter::attach(box, *more.typing, more.typingLimit);
+        if (more.noInputMethod)
+            box->setAttribute(Qt::WA_InputMethodEnabled, false);
         box->setReadOnly(more.readOnly);
         if (more.noFocus)
             box->setFocusPolicy(Qt::NoFocus);
@@ -273,16 +277,20 @@ void place(QWidget* widget, const ControlTable::Control& control, int top)
     TwipsGeometry::place(widget, twips);
 }
 
+// A row the builder cannot make as written is a fault of the program: it stops here, by the row's
+// name, rather than leave a control missing or floating as a window of its own.
+[[noreturn]] void rowFault(const QString& row, const QString& problem)
+{
+    qFatal("ControlTable: the row %s cannot be built: %s", qPrintable(row), qPrintable(problem));
+}
+
 } // namespace
 
-void ControlTable::Target::fill(std::size_t index, QWidget* widget) const
+bool ControlTable::Target::fill(std::size_t index, QWidget* widget) const
 {
     if (!m_fill)
-        return;
-    if (m_element >= 0)
-        index = static_cast<std::size_t>(m_element);
-    if (index < m_count)
-        m_fill(m_slots, index, widget);
+        return true;
+    return index < m_count && m_fill(m_slots, index, widget);
 }
 
 void ControlTable::create(QWidget* window, std::span<const Control> controls, Naming naming)
@@ -310,14 +318,41 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
                 return shape;
         return cursors.emplace_back(make, make()).second;
     };
-    const auto build = [&](const Control& control, QWidget* container, const QString& name, int element, int top) {
+    // The row above a caption that continues it, and the window's default and cancel buttons.
+    QWidget* previous = nullptr;
+    QWidget* defaultButton = nullptr;
+    QWidget* cancelButton = nullptr;
+    // A row above, by its name in the table: the same copy's in a copy of a table.
+    const auto rowAbove = [&](const Control& control, const char* rowName, const char* what) {
+        QString aboveName = QString::fromLatin1(rowName);
+        if (copy >= 0)
+            aboveName = indexed(aboveName, copy);
+        const auto found = made.constFind(aboveName);
+        if (found == made.cend())
+            rowFault(QString::fromLatin1(control.target.name()),
+                     QStringLiteral("its %1 %2 is no row above it").arg(QString::fromLatin1(what), aboveName));
+        return *found;
+    };
+    const auto build = [&](const Control& row, QWidget* container, const QString& name, int element, int top) {
+        if (element >= 0 && !row.target.holds(static_cast<std::size_t>(element)))
+            rowFault(name, QStringLiteral("the element is outside its array of %1").arg(row.target.count()));
+        // A copy of a table may stand at a left and with a caption of its own.
+        Control control = row;
+        const auto copyIndex = static_cast<std::size_t>(copy);
+        if (copy >= 0 && copyIndex < row.more.lefts.size())
+            control.left = row.more.lefts[copyIndex];
+        if (copy >= 0 && copyIndex < row.more.captions.size())
+            control.caption = row.more.captions[copyIndex];
         const QString caption = control.caption ? QString::fromLatin1(control.caption) : QString();
         bool placed = false;
         QWidget* widget = newControl(window, control, container, name, caption, top, placed);
-        control.target.fill(static_cast<std::size_t>(std::max(element, 0)), widget);
+        if (!control.target.fill(static_cast<std::size_t>(std::max(element, 0)), widget))
+            rowFault(name, QStringLiteral("its member cannot hold the %1 its kind makes")
+                               .arg(QString::fromLatin1(widget->metaObject()->className())));
+        // A control the library could not make still stands as a row that later rows may name.
+        made.insert(name, widget);
         if (!widget)
             return;
-        made.insert(name, widget);
         if (!placed) {
             widget->setObjectName(name);
             place(widget, control, top);
@@ -325,22 +360,46 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
             // A hover button of a control array knows its index, as its events report it.
             static_cast<platform::ui::UserControl*>(widget)->setExtenderIndex(element);
         }
+        if (control.more.continues) {
+            const auto* before = qobject_cast<QLabel*>(previous);
+            const auto* label = qobject_cast<QLabel*>(widget);
+            if (!before || !label)
+                rowFault(name, QStringLiteral("a caption continues only the caption of the row above"));
+            widget->move(before->x() + before->contentsRect().left()
+                             + before->fontMetrics().horizontalAdvance(before->text()) - label->contentsRect().left(),
+                         widget->y());
+        }
+        previous = widget;
         if (control.more.cursor)
             widget->setCursor(cursor(control.more.cursor));
         if (control.more.toolTip)
             widget->setToolTip(QString::fromLatin1(control.more.toolTip));
         if (const QString spokenName = accessibleName(control, caption, naming); !spokenName.isEmpty())
             widget->setAccessibleName(namePrefix + spokenName);
+        if (control.more.namedAfter) {
+            if (const QWidget* namer = rowAbove(control, control.more.namedAfter, "name"))
+                widget->setAccessibleName(namer->accessibleName());
+        }
+        if (control.more.description)
+            widget->setAccessibleDescription(QString::fromLatin1(control.more.description));
         if (control.more.hidden)
             widget->hide();
+        if (control.more.disabled && placed)
+            HoverCommandHost::setEnabled(widget, false);
+        else if (control.more.disabled)
+            widget->setEnabled(false);
+        if (control.more.defaultButton)
+            defaultButton = widget;
+        if (control.more.cancelButton)
+            cancelButton = widget;
     };
 
     for (const Control& control : controls) {
         const QString name = QString::fromLatin1(control.target.name());
         QWidget* container = window;
         if (control.container) {
-            const QString containerName = QString::fromLatin1(control.container);
-            container = made.value(copy >= 0 ? indexed(containerName, copy) : containerName);
+            if (QWidget* above = rowAbove(control, control.container, "container"))
+                container = above;
         }
         const std::span<const int> tops = control.more.tops;
         if (copy >= 0) {
@@ -348,13 +407,19 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
             build(control, container, indexed(name, copy), copy, element < tops.size() ? tops[element] : control.top);
         } else if (control.target.element() >= 0) {
             build(control, container, indexed(name, control.target.element()), control.target.element(), control.top);
-        } else if (tops.empty()) {
+        } else if (tops.empty() && !control.target.wholeArray()) {
             build(control, container, name, -1, control.top);
         } else {
+            if (tops.size() != control.target.count())
+                rowFault(name, QStringLiteral("it gives %1 tops for its array of %2")
+                                   .arg(tops.size())
+                                   .arg(control.target.count()));
             for (std::size_t i = 0; i < tops.size(); ++i)
                 build(control, container, indexed(name, static_cast<int>(i)), static_cast<int>(i), tops[i]);
         }
     }
+    if (defaultButton || cancelButton)
+        HoverCommandHost::setDefaultAndCancel(defaultButton, cancelButton);
 }
 
 } // namespace korvale::dialogs

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include <QString>
 
 #include "platform/ui/PropertyBag.h"
+#include "platform/ui/TextBoxFilter.h"
 
 class QAction;
 class QCursor;
@@ -17,7 +19,9 @@ namespace korvale::dialogs {
 
 /// Builds a window from a table of its controls: one row per control (or control array) with the
 /// member it fills, its kind, its container, its caption and its place in twips. The rows are in
-/// tab order, each container before what it holds.
+/// tab order, each container before what it holds. A row that cannot be built as written (a
+/// container that is no row above it, a member of another type than its kind makes, an element
+/// outside its array) ends the program with the row's name, so no window ships without a control.
 class ControlTable final {
 public:
     ControlTable() = delete;
@@ -36,7 +40,7 @@ public:
         Option,        // an option button
         TextBox,       // a one-line text box holding the caption
         PasswordBox,   // a text box that shows no text and takes no input method
-        DropDown,      // a drop-down list, editable when .editable
+        DropDown,      // a drop-down list, editable when .editable; Enter and Esc in its open list only close it
         List,          // a list box, with several choices when .multiSelect
         MonthCalendar, // a month calendar with one letter per day name
         TimePicker,    // a time of day in hours, minutes and seconds
@@ -76,7 +80,8 @@ public:
               m_slots(members.data()),
               m_fill(&fillSlot<T>),
               m_count(N),
-              m_element(element)
+              m_element(element),
+              m_array(element < 0)
         {
         }
 
@@ -84,44 +89,67 @@ public:
         const char* name() const { return m_name; }
         /// The array element the row stands for; -1 for a single control or a whole array.
         int element() const { return m_element; }
-        /// Stores widget as element index of the member (0 for a single control).
-        void fill(std::size_t index, QWidget* widget) const;
+        /// How many controls the member holds: an array's size, 1 for a single control.
+        std::size_t count() const { return m_count; }
+        /// Whether the row stands for a whole control array.
+        bool wholeArray() const { return m_array; }
+        /// Whether the member has an element index; a row of only a name has any.
+        bool holds(std::size_t index) const { return !m_fill || index < m_count; }
+        /// Stores widget as element index of the member (0 for a single control); false when the
+        /// widget is not of the member's type, which leaves the member as it was.
+        bool fill(std::size_t index, QWidget* widget) const;
 
     private:
         template <typename T>
-        static void fillSlot(void* members, std::size_t index, QWidget* widget)
+        static bool fillSlot(void* members, std::size_t index, QWidget* widget)
         {
-            static_cast<T**>(members)[index] = dynamic_cast<T*>(widget);
+            T* typed = dynamic_cast<T*>(widget);
+            if (widget && !typed)
+                return false;
+            static_cast<T**>(members)[index] = typed;
+            return true;
         }
 
         const char* m_name;
         void* m_slots = nullptr;
-        void (*m_fill)(void*, std::size_t, QWidget*) = nullptr;
+        bool (*m_fill)(void*, std::size_t, QWidget*) = nullptr;
         std::size_t m_count = 1;
         int m_element = -1;
+        bool m_array = false;
     };
 
     /// What a row adds to its kind; each window's table sets only what it needs.
     struct More {
-        std::span<const int> tops = {}; // a control array: its elements' tops, named name(i)
-        std::int64_t colour = -1;       // an OLE colour: a picture box's, a line's or a text box's fill; -1: none
-        std::int64_t textColour = -1;   // an OLE colour for the caption; -1: the window's
-        const char* family = nullptr;   // the font's family; nullptr: Tahoma
-        double points = 0;              // the font's size; 0: the window's font
+        std::span<const int> tops = {};             // a control array: its elements' tops, named name(i)
+        std::span<const int> lefts = {};            // a table made twice: each copy's left, instead of .left
+        std::span<const char* const> captions = {}; // a table made twice: each copy's caption, instead of the caption
+        std::int64_t colour = -1;     // an OLE colour: a picture box's, a line's or a text box's fill; -1: none
+        std::int64_t textColour = -1; // an OLE colour for the caption; -1: the window's
+        const char* family = nullptr; // the font's family; nullptr: Tahoma
+        double points = 0;            // the font's size; 0: the window's font
         bool bold = false;
         bool italic = false;
-        bool hidden = false;        // made hidden
-        bool transparent = false;   // a check box that lets its container show through
-        bool readOnly = false;      // a text box the user cannot edit
-        bool noFocus = false;       // a text box or command that never takes the focus, nor is reached with Tab
-        int maxLength = 0;          // a text box's longest text; 0: no limit
-        bool editable = false;      // a drop-down list the user can type into
-        bool multiSelect = false;   // a list box with several choices
-        const char* name = nullptr; // the name for assistive technology, instead of the caption's
+        bool hidden = false;      // made hidden
+        bool disabled = false;    // made disabled (a hover button: its Enabled property off)
+        bool transparent = false; // a check box that lets its container show through
+        bool readOnly = false;    // a text box the user cannot edit
+        bool noFocus = false;     // a text box or command that never takes the focus, nor is reached with Tab
+        int maxLength = 0;        // a text box's longest text; 0: no limit
+        std::optional<platform::ui::TextBoxFilter::Accept> typing = {};    // a text box with Windows' typing rules
+        int typingLimit = platform::ui::TextBoxFilter::DefaultTypingLimit; // with .typing: the longest text typed
+        bool noInputMethod = false;                                        // a text box that takes no input method
+        bool editable = false;                                             // a drop-down list the user can type into
+        bool multiSelect = false;                                          // a list box with several choices
+        const char* name = nullptr;        // the name for assistive technology, instead of the caption's
+        const char* namedAfter = nullptr;  // a row above whose name for assistive technology the control takes
+        const char* description = nullptr; // the description for assistive technology
         const char* toolTip = nullptr;
         QAction* runs = nullptr;                             // the item a command or hover command runs
         platform::ui::PropertyBag (*properties)() = nullptr; // a hover command's stored property set
         QCursor (*cursor)() = nullptr;                       // the mouse pointer over the control
+        bool continues = false;     // a caption that goes on where the row above's caption ends, instead of at .left
+        bool defaultButton = false; // the window's default button (Enter)
+        bool cancelButton = false;  // the window's cancel button (Esc)
     };
 
     /// One control or control array as the window definition places it (twips in its container;

@@ -53,9 +53,10 @@ struct DesktopOpener::Opening {
     int tracedLines = 0;
 };
 
-DesktopOpener::DesktopOpener(QWidget* owner)
+DesktopOpener::DesktopOpener(QWidget* owner, QString title)
     : QObject(owner),
-      m_owner(owner)
+      m_owner(owner),
+      m_title(std::move(title))
 {
 }
 
@@ -229,8 +230,7 @@ void DesktopOpener::reportFailure(const QString& file, Kind kind)
     QMetaObject::invokeMethod(
         this,
         [this, text = failureText(file, kind)] {
-            platform::ui::MessageBoxQt::notify(m_owner, text, platform::MessageBox::Exclamation,
-                                               QStringLiteral("Brenmark Korvale"));
+            platform::ui::MessageBoxQt::notify(m_owner, text, platform::MessageBox::Exclamation, m_title);
         },
         Qt::QueuedConnection);
 }

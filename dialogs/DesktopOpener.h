@@ -31,8 +31,8 @@ public:
     /// The kind of program a file needs, named in the failure message.
     enum class Kind { HelpViewer, DocumentViewer, WebBrowser, MailProgram, TextEditor };
 
-    /// Failure messages are owned by owner.
-    explicit DesktopOpener(QWidget* owner);
+    /// Failure messages are owned by owner and carry the program's title.
+    DesktopOpener(QWidget* owner, QString title);
     ~DesktopOpener() override;
 
     /// The shell's "open" verb on target: a Windows path of a document or a web address.
@@ -62,6 +62,7 @@ private:
     void reportFailure(const QString& file, Kind kind);
 
     QWidget* m_owner = nullptr;
+    QString m_title;
     std::vector<std::unique_ptr<Opening>> m_openings;
 };
 

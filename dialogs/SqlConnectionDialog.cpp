@@ -39,17 +39,17 @@ SqlConnectionDialog::SqlConnectionDialog(SqlServerConnection& connection, QWidge
     // clang-format off
     const ControlTable::Control controls[] = {
         {KORVALE_MEMBER(lblInstance),       Kind::Label,        nullptr, "&Instance:",         120,  165,  1335, 195},
-        {KORVALE_MEMBER(txtInstance),       Kind::TextBox,      nullptr, nullptr,              1560, 120,  3255, 285},
+        {KORVALE_MEMBER(txtInstance),       Kind::TextBox,      nullptr, nullptr,              1560, 120,  3255, 285,  {.namedAfter = "lblInstance"}},
         {KORVALE_MEMBER(lblAuthentication), Kind::Label,        nullptr, "&Authentication:",   120,  555,  1335, 195},
-        {KORVALE_MEMBER(cboAuthentication), Kind::DropDown,     nullptr, nullptr,              1560, 495,  3255, 315},
+        {KORVALE_MEMBER(cboAuthentication), Kind::DropDown,     nullptr, nullptr,              1560, 495,  3255, 315,  {.namedAfter = "lblAuthentication"}},
         {KORVALE_MEMBER(lblUserName),       Kind::Label,        nullptr, "&Login name:",       120,  945,  1335, 195},
-        {KORVALE_MEMBER(txtUserName),       Kind::TextBox,      nullptr, nullptr,              1560, 900,  3255, 285},
+        {KORVALE_MEMBER(txtUserName),       Kind::TextBox,      nullptr, nullptr,              1560, 900,  3255, 285,  {.namedAfter = "lblUserName"}},
         {KORVALE_MEMBER(lblPassword),       Kind::Label,        nullptr, "&Password:",         120,  1335, 1335, 195},
-        {KORVALE_MEMBER(txtPassword),       Kind::PasswordBox,  nullptr, nullptr,              1560, 1290, 3255, 285},
+        {KORVALE_MEMBER(txtPassword),       Kind::PasswordBox,  nullptr, nullptr,              1560, 1290, 3255, 285,  {.namedAfter = "lblPassword"}},
         {KORVALE_MEMBER(cmdTest),           Kind::Button,       nullptr, "&Test Connection",   120,  1710, 1815, 375},
         {KORVALE_MEMBER(lblResult),         Kind::WrappedLabel, nullptr, nullptr,              2055, 1740, 2760, 630},
-        {KORVALE_MEMBER(cmdOk),             Kind::Button,       nullptr, "OK",                 2400, 2460, 1140, 375},
-        {KORVALE_MEMBER(cmdCancel),         Kind::Button,       nullptr, "Cancel",             3675, 2460, 1140, 375},
+        {KORVALE_MEMBER(cmdOk),             Kind::Button,       nullptr, "OK",                 2400, 2460, 1140, 375,  {.defaultButton = true}},
+        {KORVALE_MEMBER(cmdCancel),         Kind::Button,       nullptr, "Cancel",             3675, 2460, 1140, 375,  {.cancelButton = true}},
     };
     // clang-format on
     ControlTable::create(this, controls);
@@ -58,10 +58,8 @@ SqlConnectionDialog::SqlConnectionDialog(SqlServerConnection& connection, QWidge
                                                     {lblAuthentication, cboAuthentication},
                                                     {lblUserName, txtUserName},
                                                     {lblPassword, txtPassword}};
-    for (const auto& [label, field] : buddies) {
+    for (const auto& [label, field] : buddies)
         label->setBuddy(field);
-        field->setAccessibleName(label->accessibleName());
-    }
     txtInstance->setText(QString::fromStdString(connection.ServerInstance()));
     txtInstance->setPlaceholderText(QStringLiteral("SQLSERVER\\InstanceName"));
     cboAuthentication->addItem(QStringLiteral("Windows authentication"));
@@ -72,7 +70,6 @@ SqlConnectionDialog::SqlConnectionDialog(SqlServerConnection& connection, QWidge
     if (connection.hasPassword())
         txtPassword->setPlaceholderText(QStringLiteral("(unchanged)"));
 
-    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
     HoverCommandHost::onClick(cmdTest, this, [this] { cmdTest_Click(); });
     HoverCommandHost::onClick(cmdOk, this, [this] { accept(); });
     HoverCommandHost::onClick(cmdCancel, this, [this] { reject(); });

@@ -73,7 +73,7 @@ void frmAbout::createControls()
         {KORVALE_ELEMENT(Line1, 1),       Kind::Line,          nullptr,      nullptr,             120,  3705, 5520, 15,     {.colour = 0x808080}},
         {KORVALE_ELEMENT(Line1, 0),       Kind::Line,          nullptr,      nullptr,             120,  3720, 5520, 30,     {.colour = 0xFFFFFF}},
         {KORVALE_MEMBER(lblDisclaimer),   Kind::WrappedLabel,  nullptr,      kDisclaimer,         120,  3840, 3990, 0,      {.textColour = 0}},
-        {KORVALE_MEMBER(cmdOK),           Kind::Button,        nullptr,      "OK",                4260, 3900, 1215, 375},
+        {KORVALE_MEMBER(cmdOK),           Kind::Button,        nullptr,      "OK",                4260, 3900, 1215, 375,    {.defaultButton = true}},
         {KORVALE_MEMBER(cmdSysInfo),      Kind::Button,        nullptr,      "System Info",       4260, 4380, 1215, 375},
     };
     // clang-format on
@@ -88,12 +88,8 @@ void frmAbout::createControls()
     onClick(lblSupportEmail, &frmAbout::lblSupportEmail_Click);
     imgSweepNormal->setAttribute(Qt::WA_TransparentForMouseEvents);
     imgLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (cmdOK) {
-        cmdOK->setDefault(true);
-        HoverCommandHost::onClick(cmdOK, this, [this] { close(); });
-    }
-    if (cmdSysInfo)
-        HoverCommandHost::onClick(cmdSysInfo, this, [this] { StartSysInfo(); });
+    HoverCommandHost::onClick(cmdOK, this, [this] { close(); });
+    HoverCommandHost::onClick(cmdSysInfo, this, [this] { StartSysInfo(); });
 }
 
 void frmAbout::Form_Load()
@@ -134,7 +130,7 @@ void frmAbout::openAddress(const std::string& address, DesktopOpener::Kind kind)
 {
     // Like every other link of the program: a desktop that cannot open it says so in a message.
     if (!m_surroundings.opener)
-        m_surroundings.opener = new DesktopOpener(this);
+        m_surroundings.opener = new DesktopOpener(this, QString::fromStdString(m_surroundings.version.ProductName));
     setCursor(Qt::WaitCursor);
     m_surroundings.opener->open(address, kind);
     unsetCursor();

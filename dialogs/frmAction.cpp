@@ -93,6 +93,7 @@ std::filesystem::path frmAction::defaultProductFile()
 void frmAction::createControls()
 {
     using Kind = ControlTable::Kind;
+    using Accept = platform::ui::TextBoxFilter::Accept;
     // In tab order: the product panel, the external program's panel, then OK and Cancel.
     // clang-format off
     const ControlTable::Control controls[] = {
@@ -102,20 +103,20 @@ void frmAction::createControls()
         {KORVALE_MEMBER(optBRKProduct),         Kind::Option,       nullptr,  "Brenmark Application ",            840,  870,  4000, 255},
         {KORVALE_MEMBER(cboBRKProduct),         Kind::DropDown,     nullptr,  nullptr,                            1080, 1170, 6090, 315,    {.name = "Brenmark Application"}},
         {KORVALE_ELEMENT(lblCommandLineDesc, 0), Kind::Label,       nullptr,  kCommandLineCaption,                1080, 1590, 4000, 195},
-        {KORVALE_ELEMENT(txtCommandLine, 0),    Kind::TextBox,      nullptr,  nullptr,                            1080, 1830, 6090, 285,    {.name = "Brenmark Application Command Line Options"}},
+        {KORVALE_ELEMENT(txtCommandLine, 0),    Kind::TextBox,      nullptr,  nullptr,                            1080, 1830, 6090, 285,    {.typing = Accept::Anything, .name = "Brenmark Application Command Line Options"}},
         {KORVALE_ELEMENT(chkWaitForEnd, 0),     Kind::CheckBox,     nullptr,  kWaitCaption,                       1080, 2190, 6090, 255,    {.transparent = true}},
         {KORVALE_MEMBER(picApplication),        Kind::Label,        nullptr,  nullptr,                            240,  2730, 480,  480,    {.name = "External Program"}},
         {KORVALE_MEMBER(optOther),              Kind::Option,       nullptr,  "External Program or Batch script", 840,  2700, 4000, 255},
         {KORVALE_MEMBER(lblActionName),         Kind::Label,        nullptr,  "Program Title:",                   1080, 3045, 1395, 195},
-        {KORVALE_MEMBER(txtOtherName),          Kind::TextBox,      nullptr,  nullptr,                            2520, 3000, 4650, 285,    {.name = "Program Title"}},
+        {KORVALE_MEMBER(txtOtherName),          Kind::TextBox,      nullptr,  nullptr,                            2520, 3000, 4650, 285,    {.typing = Accept::Anything, .name = "Program Title"}},
         {KORVALE_MEMBER(lblActionPath),         Kind::Label,        nullptr,  "Program Location:",                1080, 3405, 1395, 195},
-        {KORVALE_MEMBER(txtOtherPath),          Kind::TextBox,      nullptr,  nullptr,                            2520, 3360, 4230, 285,    {.name = "Program Location"}},
+        {KORVALE_MEMBER(txtOtherPath),          Kind::TextBox,      nullptr,  nullptr,                            2520, 3360, 4230, 285,    {.typing = Accept::Anything, .name = "Program Location"}},
         {KORVALE_MEMBER(cmdOtherBrowse),        Kind::PictureButton, nullptr, nullptr,                            6795, 3330, 375,  345,    {.name = "Browse for the program", .toolTip = "Browse for the program"}},
         {KORVALE_ELEMENT(lblCommandLineDesc, 1), Kind::Label,       nullptr,  kCommandLineCaption,                1080, 3780, 4000, 195},
-        {KORVALE_ELEMENT(txtCommandLine, 1),    Kind::TextBox,      nullptr,  nullptr,                            1080, 4020, 6090, 285,    {.name = "External Program Command Line Options"}},
+        {KORVALE_ELEMENT(txtCommandLine, 1),    Kind::TextBox,      nullptr,  nullptr,                            1080, 4020, 6090, 285,    {.typing = Accept::Anything, .name = "External Program Command Line Options"}},
         {KORVALE_ELEMENT(chkWaitForEnd, 1),     Kind::CheckBox,     nullptr,  kWaitCaption,                       1080, 4380, 6090, 255,    {.transparent = true}},
-        {KORVALE_MEMBER(cmdOk),                 Kind::Button,       nullptr,  "OK",                               4560, 5280, 1215, 375,    {.name = "OK"}},
-        {KORVALE_MEMBER(cmdCancel),             Kind::Button,       nullptr,  "Cancel",                           5955, 5280, 1215, 375,    {.name = "Cancel"}},
+        {KORVALE_MEMBER(cmdOk),                 Kind::Button,       nullptr,  "OK",                               4560, 5280, 1215, 375,    {.name = "OK", .defaultButton = true}},
+        {KORVALE_MEMBER(cmdCancel),             Kind::Button,       nullptr,  "Cancel",                           5955, 5280, 1215, 375,    {.name = "Cancel", .cancelButton = true}},
     };
     // clang-format on
     ControlTable::create(this, controls, ControlTable::Naming::None);
@@ -127,13 +128,10 @@ void frmAction::createControls()
           std::pair{lblActionPath, txtOtherPath}, std::pair{lblCommandLineDesc[1], txtCommandLine[1]}}) {
         label->setBuddy(box);
         box->installEventFilter(this);
-        platform::ui::TextBoxFilter::attach(box, platform::ui::TextBoxFilter::Accept::Anything);
     }
     // The two panels share a caption; their names say which panel they belong to.
     chkWaitForEnd[0]->setAccessibleName(QStringLiteral("Brenmark Application: ") + QString::fromLatin1(kWaitCaption));
     chkWaitForEnd[1]->setAccessibleName(QStringLiteral("External Program: ") + QString::fromLatin1(kWaitCaption));
-
-    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
 
     connect(optBRKProduct, &QRadioButton::toggled, this, [this] { optionClick(); });
     connect(optOther, &QRadioButton::toggled, this, [this] { optionClick(); });

@@ -109,29 +109,23 @@ frmAutoLogon::frmAutoLogon(QWidget* owner)
     // clang-format off
     const ControlTable::Control controls[] = {
         {KORVALE_MEMBER(Label1),            Kind::CentredLabel, nullptr,      kNotSetUp,                       120,  120,  4605, 915},
-        {KORVALE_MEMBER(fraAccount),        Kind::Frame,        nullptr,      nullptr,                         120,  1110, 4605, 1455},
+        {KORVALE_MEMBER(fraAccount),        Kind::Frame,        nullptr,      nullptr,                         120,  1110, 4605, 1455, {.name = "Automatic logon account"}},
         {KORVALE_MEMBER(chkAutomaticLogon), Kind::CheckBox,     nullptr,      "Automatically Logon",           240,  1110, 2055, 195},
         {KORVALE_MEMBER(Label2),            Kind::WrappedLabel, "fraAccount", "Username:",                     120,  375,  975,  195},
-        {KORVALE_MEMBER(txtUsername),       Kind::TextBox,      "fraAccount", nullptr,                         1200, 330,  3255, 285},
+        {KORVALE_MEMBER(txtUsername),       Kind::TextBox,      "fraAccount", nullptr,                         1200, 330,  3255, 285,  {.name = "Username"}},
         {KORVALE_MEMBER(Label3),            Kind::WrappedLabel, "fraAccount", "Password:",                     120,  735,  975,  195},
-        {KORVALE_MEMBER(txtPassword),       Kind::PasswordBox,  "fraAccount", nullptr,                         1200, 690,  3255, 285},
+        {KORVALE_MEMBER(txtPassword),       Kind::PasswordBox,  "fraAccount", nullptr,                         1200, 690,  3255, 285,  {.name = "Password"}},
         {KORVALE_MEMBER(lblDomainDesc),     Kind::WrappedLabel, "fraAccount", "Domain:",                       120,  1095, 975,  195},
-        {KORVALE_MEMBER(txtDomain),         Kind::TextBox,      "fraAccount", nullptr,                         1200, 1050, 3255, 285},
+        {KORVALE_MEMBER(txtDomain),         Kind::TextBox,      "fraAccount", nullptr,                         1200, 1050, 3255, 285,  {.noInputMethod = true, .name = "Domain"}},
         {KORVALE_MEMBER(chkShowAgain),      Kind::CheckBox,     nullptr,      "Don't show this window again ", 120,  2700, 2775, 255},
-        {KORVALE_MEMBER(cmdOk),             Kind::Button,       nullptr,      "OK",                            3510, 2700, 1215, 375},
+        {KORVALE_MEMBER(cmdOk),             Kind::Button,       nullptr,      "OK",                            3510, 2700, 1215, 375,  {.defaultButton = true}},
     };
     // clang-format on
     ControlTable::create(this, controls);
 
-    fraAccount->setAccessibleName(QStringLiteral("Automatic logon account"));
-    txtDomain->setAttribute(Qt::WA_InputMethodEnabled, false);
-    txtUsername->setAccessibleName(QStringLiteral("Username"));
-    txtPassword->setAccessibleName(QStringLiteral("Password"));
-    txtDomain->setAccessibleName(QStringLiteral("Domain"));
     Label2->setBuddy(txtUsername);
     Label3->setBuddy(txtPassword);
     lblDomainDesc->setBuddy(txtDomain);
-    HoverCommandHost::setDefaultAndCancel(cmdOk, nullptr);
     for (QLineEdit* box : {txtUsername, txtPassword, txtDomain})
         box->installEventFilter(this);
     connect(chkAutomaticLogon, &QCheckBox::stateChanged, this, &frmAutoLogon::chkAutomaticLogon_Click);

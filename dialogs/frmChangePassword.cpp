@@ -31,26 +31,22 @@ frmChangePassword::frmChangePassword(QWidget* owner)
     // clang-format off
     const ControlTable::Control controls[] = {
         {KORVALE_MEMBER(lblNewPasswordDesc),   Kind::WrappedLabel, nullptr, "&New password:",         120,  195,  1935, 195},
-        {KORVALE_MEMBER(txtNewPassword),       Kind::PasswordBox,  nullptr, nullptr,                  2160, 150,  2445, 285},
+        {KORVALE_MEMBER(txtNewPassword),       Kind::PasswordBox,  nullptr, nullptr,                  2160, 150,  2445, 285,  {.maxLength = 12, .name = "New password"}},
         {KORVALE_MEMBER(lblReNewPasswordDesc), Kind::WrappedLabel, nullptr, "&Confirm new password:", 120,  555,  1935, 195},
-        {KORVALE_MEMBER(txtReNewPassword),     Kind::PasswordBox,  nullptr, nullptr,                  2160, 510,  2445, 285},
-        {KORVALE_MEMBER(cmdOk),                Kind::Button,       nullptr, "OK",                     2040, 1080, 1215, 375},
-        {KORVALE_MEMBER(cmdCancel),            Kind::Button,       nullptr, "Cancel",                 3390, 1080, 1215, 375},
+        {KORVALE_MEMBER(txtReNewPassword),     Kind::PasswordBox,  nullptr, nullptr,                  2160, 510,  2445, 285,  {.maxLength = 12, .name = "Confirm new password"}},
+        // OK waits for something typed.
+        {KORVALE_MEMBER(cmdOk),                Kind::Button,       nullptr, "OK",                     2040, 1080, 1215, 375,  {.disabled = true, .defaultButton = true}},
+        {KORVALE_MEMBER(cmdCancel),            Kind::Button,       nullptr, "Cancel",                 3390, 1080, 1215, 375,  {.cancelButton = true}},
     };
     // clang-format on
     ControlTable::create(this, controls);
 
     lblNewPasswordDesc->setBuddy(txtNewPassword);
     lblReNewPasswordDesc->setBuddy(txtReNewPassword);
-    txtNewPassword->setAccessibleName(QStringLiteral("New password"));
-    txtReNewPassword->setAccessibleName(QStringLiteral("Confirm new password"));
     for (QLineEdit* box : {txtNewPassword, txtReNewPassword}) {
-        box->setMaxLength(12);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, &frmChangePassword::txtPassword_Change);
     }
-    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
-    HoverCommandHost::setEnabled(cmdOk, false);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
     HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });
     platform::ui::DialogFocus::install(this);

@@ -66,27 +66,24 @@ frmDatePicker::~frmDatePicker() = default;
 void frmDatePicker::createControls()
 {
     using Kind = ControlTable::Kind;
+    using Accept = platform::ui::TextBoxFilter::Accept;
     // clang-format off
     const ControlTable::Control controls[] = {
         // member                      kind                 container caption  left  top   width height  more
         {KORVALE_MEMBER(MonthView1),   Kind::MonthCalendar, nullptr,  nullptr, 120,  120,  2640, 2310,   {.name = "Day"}},
         {KORVALE_MEMBER(lblTimeDesc),  Kind::Label,         nullptr,  "Time:", 180,  2700, 390,  195},
         {KORVALE_MEMBER(dtTime),       Kind::TimePicker,    nullptr,  nullptr, 720,  2640, 1035, 315,    {.name = "Time of day"}},
-        {KORVALE_MEMBER(txtHours),     Kind::TextBox,       nullptr,  "00",    720,  2640, 285,  315,    {.hidden = true, .name = "Hour"}},
+        {KORVALE_MEMBER(txtHours),     Kind::TextBox,       nullptr,  "00",    720,  2640, 285,  315,    {.hidden = true, .typing = Accept::Digits, .typingLimit = 2, .name = "Hour"}},
         {KORVALE_MEMBER(txtHoursMins), Kind::TextBox,       nullptr,  ":00",   1020, 2640, 315,  315,    {.hidden = true, .readOnly = true, .noFocus = true, .name = "Minutes"}},
-        {KORVALE_MEMBER(cmdOK),        Kind::Button,        nullptr,  "OK",    1800, 2640, 975,  375,    {.name = "OK"}},
+        {KORVALE_MEMBER(cmdOK),        Kind::Button,        nullptr,  "OK",    1800, 2640, 975,  375,    {.name = "OK", .defaultButton = true}},
     };
     // clang-format on
     ControlTable::create(this, controls, ControlTable::Naming::None);
-    platform::ui::TextBoxFilter::attach(txtHours, platform::ui::TextBoxFilter::Accept::Digits, 2);
     if (lblTimeDesc)
         lblTimeDesc->setBuddy(dtTime);
 
     connect(MonthView1, &QCalendarWidget::activated, this, &frmDatePicker::cmdOK_Click);
-    if (cmdOK) {
-        cmdOK->setDefault(true);
-        HoverCommandHost::onClick(cmdOK, this, [this] { cmdOK_Click(); });
-    }
+    HoverCommandHost::onClick(cmdOK, this, [this] { cmdOK_Click(); });
     setTabOrder(txtHours, dtTime);
     setTabOrder(dtTime, MonthView1);
     if (cmdOK)

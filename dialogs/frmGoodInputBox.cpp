@@ -51,14 +51,13 @@ frmGoodInputBox::frmGoodInputBox(QWidget* owner)
         {KORVALE_MEMBER(listMultiNonSel), Kind::List,         nullptr,  nullptr, 180,  1200, 3075,  315,    {.hidden = true}},
         {KORVALE_MEMBER(CancelL),         Kind::Label,        nullptr,  "1",     0,    0,    0,     0,      {.hidden = true}},
         {KORVALE_MEMBER(TLength),         Kind::Label,        nullptr,  nullptr, 0,    0,    0,     0,      {.hidden = true}},
-        {KORVALE_MEMBER(cmdCancel),       Kind::Button,       nullptr,  "Cancel", 180, 1605, 1215,  375},
-        {KORVALE_MEMBER(cmdOk),           Kind::Button,       nullptr,  "OK",    2040, 1605, 1215,  375},
+        {KORVALE_MEMBER(cmdCancel),       Kind::Button,       nullptr,  "Cancel", 180, 1605, 1215,  375,    {.cancelButton = true}},
+        {KORVALE_MEMBER(cmdOk),           Kind::Button,       nullptr,  "OK",    2040, 1605, 1215,  375,    {.defaultButton = true}},
     };
     // clang-format on
     ControlTable::create(this, controls, ControlTable::Naming::None);
     Text1->installEventFilter(this);
 
-    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
     HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });
 

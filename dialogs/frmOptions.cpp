@@ -21,6 +21,7 @@
 #include "foundation/modReg2Ini.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
+#include "platform/WinlogonStore.h"
 #include "platform/ui/DialogFocus.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TextBoxFilter.h"
@@ -32,8 +33,6 @@ using platform::ui::TwipsGeometry;
 using Kind = ControlTable::Kind;
 
 namespace {
-
-constexpr const char* kWinlogonKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 
 // The number a text starts with, blanks before it skipped.
 std::string_view afterBlanks(std::string_view text)
@@ -59,54 +58,36 @@ frmOptions::frmOptions(QWidget* owner, LogonToolLauncher launchLogonAide)
     WindowLook::makeWhite(this);
     setFixedSize(TwipsGeometry::toPixels(5445), TwipsGeometry::toPixels(5370));
 
+    using Accept = platform::ui::TextBoxFilter::Accept;
     // clang-format off
     const ControlTable::Control controls[] = {
         {KORVALE_MEMBER(fraAltSequence),  Kind::Frame,         nullptr,          "Alternate Sequence ",                                               120,  120,  5205, 735},
         {KORVALE_MEMBER(lblAltDelay),     Kind::WrappedLabel,  "fraAltSequence", "Delay before using the Alternate Sequence :",                       120,  345,  3255, 195},
-        {KORVALE_MEMBER(txtAltDelay),     Kind::TextBox,       "fraAltSequence", nullptr,                                                             3420, 300,  615,  285},
+        {KORVALE_MEMBER(txtAltDelay),     Kind::TextBox,       "fraAltSequence", nullptr,                                                             3420, 300,  615,  285,  {.typing = Accept::Digits, .typingLimit = 4, .name = "Delay before using the Alternate Sequence, in seconds"}},
         {KORVALE_MEMBER(lblAltDelaySecs), Kind::WrappedLabel,  "fraAltSequence", "seconds ",                                                          4110, 345,  735,  195},
-        {KORVALE_MEMBER(fraPassword),     Kind::Frame,         nullptr,          nullptr,                                                             120,  975,  5205, 1095},
+        // As designed: the password group starts greyed, with its "set" label hidden.
+        {KORVALE_MEMBER(fraPassword),     Kind::Frame,         nullptr,          nullptr,                                                             120,  975,  5205, 1095, {.disabled = true, .name = "Password"}},
         {KORVALE_MEMBER(chkPassword),     Kind::CheckBox,      nullptr,          "Password Protect Settings ",                                        240,  975,  2535, 195},
-        {KORVALE_MEMBER(lblNoPassword),   Kind::WrappedLabel,  "fraPassword",    "You have not yet set a Password",                                   120,  450,  3255, 195},
-        {KORVALE_MEMBER(lblPasswordSet),  Kind::WrappedLabel,  "fraPassword",    "You have set a password ",                                          120,  450,  3255, 195},
-        {KORVALE_MEMBER(cmdPassword),     Kind::Button,        "fraPassword",    "Change Password",                                                   3570, 360,  1455, 375},
+        {KORVALE_MEMBER(lblNoPassword),   Kind::WrappedLabel,  "fraPassword",    "You have not yet set a Password",                                   120,  450,  3255, 195,  {.disabled = true}},
+        {KORVALE_MEMBER(lblPasswordSet),  Kind::WrappedLabel,  "fraPassword",    "You have set a password ",                                          120,  450,  3255, 195,  {.hidden = true, .disabled = true}},
+        {KORVALE_MEMBER(cmdPassword),     Kind::Button,        "fraPassword",    "Change Password",                                                   3570, 360,  1455, 375,  {.disabled = true}},
         {KORVALE_MEMBER(fraLogging),      Kind::Frame,         nullptr,          "Logging",                                                           120,  2190, 5205, 1095},
         {KORVALE_MEMBER(lblLogPath),      Kind::WrappedLabel,  "fraLogging",     "Store Log files in this folder:",                                   120,  300,  3255, 195},
-        {KORVALE_MEMBER(txtLogPath),      Kind::TextBox,       "fraLogging",     nullptr,                                                             120,  600,  4455, 285},
-        {KORVALE_MEMBER(cmdBrowseLogs),   Kind::PictureButton, "fraLogging",     nullptr,                                                             4650, 555,  375,  375},
+        {KORVALE_MEMBER(txtLogPath),      Kind::TextBox,       "fraLogging",     nullptr,                                                             120,  600,  4455, 285,  {.typing = Accept::Anything, .name = "Store Log files in this folder"}},
+        {KORVALE_MEMBER(cmdBrowseLogs),   Kind::PictureButton, "fraLogging",     nullptr,                                                             4650, 555,  375,  375,  {.toolTip = "Browse for the log folder"}},
         {KORVALE_MEMBER(fraAutoLogon),    Kind::Frame,         nullptr,          "Automatic Logon Settings:",                                         120,  3405, 5205, 1335},
-        {KORVALE_MEMBER(lblAutoLogon),    Kind::WrappedLabel,  "fraAutoLogon",   "This computer is not configured to automatically Logon to Windows", 120,  330,  3735, 855},
-        {KORVALE_MEMBER(cmdAutoLogon),    Kind::Button,        "fraAutoLogon",   "Change ",                                                           3960, 570,  1095, 375},
-        {KORVALE_MEMBER(cmdOk),           Kind::Button,        nullptr,          "OK",                                                                2820, 4860, 1215, 375},
-        {KORVALE_MEMBER(cmdCancel),       Kind::Button,        nullptr,          "Cancel",                                                            4110, 4860, 1215, 375},
+        // The status line is read by its sentence, which changes with the logon settings.
+        {KORVALE_MEMBER(lblAutoLogon),    Kind::WrappedLabel,  "fraAutoLogon",   "This computer is not configured to automatically Logon to Windows", 120,  330,  3735, 855,  {.name = "", .description = "Automatic logon status"}},
+        {KORVALE_MEMBER(cmdAutoLogon),    Kind::Button,        "fraAutoLogon",   "Change ",                                                           3960, 570,  1095, 375,  {.name = "Change automatic logon"}},
+        {KORVALE_MEMBER(cmdOk),           Kind::Button,        nullptr,          "OK",                                                                2820, 4860, 1215, 375,  {.defaultButton = true}},
+        {KORVALE_MEMBER(cmdCancel),       Kind::Button,        nullptr,          "Cancel",                                                            4110, 4860, 1215, 375,  {.cancelButton = true}},
     };
     // clang-format on
     ControlTable::create(this, controls);
 
-    // As designed: the password group starts greyed, with its "set" label hidden.
+    // The box stands in the frame's caption, above its line.
     chkPassword->raise();
-    fraPassword->setEnabled(false);
-    fraPassword->setAccessibleName(QStringLiteral("Password"));
-    lblNoPassword->setEnabled(false);
-    lblPasswordSet->setEnabled(false);
-    lblPasswordSet->hide();
-    HoverCommandHost::setEnabled(cmdPassword, false);
-    using platform::ui::TextBoxFilter;
-    TextBoxFilter::attach(txtAltDelay, TextBoxFilter::Accept::Digits, 4);
-    TextBoxFilter::attach(txtLogPath, TextBoxFilter::Accept::Anything);
     platform::ui::DialogFocus::install(this);
-    txtAltDelay->setAccessibleName(QStringLiteral("Delay before using the Alternate Sequence, in seconds"));
-    txtLogPath->setAccessibleName(QStringLiteral("Store Log files in this folder"));
-    if (cmdBrowseLogs) {
-        cmdBrowseLogs->setAccessibleName(QStringLiteral("Browse for the log folder"));
-        cmdBrowseLogs->setToolTip(QStringLiteral("Browse for the log folder"));
-    }
-    // The status line is read by its sentence, which changes with the logon settings.
-    lblAutoLogon->setAccessibleName({});
-    lblAutoLogon->setAccessibleDescription(QStringLiteral("Automatic logon status"));
-    if (cmdAutoLogon)
-        cmdAutoLogon->setAccessibleName(QStringLiteral("Change automatic logon"));
-    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
 
     txtAltDelay->installEventFilter(this);
     txtLogPath->installEventFilter(this);
@@ -196,20 +177,21 @@ void frmOptions::cmdAutoLogon_Click()
 
 void frmOptions::ShowAutoLogonStatus()
 {
+    const std::string winlogonKey(platform::WinlogonStore::kKeyPath);
     if (foundation::bkGeneral::IsWow64()) {
         lblAutoLogon->setText(
             QStringLiteral(" AutoLogon cannot be checked on computers running 64 bit versions of Windows."));
         return;
     }
-    if (foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey, "AutoAdminLogon", 0)
+    if (foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, winlogonKey, "AutoAdminLogon", 0)
         == 0) {
         lblAutoLogon->setText(QStringLiteral("This computer is not configured to automatically Logon to Windows"));
         return;
     }
-    std::string account = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogonKey,
+    std::string account = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, winlogonKey,
                                                             "DefaultUserName", "");
-    const std::string domain = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
-                                                                 kWinlogonKey, "DefaultDomainName", "");
+    const std::string domain = foundation::modReg2Ini::GetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, winlogonKey,
+                                                                 "DefaultDomainName", "");
     if (!domain.empty())
         account = domain + "\\" + account;
     lblAutoLogon->setText(QStringLiteral("This computer will automatically Logon to Windows as '")

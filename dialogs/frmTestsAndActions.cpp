@@ -44,8 +44,11 @@ namespace {
 constexpr const char* kOrvantaProfileKey = "Orvanta v3\\Profiles\\Profile1\\File Locations";
 constexpr int kMaxActions = 5;
 
+using foundation::modKorvale::TestKind;
+using foundation::modKorvale::TestKinds;
+
 // The settings number a sequence's tests by their kind.
-constexpr std::int32_t number(foundation::modKorvale::TestKind kind)
+constexpr std::int32_t number(TestKind kind)
 {
     return static_cast<std::int32_t>(kind);
 }
@@ -154,7 +157,7 @@ frmTestsAndActions::~frmTestsAndActions() = default;
 
 frmAction& frmTestsAndActions::actionEditor()
 {
-    // Made on demand, so that the editor opens as fast as before.
+    // Made at the first Add or Edit: opening the tests-and-actions editor builds no action editor.
     if (!ActionEditor)
         ActionEditor = std::make_unique<frmAction>(this, m_productFile);
     return *ActionEditor;
@@ -171,33 +174,37 @@ SqlServerConnection& frmTestsAndActions::sqlConnection(int index)
 void frmTestsAndActions::createControls()
 {
     using Kind = ControlTable::Kind;
+    using Accept = platform::ui::TextBoxFilter::Accept;
     constexpr std::int64_t buttonFace = 0x8000000F;
     static constexpr int uncBrowseTops[] = {2070, 2040};
+    static constexpr int halfLefts[] = {120, 4560};
+    static constexpr const char* halfCaptions[] = {"Primary Sequence", nullptr};
     // One half of the window, made for each sequence in tab order: element 0 the primary one, 1 the
     // alternate one, in containers of the same element.
     // clang-format off
     const ControlTable::Control half[] = {
         // member                           kind               container     caption                                       left  top   width height  more
-        {KORVALE_MEMBER(fraPrimary),        Kind::Frame,       nullptr,      "Primary Sequence",                           120,  120,  4335, 7575},
+        // The alternate half sits to the right; its caption is the check box standing in its place.
+        {KORVALE_MEMBER(fraPrimary),        Kind::Frame,       nullptr,      "Primary Sequence",                           120,  120,  4335, 7575,   {.lefts = halfLefts, .captions = halfCaptions, .name = "Sequence"}},
         {KORVALE_MEMBER(fraTests),          Kind::Frame,       "fraPrimary", "Tests",                                      120,  300,  4095, 4815},
         {KORVALE_MEMBER(chkPing),           Kind::CheckBox,    "fraTests",   "Ping a network address:",                    180,  300,  2055, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtPingServer),     Kind::TextBox,     "fraTests",   nullptr,                                      2280, 300,  1635, 285},
+        {KORVALE_MEMBER(txtPingServer),     Kind::TextBox,     "fraTests",   nullptr,                                      2280, 300,  1635, 285,    {.typing = Accept::Anything, .namedAfter = "chkPing"}},
         {KORVALE_MEMBER(chkTime),           Kind::CheckBox,    "fraTests",   "Wait for number of seconds:",                180,  660,  2415, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtTime),           Kind::TextBox,     "fraTests",   nullptr,                                      2580, 660,  1335, 285},
+        {KORVALE_MEMBER(txtTime),           Kind::TextBox,     "fraTests",   nullptr,                                      2580, 660,  1335, 285,    {.typing = Accept::Digits, .typingLimit = 4, .namedAfter = "chkTime"}},
         {KORVALE_MEMBER(chkSQLServer),      Kind::CheckBox,    "fraTests",   "Wait for a SQL Server to become available:", 180,  1140, 3495, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtSQLServer),      Kind::TextBox,     "fraTests",   nullptr,                                      720,  1380, 2775, 285,    {.colour = buttonFace, .readOnly = true, .toolTip = "Enter the SQLSERVER\\InstanceName to wait for"}},
+        {KORVALE_MEMBER(txtSQLServer),      Kind::TextBox,     "fraTests",   nullptr,                                      720,  1380, 2775, 285,    {.colour = buttonFace, .readOnly = true, .typing = Accept::Anything, .namedAfter = "chkSQLServer", .toolTip = "Enter the SQLSERVER\\InstanceName to wait for"}},
         {KORVALE_MEMBER(cmdSQLConnection),  Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 1320, 375,  375,    {.toolTip = "Edit SQL Server instance settings", .properties = glyphButton<Glyph::Database>}},
         {KORVALE_MEMBER(chkUNC),            Kind::CheckBox,    "fraTests",   "Wait for a Share to become available:",      180,  1860, 3135, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtUNC),            Kind::TextBox,     "fraTests",   nullptr,                                      720,  2100, 2775, 285},
+        {KORVALE_MEMBER(txtUNC),            Kind::TextBox,     "fraTests",   nullptr,                                      720,  2100, 2775, 285,    {.typing = Accept::Anything, .namedAfter = "chkUNC"}},
         {KORVALE_MEMBER(cmdUNCBrowse),      Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 2070, 375,  375,    {.tops = uncBrowseTops, .name = "Browse for the share", .properties = glyphButton<Glyph::Browse>}},
         {KORVALE_MEMBER(chkDrive),          Kind::CheckBox,    "fraTests",   "Wait for a Drive to become available:",      180,  2520, 3015, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(cboDrive),          Kind::DropDown,    "fraTests",   nullptr,                                      720,  2820, 3195, 315},
+        {KORVALE_MEMBER(cboDrive),          Kind::DropDown,    "fraTests",   nullptr,                                      720,  2820, 3195, 315,    {.namedAfter = "chkDrive"}},
         {KORVALE_MEMBER(ChkAudioIn),        Kind::CheckBox,    "fraTests",   "Wait for Audio In to become available",      180,  3300, 3495, 255,    {.transparent = true}},
-        {KORVALE_MEMBER(CboAudioIn),        Kind::DropDown,    "fraTests",   nullptr,                                      720,  3600, 3195, 315},
+        {KORVALE_MEMBER(CboAudioIn),        Kind::DropDown,    "fraTests",   nullptr,                                      720,  3600, 3195, 315,    {.namedAfter = "ChkAudioIn"}},
         {KORVALE_MEMBER(chkAudioOut),       Kind::CheckBox,    "fraTests",   "Wait for Audio Out to become available",     180,  4020, 3495, 255,    {.transparent = true}},
-        {KORVALE_MEMBER(cboAudioOut),       Kind::DropDown,    "fraTests",   nullptr,                                      720,  4320, 3195, 315},
+        {KORVALE_MEMBER(cboAudioOut),       Kind::DropDown,    "fraTests",   nullptr,                                      720,  4320, 3195, 315,    {.namedAfter = "chkAudioOut"}},
         {KORVALE_MEMBER(fraActions),        Kind::Frame,       "fraPrimary", "Actions",                                    120,  5160, 4095, 2295},
-        {KORVALE_MEMBER(lstActions),        Kind::List,        "fraActions", nullptr,                                      120,  300,  3495, 1815},
+        {KORVALE_MEMBER(lstActions),        Kind::List,        "fraActions", nullptr,                                      120,  300,  3495, 1815,   {.namedAfter = "fraActions"}},
         {KORVALE_MEMBER(cmdAddAction),      Kind::HoverCommand, "fraActions", nullptr,                                     3660, 300,  330,  330,    {.toolTip = "Add a new action to perform", .properties = glyphButton<Glyph::Add>}},
         {KORVALE_MEMBER(cmdActionEdit),     Kind::HoverCommand, "fraActions", nullptr,                                     3660, 660,  330,  330,    {.toolTip = "Edit the selected Action", .properties = glyphButton<Glyph::Edit>}},
         {KORVALE_MEMBER(cmdActionDelete),   Kind::HoverCommand, "fraActions", nullptr,                                     3660, 1020, 330,  330,    {.toolTip = "Delete the selected Action", .properties = glyphButton<Glyph::Delete>}},
@@ -209,8 +216,8 @@ void frmTestsAndActions::createControls()
         {KORVALE_MEMBER(chkEnableAlternate), Kind::CheckBox,   nullptr,      "Enable Alternate Sequence",                  4680, 120,  2295, 195},
     };
     const ControlTable::Control buttons[] = {
-        {KORVALE_MEMBER(cmdOk),             Kind::Button,      nullptr,      "OK",                                         6300, 7800, 1215, 375},
-        {KORVALE_MEMBER(cmdCancel),         Kind::Button,      nullptr,      "Cancel",                                     7620, 7800, 1215, 375},
+        {KORVALE_MEMBER(cmdOk),             Kind::Button,      nullptr,      "OK",                                         6300, 7800, 1215, 375,    {.defaultButton = true}},
+        {KORVALE_MEMBER(cmdCancel),         Kind::Button,      nullptr,      "Cancel",                                     7620, 7800, 1215, 375,    {.cancelButton = true}},
     };
     // clang-format on
     ControlTable::createElement(this, half, 0, QStringLiteral("Primary "), ControlTable::Naming::Caption);
@@ -218,32 +225,12 @@ void frmTestsAndActions::createControls()
     ControlTable::createElement(this, half, 1, QStringLiteral("Alternate "), ControlTable::Naming::Caption);
     ControlTable::create(this, buttons, ControlTable::Naming::Caption);
 
-    // The alternate half sits to the right; its caption is the check box standing in its place.
-    TwipsGeometry::setLeft(fraPrimary[1], 4560);
-    fraPrimary[1]->setTitle({});
-    fraPrimary[0]->setAccessibleName(QStringLiteral("Primary Sequence"));
-    fraPrimary[1]->setAccessibleName(QStringLiteral("Alternate Sequence"));
+    // The box stands in the alternate frame's caption, above its line.
     chkEnableAlternate->raise();
-    using platform::ui::TextBoxFilter;
-    for (int i = 0; i < 2; ++i) {
-        const auto n = static_cast<std::size_t>(i);
-        TextBoxFilter::attach(txtTime[n], TextBoxFilter::Accept::Digits, 4);
-        for (QLineEdit* box : {txtPingServer[n], txtUNC[n], txtSQLServer[n]})
-            TextBoxFilter::attach(box, TextBoxFilter::Accept::Anything);
-        fraActions[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Actions")
-                                                                          : QStringLiteral("Alternate Actions"));
-        fraTests[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Tests")
-                                                                        : QStringLiteral("Alternate Tests"));
-    }
-    HoverCommandHost::setDefaultAndCancel(cmdOk, cmdCancel);
 }
 
 void frmTestsAndActions::connectHandlers()
 {
-    // Boxes the data controls belong to, for their names on the accessibility bus.
-    const auto nameAfter = [](QWidget* control, const QCheckBox* box) {
-        control->setAccessibleName(box->accessibleName());
-    };
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         for (QCheckBox* box : {chkPing[n], chkTime[n], chkUNC[n], chkDrive[n], ChkAudioIn[n], chkAudioOut[n]})
@@ -264,22 +251,10 @@ void frmTestsAndActions::connectHandlers()
         HoverCommandHost::onClick(cmdUNCBrowse[n], this, [this, i] { cmdUNCBrowse_Click(i); });
         for (QLineEdit* box : {txtPingServer[n], txtTime[n], txtUNC[n], txtSQLServer[n]})
             box->installEventFilter(this);
-        nameAfter(txtPingServer[n], chkPing[n]);
-        nameAfter(txtTime[n], chkTime[n]);
-        nameAfter(txtSQLServer[n], chkSQLServer[n]);
-        nameAfter(txtUNC[n], chkUNC[n]);
-        nameAfter(cboDrive[n], chkDrive[n]);
-        nameAfter(CboAudioIn[n], ChkAudioIn[n]);
-        nameAfter(cboAudioOut[n], chkAudioOut[n]);
-        lstActions[n]->setAccessibleName(fraActions[n]->accessibleName());
     }
     connect(chkEnableAlternate, &QCheckBox::stateChanged, this, &frmTestsAndActions::chkEnableAlternate_Click);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
     HoverCommandHost::onClick(cmdCancel, this, [this] { cmdCancel_Click(); });
-    if (cmdOk)
-        cmdOk->setAccessibleName(QStringLiteral("OK"));
-    if (cmdCancel)
-        cmdCancel->setAccessibleName(QStringLiteral("Cancel"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,42 +329,27 @@ void frmTestsAndActions::Form_Load()
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const bool primary = i == 0;
-        setChecked(chkPing[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkAddress)));
-        setChecked(chkTime[n], Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::WaitForTime)));
-        setChecked(chkSQLServer[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::SqlServerInstance)));
-        setChecked(chkUNC[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkLocation)));
-        setChecked(chkDrive[n], Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::DriveLetter)));
-        setChecked(ChkAudioIn[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::WaveInDevice)));
-        setChecked(chkAudioOut[n],
-                   Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::WaveOutDevice)));
-
-        txtPingServer[n]->setText(QString::fromStdString(
-            Settings->TestData(primary, number(foundation::modKorvale::TestKind::NetworkAddress))));
-        txtTime[n]->setText(
-            QString::fromStdString(Settings->TestData(primary, number(foundation::modKorvale::TestKind::WaitForTime))));
-        txtUNC[n]->setText(QString::fromStdString(
-            Settings->TestData(primary, number(foundation::modKorvale::TestKind::NetworkLocation))));
-
-        const std::string drive = Settings->TestData(primary, number(foundation::modKorvale::TestKind::DriveLetter));
-        if (Settings->TestEnabled(primary, number(foundation::modKorvale::TestKind::DriveLetter)) && !drive.empty()) {
-            const int code = static_cast<unsigned char>(drive.front());
-            cboDrive[n]->setCurrentIndex(cboDrive[n]->findData(code));
-        } else if (cboDrive[n]->currentIndex() < 0 && cboDrive[n]->count() > 0) {
-            cboDrive[n]->setCurrentIndex(cboDrive[n]->count() - 1);
+        const auto tests = testControls(n);
+        for (const TestKind kind : TestKinds) {
+            const TestControls& test = tests[static_cast<std::size_t>(kind)];
+            const bool enabled = Settings->TestEnabled(primary, number(kind));
+            setChecked(test.box, enabled);
+            // The SQL Server's box shows its connection, which lives in the registry.
+            if (kind == TestKind::SqlServerInstance)
+                continue;
+            const std::string stored = Settings->TestData(primary, number(kind));
+            if (auto* box = qobject_cast<QLineEdit*>(test.data)) {
+                box->setText(QString::fromStdString(stored));
+            } else if (auto* list = qobject_cast<QComboBox*>(test.data); kind == TestKind::DriveLetter) {
+                if (enabled && !stored.empty())
+                    list->setCurrentIndex(list->findData(static_cast<int>(static_cast<unsigned char>(stored.front()))));
+                else if (list->currentIndex() < 0 && list->count() > 0)
+                    list->setCurrentIndex(list->count() - 1);
+            } else if (list) {
+                // The search ignores letter case and takes the first match.
+                list->setCurrentIndex(list->findText(QString::fromStdString(stored), Qt::MatchFixedString));
+            }
         }
-
-        // The search ignores letter case and takes the first match.
-        CboAudioIn[n]->setCurrentIndex(CboAudioIn[n]->findText(
-            QString::fromStdString(Settings->TestData(primary, number(foundation::modKorvale::TestKind::WaveInDevice))),
-            Qt::MatchFixedString));
-        cboAudioOut[n]->setCurrentIndex(
-            cboAudioOut[n]->findText(QString::fromStdString(Settings->TestData(
-                                         primary, number(foundation::modKorvale::TestKind::WaveOutDevice))),
-                                     Qt::MatchFixedString));
     }
 
     for (int i = 0; i < 2; ++i) {
@@ -473,27 +433,27 @@ void frmTestsAndActions::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------------------
 // The test rows
 
+std::array<frmTestsAndActions::TestControls, TestKinds.size()> frmTestsAndActions::testControls(std::size_t n) const
+{
+    std::array<TestControls, TestKinds.size()> tests{};
+    const auto at = [&tests](TestKind kind) -> TestControls& { return tests[static_cast<std::size_t>(kind)]; };
+    at(TestKind::NetworkAddress) = {chkPing[n], txtPingServer[n], nullptr};
+    at(TestKind::NetworkLocation) = {chkUNC[n], txtUNC[n], cmdUNCBrowse[n]};
+    at(TestKind::DriveLetter) = {chkDrive[n], cboDrive[n], nullptr};
+    at(TestKind::WaitForTime) = {chkTime[n], txtTime[n], nullptr};
+    at(TestKind::WaveOutDevice) = {chkAudioOut[n], cboAudioOut[n], nullptr};
+    at(TestKind::WaveInDevice) = {ChkAudioIn[n], CboAudioIn[n], nullptr};
+    at(TestKind::SqlServerInstance) = {chkSQLServer[n], txtSQLServer[n], cmdSQLConnection[n]};
+    return tests;
+}
+
 void frmTestsAndActions::UpdateSequenceControls(std::int16_t Index)
 {
     if (Index != 0 && Index != 1)
         return;
     const auto n = static_cast<std::size_t>(Index);
     const bool enabled = Index == 0 || chkEnableAlternate->isChecked();
-    struct Row {
-        QCheckBox* box;
-        QWidget* data;
-        QWidget* button;
-    };
-    const Row rows[] = {
-        {chkPing[n], txtPingServer[n], nullptr},
-        {chkUNC[n], txtUNC[n], cmdUNCBrowse[n]},
-        {chkSQLServer[n], txtSQLServer[n], cmdSQLConnection[n]},
-        {chkDrive[n], cboDrive[n], nullptr},
-        {chkTime[n], txtTime[n], nullptr},
-        {ChkAudioIn[n], CboAudioIn[n], nullptr},
-        {chkAudioOut[n], cboAudioOut[n], nullptr},
-    };
-    for (const Row& row : rows) {
+    for (const TestControls& row : testControls(n)) {
         row.box->setEnabled(enabled);
         const bool active = row.box->isChecked() && row.box->isEnabled() && enabled;
         row.data->setEnabled(active);
@@ -740,9 +700,8 @@ void frmTestsAndActions::failValidation(const QString& text, QWidget* focus)
 bool frmTestsAndActions::validate()
 {
     bool anyPrimary = false;
-    for (QCheckBox* box :
-         {chkPing[0], chkTime[0], chkSQLServer[0], chkUNC[0], chkDrive[0], ChkAudioIn[0], chkAudioOut[0]})
-        anyPrimary = anyPrimary || box->isChecked();
+    for (const TestControls& test : testControls(0))
+        anyPrimary = anyPrimary || test.box->isChecked();
     if (!anyPrimary) {
         failValidation(QStringLiteral("You must select at least 1 test to use"), nullptr);
         return false;
@@ -804,38 +763,23 @@ bool frmTestsAndActions::save()
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const bool primary = i == 0;
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkAddress),
-                                 chkPing[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::NetworkLocation),
-                                 chkUNC[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::SqlServerInstance),
-                                 chkSQLServer[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::DriveLetter),
-                                 chkDrive[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::WaitForTime),
-                                 chkTime[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::WaveOutDevice),
-                                 chkAudioOut[n]->isChecked());
-        Settings->SetTestEnabled(primary, number(foundation::modKorvale::TestKind::WaveInDevice),
-                                 ChkAudioIn[n]->isChecked());
-
-        const auto selectedText = [](const QComboBox* list) {
-            return list->currentIndex() < 0 ? std::string() : list->currentText().toStdString();
-        };
-        std::string drive;
-        if (cboDrive[n]->currentIndex() >= 0)
-            drive = std::string(1, static_cast<char>(cboDrive[n]->currentData().toInt())) + ":\\";
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::NetworkAddress),
-                              txtPingServer[n]->text().toStdString());
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::NetworkLocation),
-                              txtUNC[n]->text().toStdString());
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::DriveLetter), drive);
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::WaitForTime),
-                              txtTime[n]->text().toStdString());
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::WaveInDevice),
-                              selectedText(CboAudioIn[n]));
-        Settings->SetTestData(primary, number(foundation::modKorvale::TestKind::WaveOutDevice),
-                              selectedText(cboAudioOut[n]));
+        const auto tests = testControls(n);
+        for (const TestKind kind : TestKinds)
+            Settings->SetTestEnabled(primary, number(kind), tests[static_cast<std::size_t>(kind)].box->isChecked());
+        for (const TestKind kind : TestKinds) {
+            // The SQL Server's connection is stored below, in the registry.
+            if (kind == TestKind::SqlServerInstance)
+                continue;
+            QWidget* control = tests[static_cast<std::size_t>(kind)].data;
+            std::string text;
+            if (const auto* box = qobject_cast<QLineEdit*>(control))
+                text = box->text().toStdString();
+            else if (const auto* list = qobject_cast<QComboBox*>(control); list && list->currentIndex() >= 0)
+                text = kind == TestKind::DriveLetter
+                           ? std::string(1, static_cast<char>(list->currentData().toInt())) + ":\\"
+                           : list->currentText().toStdString();
+            Settings->SetTestData(primary, number(kind), text);
+        }
 
         const std::vector<foundation::ActionEntry>& actions = primary ? PrimaryActions : AlternateActions;
         const int count = lstActions[n]->count();

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "foundation/ActionEntry.h"
+#include "foundation/modKorvale.h"
 
 namespace korvale::foundation {
 class CSettings;
@@ -115,6 +116,16 @@ private:
     std::vector<foundation::ActionEntry>& actionsOf(int Index);
     void cmdOk_Click();
     void cmdCancel_Click();
+
+    /// One test of a sequence as the window shows it: its box, the control holding its data and
+    /// the button beside it (nullptr: none).
+    struct TestControls {
+        QCheckBox* box;
+        QWidget* data;
+        QWidget* button;
+    };
+    /// The tests of sequence n (0 primary, 1 alternate), one per test kind, at its test type.
+    std::array<TestControls, foundation::modKorvale::TestKinds.size()> testControls(std::size_t n) const;
 
     void UpdateSequenceControls(std::int16_t Index);
     bool validate();

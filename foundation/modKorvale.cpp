@@ -23,15 +23,10 @@ const CSettings& logSettings()
 
 std::string TestTypeName(std::int32_t testType)
 {
-    static constexpr std::array<const char*, TestKinds.size()> Names = {
-        "Network Address Available", "Network Location Available",
-        "Drive Letter Ready",        "Wait for Time",
-        "Wave Out Device",           "Wave In Device",
-        "SQL Server Instance",
-    };
-    if (bkUtilLib::tools().Clamp(testType, 0, static_cast<std::int32_t>(TestKinds.size()) - 1) != testType)
-        return "Unknown";
-    return Names[static_cast<std::size_t>(testType)];
+    for (const TestKindEntry& entry : TestKindList)
+        if (static_cast<std::int32_t>(entry.kind) == testType)
+            return entry.name;
+    return "Unknown";
 }
 
 std::string TodaysLogFile()

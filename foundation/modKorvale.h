@@ -20,12 +20,42 @@ enum class TestKind : std::int32_t {
     SqlServerInstance = 6,
 };
 
-/// Every test kind in test-type order, as a sequence lists its tests.
-inline constexpr std::array<TestKind, 7> TestKinds = {
-    TestKind::NetworkAddress, TestKind::NetworkLocation, TestKind::DriveLetter,      TestKind::WaitForTime,
-    TestKind::WaveOutDevice,  TestKind::WaveInDevice,    TestKind::SqlServerInstance};
+/// A test kind and the name the main window shows and logs for it.
+struct TestKindEntry {
+    TestKind kind;
+    const char* name;
+};
 
-/// The name the main window shows and logs for a test type; "Unknown" outside 0 to 6.
+/// Every test kind in test-type order, as a sequence lists its tests: the one list that sizes the
+/// windows' rows of tests and the run's table, and names the tests.
+inline constexpr auto TestKindList = std::to_array<TestKindEntry>({
+    {TestKind::NetworkAddress, "Network Address Available"},
+    {TestKind::NetworkLocation, "Network Location Available"},
+    {TestKind::DriveLetter, "Drive Letter Ready"},
+    {TestKind::WaitForTime, "Wait for Time"},
+    {TestKind::WaveOutDevice, "Wave Out Device"},
+    {TestKind::WaveInDevice, "Wave In Device"},
+    {TestKind::SqlServerInstance, "SQL Server Instance"},
+});
+
+/// The kinds of TestKindList alone, in its order.
+inline constexpr auto TestKinds = [] {
+    std::array<TestKind, TestKindList.size()> kinds{};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        kinds[i] = TestKindList[i].kind;
+    }
+    return kinds;
+}();
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < TestKinds.size(); ++i)
+            if (static_cast<std::size_t>(TestKinds[i]) != i)
+                return false;
+        return true;
+    }(),
+    "the tables index their tests by test type");
+
+/// The name the main window shows and logs for a test type; "Unknown" for a number that names no test.
 std::string TestTypeName(std::int32_t testType);
 
 /// Appends one stamped line to today's daily log; a bare CR LF adds an empty line.

@@ -304,9 +304,4 @@ SqlLoginProbe::Outcome SqlLoginProbe::probe(const Request& request)
     return state->outcome;
 }
 
-bool SqlLoginProbe::canLogIn(const Request& request)
-{
-    return probe(request) == Outcome::LoggedIn;
-}
-
 } // namespace korvale::platform

@@ -51,8 +51,6 @@ public:
     /// Attempts one login and logs out again; returns within the time-out plus HardLimitMargin.
     /// A name of the reserved "invalid" domain is unknown without asking the resolver.
     static Outcome probe(const Request& request);
-    /// True only when a login completes within the time-out.
-    static bool canLogIn(const Request& request);
 
     /// True for a usable instance text: HOST, HOST\INSTANCE or HOST,PORT (port 1-65535), blanks
     /// around it ignored.

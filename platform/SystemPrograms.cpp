@@ -48,11 +48,6 @@ bool isExecutableFile(const std::string& path)
 
 } // namespace
 
-bool SystemPrograms::isSystemProgram(std::string_view windowsProgram)
-{
-    return find(windowsProgram) != nullptr;
-}
-
 std::optional<SystemPrograms::Launch> SystemPrograms::resolve(std::string_view windowsProgram,
                                                               const std::vector<std::string>& args)
 {

@@ -28,9 +28,6 @@ public:
         std::vector<std::string> args;
     };
 
-    /// True when the Windows program path names a system program of the table.
-    static bool isSystemProgram(std::string_view windowsProgram);
-
     /// The host program standing in for a system program, with the caller's arguments (file
     /// arguments mapped to host paths); nothing when the name is not in the table or no host
     /// equivalent is installed.

@@ -10,7 +10,7 @@ headless=0
 
 if [ ! -x "$bin/Korvale" ]; then
     "$root/scripts/install-deps.sh"
-    "$root/scripts/build.sh"
+    "$root/scripts/build.sh" --target korvale_runtime
 fi
 
 export KORVALE_PREFIX="${KORVALE_DEMO_PREFIX:-$(mktemp -d "${TMPDIR:-/tmp}/korvale-demo-XXXXXX")}"

@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include "foundation/ActionEntry.h"
+#include "foundation/modKorvale.h"
 #include "sequencer/TestEntry.h"
 
 namespace korvale::foundation {
@@ -22,6 +23,9 @@ namespace korvale::sequencer {
 /// actions and the watch over the agents. The main window drives it and shows it.
 class RunState final {
 public:
+    /// How many tests a run has: every test kind once per sequence.
+    static constexpr std::size_t TestCount = 2 * foundation::modKorvale::TestKinds.size();
+
     /// What the completion rule asks of the window after a report.
     enum class Next {
         Nothing,             ///< the report's sequence is not complete (or the primary one already won)
@@ -72,8 +76,8 @@ public:
     /// The process ids of the agents started for this run's tests, in table order.
     std::vector<std::int32_t> agentProcessIds() const;
 
-    /// The 14 test entries: 0-6 primary, 7-13 alternate, each at its test type.
-    const std::array<TestEntry, 14>& tests() const { return Tests; }
+    /// The test entries: the primary ones first, then the alternate ones, each at its test type.
+    const std::array<TestEntry, TestCount>& tests() const { return Tests; }
     /// The actions: element 0 carries none, then the primary and the alternate ones in order.
     const std::vector<foundation::ActionEntry>& actions() const { return Actions; }
     /// Every enabled primary test has reported success.
@@ -84,7 +88,7 @@ public:
     QDateTime alternateStartTime() const { return AlternateStartTime; }
 
 private:
-    std::array<TestEntry, 14> Tests{};
+    std::array<TestEntry, TestCount> Tests{};
     bool PrimaryTestsComplete = false;
     bool AlternateTestsComplete = false;
     QDateTime AlternateStartTime;

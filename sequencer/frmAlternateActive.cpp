@@ -4,9 +4,10 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPalette>
 #include <QScreen>
 
+#include "dialogs/ControlTable.h"
+#include "dialogs/WindowLook.h"
 #include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/TwipsGeometry.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr int kClientWidthTwips = 4260;
 constexpr int kClientHeightTwips = 390;
 constexpr int kRightMarginTwips = 1500;
+constexpr const char* kNoticeText = "Alternate Configuration is Active!";
 
 // The notice is an alert to assistive technology, named by its sentence, so a screen reader
 // announces it as it appears.
@@ -28,11 +30,9 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return kNoticeText;
+            return QString::fromLatin1(kNoticeText);
         return QAccessibleWidget::text(t);
     }
-
-    static inline const QString kNoticeText = QStringLiteral("Alternate Configuration is Active!");
 };
 
 } // namespace
@@ -45,25 +45,19 @@ frmAlternateActive::frmAlternateActive(QWidget* parent)
     setObjectName(QStringLiteral("frmAlternateActive"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::red);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    dialogs::WindowLook::setBackground(this, Qt::red);
     setFixedSize(TwipsGeometry::toPixels(kClientWidthTwips), TwipsGeometry::toPixels(kClientHeightTwips));
 
     platform::ui::installAccessibleFactory<frmAlternateActive, AlternateNoticeAccessible>();
 
-    lblAlternateWarning = new QLabel(AlternateNoticeAccessible::kNoticeText, this);
-    lblAlternateWarning->setObjectName(QStringLiteral("lblAlternateWarning"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(12);
-    font.setBold(true);
-    lblAlternateWarning->setFont(font);
-    QPalette text = lblAlternateWarning->palette();
-    text.setColor(QPalette::WindowText, Qt::white);
-    lblAlternateWarning->setPalette(text);
-    lblAlternateWarning->setAttribute(Qt::WA_TranslucentBackground);
-    TwipsGeometry::place(lblAlternateWarning, 60, 60, 4515, 315);
+    using Kind = dialogs::ControlTable::Kind;
+    // clang-format off
+    const dialogs::ControlTable::Control controls[] = {
+        // member                            kind         container caption       left top width height  more
+        {KORVALE_MEMBER(lblAlternateWarning), Kind::Label, nullptr,  kNoticeText,  60,  60, 4515, 315,    {.textColour = 0xFFFFFF, .points = 12, .bold = true}},
+    };
+    // clang-format on
+    dialogs::ControlTable::create(this, controls, dialogs::ControlTable::Naming::None);
 
     tmrTopmost.setInterval(1000);
     connect(&tmrTopmost, &QTimer::timeout, this, &frmAlternateActive::tmrTopmost_Timer);

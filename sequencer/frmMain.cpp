@@ -536,7 +536,7 @@ void frmMain::openWebPage(const std::string& address)
 dialogs::DesktopOpener& frmMain::desktopOpener()
 {
     if (!m_desktopOpener)
-        m_desktopOpener = new dialogs::DesktopOpener(this);
+        m_desktopOpener = new dialogs::DesktopOpener(this, QString::fromLatin1(ProgramTitle));
     return *m_desktopOpener;
 }
 
@@ -620,7 +620,7 @@ void frmMain::RefreshStatus()
     const QPixmap redCross = imgLst16->picture(QStringLiteral("REDCROSS"));
 
     for (const TestEntry& entry : m_run.tests()) {
-        const auto k = static_cast<std::size_t>(std::clamp(entry.TestType, 0, 6));
+        const auto k = static_cast<std::size_t>(std::clamp(entry.TestType, 0, static_cast<int>(TestRows) - 1));
         QLabel* label = (entry.IsPrimary ? lblPrimaryTest : lblAlternateTest)[k];
         QLabel* picture = (entry.IsPrimary ? imgPrimaryTestSuccess : imgAlternateTestSuccess)[k];
         platform::ui::AnimationControl* animation =
@@ -661,7 +661,7 @@ void frmMain::RefreshStatus()
     // The rows in use stand one below the other, in test-type order, without gaps.
     for (bool primary : {true, false}) {
         double top = kRowGapTwips;
-        for (std::size_t k = 0; k < 7; ++k) {
+        for (std::size_t k = 0; k < TestRows; ++k) {
             QLabel* label = (primary ? lblPrimaryTest : lblAlternateTest)[k];
             if (label->text().isEmpty())
                 continue;
@@ -865,26 +865,6 @@ void frmMain::TerminateTests()
     DebugLog("Unload frmAlternateActive", -1, foundation::modDebug::KeepIndent);
     m_alternateNotice.reset();
     DebugLog("End TerminateTests", 5, foundation::modDebug::ExitLine);
-}
-
-int frmMain::replyConnectionCount() const
-{
-    return sckReply->acceptedCount();
-}
-
-int frmMain::openReplyConnectionCount() const
-{
-    return sckReply->openCount();
-}
-
-int frmMain::replyElementCount() const
-{
-    return sckReply->elementCount();
-}
-
-frmAlternateActive* frmMain::alternateNotice() const
-{
-    return m_alternateNotice.get();
 }
 
 } // namespace korvale::sequencer

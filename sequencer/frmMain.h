@@ -80,45 +80,10 @@ public:
     /// Ends the agents and starts the actions of the primary (True) or alternate (False) sequence.
     void TriggerActionSequence(bool bPrimary);
 
-    /// The notification icon's mouse messages (left up 0x202, double click 0x203, right up 0x205).
-    void IconMouseMessage(int message);
     /// Restores the window from the notification area or the task bar and brings it to the front,
     /// as the icon's left click does (also when another start of Korvale asks for it).
     void bringToFront();
 
-    /// Set while the program-settings dialog is open; no test run starts then.
-    void setSettingsDialogOpen(bool open) { SettingsDialogOpen = open; }
-    /// Whether the program-settings dialog is open.
-    bool settingsDialogOpen() const { return SettingsDialogOpen; }
-
-    // Read-only views of the run state.
-
-    /// The 14 test entries: 0-6 primary, 7-13 alternate, each at its test type.
-    const std::array<TestEntry, 14>& tests() const { return m_run.tests(); }
-    /// The actions: element 0 carries none, then the primary and the alternate ones in order.
-    const std::vector<foundation::ActionEntry>& actions() const { return m_run.actions(); }
-    /// Every enabled primary test has reported success.
-    bool primaryTestsComplete() const { return m_run.primaryTestsComplete(); }
-    /// Every enabled alternate test has reported success.
-    bool alternateTestsComplete() const { return m_run.alternateTestsComplete(); }
-    /// When the alternate actions start once the countdown runs.
-    QDateTime alternateStartTime() const { return m_run.alternateStartTime(); }
-    /// The port the report listener listens on.
-    std::int32_t replyPort() const { return ReplyPort; }
-    /// Whether pending tests are shown with the animation.
-    bool animationsAvailable() const { return AnimationsAvailable; }
-    /// How many report connections were accepted since the window was made.
-    int replyConnectionCount() const;
-    /// How many report connections are open now.
-    int openReplyConnectionCount() const;
-    /// How many connection elements exist (closed ones are reused before a new one is made).
-    int replyElementCount() const;
-    /// The alternate notice while it is loaded, else nullptr.
-    frmAlternateActive* alternateNotice() const;
-    /// The notification-area icon.
-    const platform::ui::NotificationIcon& notificationIcon() const { return *TrayIcon; }
-    /// True while an action sequence is being started.
-    bool isActionSequenceRunning() const { return m_actionSequenceRunning; }
     /// True once the Unload event has run.
     bool isUnloaded() const { return m_unloaded; }
     /// Children of the program have ended: the programs opening documents report how they ended.
@@ -134,7 +99,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class frmMainProbe; // tests reach the private procedures through it
+    friend class frmMainProbe; // tests reach the private procedures and the run state through it
+
+    /// The notification icon's mouse messages (left up 0x202, double click 0x203, right up 0x205).
+    void IconMouseMessage(int message);
 
     // Start-up, configuration and display
     void LoadConfiguration();
@@ -190,12 +158,13 @@ private:
     QGroupBox* fraStatus = nullptr;
     QLabel* lblStatus = nullptr;
     QWidget* hovGo = nullptr;
-    std::array<QLabel*, 7> lblPrimaryTest{};
-    std::array<QLabel*, 7> lblAlternateTest{};
-    std::array<QLabel*, 7> imgPrimaryTestSuccess{};
-    std::array<QLabel*, 7> imgAlternateTestSuccess{};
-    std::array<platform::ui::AnimationControl*, 7> aniPrimaryTestActive{};
-    std::array<platform::ui::AnimationControl*, 7> aniSecondaryTestActive{};
+    static constexpr std::size_t TestRows = foundation::modKorvale::TestKinds.size();
+    std::array<QLabel*, TestRows> lblPrimaryTest{};
+    std::array<QLabel*, TestRows> lblAlternateTest{};
+    std::array<QLabel*, TestRows> imgPrimaryTestSuccess{};
+    std::array<QLabel*, TestRows> imgAlternateTestSuccess{};
+    std::array<platform::ui::AnimationControl*, TestRows> aniPrimaryTestActive{};
+    std::array<platform::ui::AnimationControl*, TestRows> aniSecondaryTestActive{};
     std::array<QLabel*, 5> lblPrimaryAction{};
     std::array<QLabel*, 5> lblAlternateAction{};
     std::array<QLabel*, 5> imgPrimaryActionSuccess{};

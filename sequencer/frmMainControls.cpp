@@ -1,4 +1,6 @@
 // The main window's controls and hidden menus, from the window definition.
+#include <array>
+
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include "dialogs/CommandLabel.h"
 #include "dialogs/ControlTable.h"
 #include "dialogs/WindowLook.h"
+#include "foundation/modKorvale.h"
 #include "platform/ui/AnimationControl.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/PropertyBag.h"
@@ -19,8 +22,16 @@ namespace korvale::sequencer {
 namespace {
 
 // Where the window definition places the status rows, in twips within their picture boxes.
-constexpr std::array<int, 7> kTestLabelTops = {120, 414, 708, 1002, 1296, 1590, 1884};
-constexpr std::array<int, 7> kTestPictureTops = {90, 384, 678, 972, 1266, 1560, 1860};
+// A row of tests per test kind, one below the other from the first row's top.
+constexpr auto testRowTops(int first)
+{
+    std::array<int, foundation::modKorvale::TestKinds.size()> tops{};
+    for (std::size_t i = 0; i < tops.size(); ++i)
+        tops[i] = first + 294 * static_cast<int>(i);
+    return tops;
+}
+constexpr auto kTestLabelTops = testRowTops(120);
+constexpr auto kTestPictureTops = testRowTops(90);
 constexpr std::array<int, 5> kActionLabelTops = {120, 412, 704, 996, 1290};
 constexpr std::array<int, 5> kPrimaryActionPictureTops = {120, 405, 690, 975, 1260};
 constexpr std::array<int, 5> kAlternateActionPictureTops = {90, 382, 674, 966, 1260};
@@ -77,8 +88,9 @@ void frmMain::createControls()
         {"lblUpdateInfo",                           Kind::Command,      "picLeft",             "Version Information",      180,  2700, 0,     0,                        {.runs = mnuUpdateInfo, .cursor = hand}},
         // No item: it pops up the web-link menu at its own place.
         {KORVALE_MEMBER(lblBRKWebsite),             Kind::Command,      "picLeft",             "Visit Brenmark Website",   180,  3000, 0,     0,                        {.cursor = hand}},
+        // "About Kor" and "Vale" spell one word: the second starts where the first one's text ends.
         {"lblAbout",                                Kind::Command,      "picLeft",             "About Kor",                180,  3300, 0,     0,                        {.name = "About Korvale", .runs = mnuHelpAbout, .cursor = hand}},
-        {"lblAboutVale",                            Kind::Command,      "picLeft",             "Vale",                     990,  3300, 0,     0,                        {.italic = true, .noFocus = true, .runs = mnuHelpAbout, .cursor = hand}},
+        {"lblAboutVale",                            Kind::Command,      "picLeft",             "Vale",                     990,  3300, 0,     0,                        {.italic = true, .noFocus = true, .runs = mnuHelpAbout, .cursor = hand, .continues = true}},
         {"hovLogo",                                 Kind::HoverCommand, "picLeft",             nullptr,                    180,  5400, 2415,  915,                      {.runs = mnuBrenmarkWebsite, .properties = logoButtonProperties}},
 
         {KORVALE_MEMBER(fraPrimary),                Kind::Frame,        nullptr,               "Primary Sequence",         2880, 1260, 3675,  4935},
@@ -91,8 +103,8 @@ void frmMain::createControls()
         {KORVALE_MEMBER(lblAlternateTest),          Kind::Label,        "picAlternateTests",   nullptr,                    120,  0,    2775,  195,                      {.tops = kTestLabelTops}},
         {KORVALE_MEMBER(imgPrimaryTestSuccess),     Kind::Image,        "picPrimaryTests",     nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
         {KORVALE_MEMBER(imgAlternateTestSuccess),   Kind::Image,        "picAlternateTests",   nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
-        {KORVALE_MEMBER(aniPrimaryTestActive),      Kind::Animation,    "picPrimaryTests",     nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
-        {KORVALE_MEMBER(aniSecondaryTestActive),    Kind::Animation,    "picAlternateTests",   nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
+        {KORVALE_MEMBER(aniPrimaryTestActive),      Kind::Animation,    "picPrimaryTests",     nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops, .name = "Test Pending"}},
+        {KORVALE_MEMBER(aniSecondaryTestActive),    Kind::Animation,    "picAlternateTests",   nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops, .name = "Test Pending"}},
         {"lblPrimaryActionsCaption",                Kind::Label,        "fraPrimary",          "Actions:",                 120,  2880, 1500,  195},
         {"lblAlternateActionsCaption",              Kind::Label,        "fraAlternate",        "Actions:",                 120,  2880, 1500,  195},
         {"picPrimaryActions",                       Kind::PictureBox,   "fraPrimary",          nullptr,                    120,  3180, 3375,  1635,                     {.colour = 0x00FFFFFF, .name = "Primary Actions"}},
@@ -109,18 +121,8 @@ void frmMain::createControls()
     };
     // clang-format on
     dialogs::ControlTable::create(this, controls, dialogs::ControlTable::Naming::None);
-    // "About Kor" and "Vale" spell one word: the second starts where the first one's text ends.
-    auto* about = findChild<QLabel*>(QStringLiteral("lblAbout"));
-    auto* vale = findChild<QLabel*>(QStringLiteral("lblAboutVale"));
-    vale->move(about->x() + about->contentsRect().left() + about->fontMetrics().horizontalAdvance(about->text())
-                   - vale->contentsRect().left(),
-               vale->y());
 
     connect(lblBRKWebsite, &dialogs::CommandLabel::Click, this, &frmMain::lblBRKWebsite_Click);
-    for (platform::ui::AnimationControl* animation : aniPrimaryTestActive)
-        animation->setAccessibleName(QStringLiteral("Test Pending"));
-    for (platform::ui::AnimationControl* animation : aniSecondaryTestActive)
-        animation->setAccessibleName(QStringLiteral("Test Pending"));
     // F1 opens the help wherever the focus is, as Display Help does.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setObjectName(QStringLiteral("keyHelp"));

@@ -187,10 +187,4 @@ UserControl* ControlFactory::createControl(const QString& progId, QWidget* paren
     return instantiate(classFactory(location.classId, library), parent);
 }
 
-QObject* ControlFactory::createObject(const QString& progId, QObject* parent)
-{
-    ClassFactory* factory = classFactory(progId);
-    return factory ? factory->createInstance(parent) : nullptr;
-}
-
 } // namespace korvale::platform::ui

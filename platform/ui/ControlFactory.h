@@ -14,7 +14,7 @@ namespace korvale::platform::ui {
 class ClassFactory;
 class UserControl;
 
-/// Creates controls and objects of in-process control libraries by program identifier, as
+/// Creates controls of in-process control libraries by program identifier, as
 /// registered under HKEY_CLASSES_ROOT: ProgID\CLSID names the class, CLSID\{...}\InprocServer32
 /// the library. When a program identifier is not registered, or its library no longer exists,
 /// the libraries in the program's own folder register themselves first, so a fresh build needs
@@ -47,8 +47,6 @@ public:
     /// happens for a registry file, failure receives why (it is left alone otherwise).
     static UserControl* createControl(const QString& progId, QWidget* parent, const ClassLocation& location,
                                       std::optional<RegistrationFailure>& failure);
-    /// A new object of a class that is no control (a companion class), owned by parent.
-    static QObject* createObject(const QString& progId, QObject* parent = nullptr);
 
     /// The class identifier registered for a program identifier, empty when none.
     static QString classIdOf(const QString& progId);

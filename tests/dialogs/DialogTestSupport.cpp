@@ -1,5 +1,6 @@
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <QComboBox>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -10,6 +11,18 @@ void click(QWidget* target)
 {
     QWidget* window = target->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+}
+
+bool keyInOpenList(QComboBox* list, Qt::Key key)
+{
+    list->setFocus(Qt::TabFocusReason);
+    list->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup)
+        return false;
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+    QApplication::processEvents();
+    return true;
 }
 
 QString spokenText(QObject* control, QAccessible::Text t)

@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QWidget>
 
+class QComboBox;
+
 #include "dialogs/SqlConnectionDialog.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmTestsAndActions.h"
@@ -19,6 +21,9 @@ namespace korvale::dialogtest {
 
 /// A left click in the middle of target, delivered through its window as a user's would be.
 void click(QWidget* target);
+/// Opens the drop-down list, presses key in its open list and lets the events run; false when the
+/// list did not open.
+bool keyInOpenList(QComboBox* list, Qt::Key key);
 /// What assistive technology reads as the control's text t ("" for no interface).
 QString spokenText(QObject* control, QAccessible::Text t = QAccessible::Name);
 /// A hover button's own Enabled property, which its window sets.

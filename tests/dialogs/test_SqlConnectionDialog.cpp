@@ -141,12 +141,7 @@ TEST(SqlConnectionDialogKeys, enterAndEscInTheOpenAuthenticationListOnlyCloseThe
     ASSERT_TRUE(instance && list);
     instance->setText(QStringLiteral("typed\\INSTANCE"));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        list->setFocus(Qt::TabFocusReason);
-        list->showPopup();
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
-        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
-        QApplication::processEvents();
+        ASSERT_TRUE(dialogtest::keyInOpenList(list, key));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_TRUE(dialog.isVisible()) << key;
         EXPECT_EQ(dialog.result(), 0) << key;

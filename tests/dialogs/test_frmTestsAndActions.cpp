@@ -348,14 +348,9 @@ TEST_F(EditorKeyboard, enterAndEscInAnOpenListOnlyCloseTheList)
     auto editor = openActive();
     for (QComboBox* list : {child<QComboBox>(*editor, "cboDrive", 0), child<QComboBox>(*editor, "cboAudioOut", 0)}) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-            list->setFocus(Qt::TabFocusReason);
-            list->showPopup();
-            QWidget* popup = QApplication::activePopupWidget();
-            ASSERT_NE(popup, nullptr);
             // A message box would mean OK was pressed: it answers itself rather than wait.
             MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
-            QApplication::processEvents();
+            ASSERT_TRUE(dialogtest::keyInOpenList(list, key));
             EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value()) << MessageBoxQt::lastPrompt()->text.toStdString();
             MessageBoxQt::reset();
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

@@ -1,5 +1,11 @@
 #include "tests/hoverbutton/HoverTestSupport.h"
 
+#include <dlfcn.h>
+
+#include <QFile>
+
+#include "platform/ui/ClassFactory.h"
+#include "platform/ui/ControlFactory.h"
 #include "platform/ui/ScaleUnits.h"
 
 using namespace korvale;
@@ -19,6 +25,24 @@ ButtonForm::ButtonForm(const PropertyBag& bag, QSize size)
 }
 
 ButtonForm::~ButtonForm() = default;
+
+QObject* createRegisteredObject(const QString& progId, QObject* parent)
+{
+    using namespace platform::ui;
+    const QString classId = ControlFactory::classIdOf(progId);
+    const QString path = ControlFactory::serverPathOf(classId);
+    if (path.isEmpty())
+        return nullptr;
+    // Left loaded, as a host leaves its control libraries: their meta-types stay registered.
+    void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(dlsym(library, "DllGetClassObject"));
+    void* factory = nullptr;
+    if (!getClassObject || getClassObject(classId.toLatin1().constData(), ClassFactory::interfaceId, &factory) != hrOk)
+        return nullptr;
+    return static_cast<ClassFactory*>(factory)->createInstance(parent);
+}
 
 hoverbutton::HoverCommand* ButtonForm::addButton(QWidget* container, const QString& name, const PropertyBag& bag,
                                                  QRect geometry)

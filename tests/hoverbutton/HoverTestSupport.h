@@ -34,6 +34,10 @@ private:
     hoverbutton::HoverCommand* m_button = nullptr;
 };
 
+/// A new object of the class a program identifier is registered for, made by its library's class
+/// factory as a host makes a companion object that is no control; nullptr when none serves it.
+QObject* createRegisteredObject(const QString& progId, QObject* parent);
+
 /// A bag with the extent of a size and the test font, as a window definition stores a button.
 platform::ui::PropertyBag bagFor(QSize size, std::initializer_list<std::pair<QString, QVariant>> extra = {});
 

@@ -85,7 +85,7 @@ TEST_F(HoverBtnRegistration, aControlCreatedByProgramIdentifierLoadsItsBagAndIsD
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(QMetaObject::invokeMethod(control, "Refresh"));
 
-    QObject* menu = ControlFactory::createObject(QStringLiteral("Lumbra.cHovBtnDropMenu"), &m_form);
+    QObject* menu = hovertest::createRegisteredObject(QStringLiteral("Lumbra.cHovBtnDropMenu"), &m_form);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->property("DropArrowWidth").toInt(), 12);
     EXPECT_TRUE(menu->property("DrawHoverSepLine").toBool());
@@ -97,12 +97,10 @@ TEST_F(HoverBtnRegistration, aControlCreatedByProgramIdentifierLoadsItsBagAndIsD
 TEST_F(HoverBtnRegistration, aControlFromTheLibraryIsTheHostsOwnUserControlAndSharesItsStatics)
 {
     const int openThemes = VisualStyles::openHandleCount();
-    QObject* object = ControlFactory::createObject(QStringLiteral("Lumbra.HoverCommand"), &m_form);
-    ASSERT_NE(object, nullptr);
-
-    auto* control = qobject_cast<UserControl*>(object);
+    // Made in the library, the object is one the host's qobject_cast takes for its own UserControl.
+    UserControl* control = ControlFactory::createControl(QStringLiteral("Lumbra.HoverCommand"), &m_form);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(qobject_cast<HoverCommand*>(object), control);
+    EXPECT_EQ(qobject_cast<HoverCommand*>(control), control);
     EXPECT_EQ(control->metaObject()->superClass(), &UserControl::staticMetaObject);
     EXPECT_EQ(UserControl::controlsOf(&m_form), QList<UserControl*>{control});
 

@@ -565,7 +565,7 @@ class FirstFrame : public testing::TestWithParam<FirstFrameCase> {};
 } // namespace
 
 // A button set up before its form opens draws nothing until its frame is needed, then draws the
-// state it ended with, once; after that each change draws at once, as before.
+// state it ended with, once; after that each change draws at once.
 TEST_P(FirstFrame, aButtonSetUpHiddenDrawsItsLastStateOnceWhenItsFrameIsNeeded)
 {
     const FirstFrameCase& c = GetParam();

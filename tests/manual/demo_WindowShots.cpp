@@ -20,6 +20,7 @@
 #include "foundation/utillib/SqlServerConnection.h"
 #include "platform/ui/FontSetup.h"
 #include "sequencer/MainWindowPictures.h"
+#include "sequencer/frmAlternateActive.h"
 #include "sequencer/frmMain.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 
@@ -96,6 +97,9 @@ int main(int argc, char** argv)
         foundation::bkUtilLib::SqlServerConnection connection;
         dialogs::SqlConnectionDialog sqlConnection(connection, nullptr);
         shown(sqlConnection, folder, "SqlConnectionDialog");
+
+        sequencer::frmAlternateActive notice;
+        shown(notice, folder, "frmAlternateActive");
 
         dialogs::frmDatePicker picker;
         const struct {

@@ -149,8 +149,6 @@ TEST_F(ShellTest, systemProgramsMapToTheFirstHostProgramOnPath)
 
         const auto launch = SystemPrograms::resolve(c.windowsProgram, c.args);
         SCOPED_TRACE(c.windowsProgram + " with " + std::to_string(c.installed.size()) + " installed");
-        EXPECT_EQ(SystemPrograms::isSystemProgram(c.windowsProgram),
-                  c.windowsProgram != "calc.exe" && c.windowsProgram != "notepad.exe.bak");
         ASSERT_EQ(launch.has_value(), c.hostProgram.has_value());
         if (launch) {
             EXPECT_EQ(launch->program, m_bin / *c.hostProgram);

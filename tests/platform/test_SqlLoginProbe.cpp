@@ -86,10 +86,9 @@ TEST_F(SqlLoginProbeTest, acceptedLoginSendsCredentialsOverPinnedTds74)
 {
     TdsResponder server(TdsResponder::Mode::Accept);
     EXPECT_EQ(SqlLoginProbe::probe(request(server)), Outcome::LoggedIn);
-    EXPECT_TRUE(SqlLoginProbe::canLogIn(request(server)));
 
     const auto logins = server.logins();
-    ASSERT_EQ(logins.size(), 2u);
+    ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0].tdsVersion, 0x74000004u);
     EXPECT_EQ(logins[0].userName, "korvale");
     EXPECT_EQ(logins[0].password, "S3cret!pass");
@@ -101,7 +100,6 @@ TEST_F(SqlLoginProbeTest, refusedLoginIsReportedAsRefused)
 {
     TdsResponder server(TdsResponder::Mode::Refuse);
     EXPECT_EQ(SqlLoginProbe::probe(request(server)), Outcome::LoginRefused);
-    EXPECT_FALSE(SqlLoginProbe::canLogIn(request(server)));
 }
 
 TEST_F(SqlLoginProbeTest, onlyTheRightUserAndPasswordLogIn)

@@ -20,6 +20,7 @@
 
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
+#include "foundation/utillib/bkUtilLib.h"
 #include "platform/WinPath.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/ImageList.h"
@@ -64,7 +65,9 @@ Installation::Installation()
 
 Installation::Installation(Options options)
 {
+    // The debug level is set once per process by the first /DEBUG switch: each installation starts without one.
     foundation::modDebug::ResetTraceState();
+    foundation::bkUtilLib::tools().SetDebugLevel(0);
     m_programFolder = m_prefix.driveC("Program Files/Brenmark/Korvale");
     std::filesystem::create_directories(m_programFolder);
     const std::filesystem::path bin = testsupport::binDir();

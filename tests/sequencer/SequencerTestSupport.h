@@ -100,7 +100,7 @@ std::vector<std::string> agentArgumentsOf(int pid);
 
 namespace korvale::sequencer {
 
-/// Reaches the window's private procedures for tests.
+/// Reaches the window's private procedures and its run state for tests.
 class frmMainProbe final {
 public:
     static void LoadConfiguration(frmMain& window) { window.LoadConfiguration(); }
@@ -128,6 +128,8 @@ public:
     /// The alternate notice while it is loaded, else nullptr.
     static frmAlternateActive* alternateNotice(const frmMain& window) { return window.m_alternateNotice.get(); }
     static const platform::ui::NotificationIcon& notificationIcon(const frmMain& window) { return *window.TrayIcon; }
+    /// The notification icon's mouse messages (left up 0x202, double click 0x203, right up 0x205).
+    static void IconMouseMessage(frmMain& window, int message) { window.IconMouseMessage(message); }
 
     // The report listener.
 

@@ -994,7 +994,7 @@ TEST(frmMainIcon, minimisingHidesToTheIconAndItsClicksBringTheWindowBack)
          {platform::ui::NotificationIcon::LeftButtonUp, platform::ui::NotificationIcon::LeftButtonDoubleClick}) {
         window->showMinimized();
         ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
-        window->IconMouseMessage(message);
+        frmMainProbe::IconMouseMessage(*window, message);
         EXPECT_TRUE(window->isVisible()) << message;
         EXPECT_FALSE(window->isMinimized()) << message;
     }
@@ -1005,7 +1005,7 @@ TEST(frmMainIcon, aRightClickPopsUpRestoreAndExitOnly)
     Installation installation({.withAgent = false});
     auto window = installation.makeWindow([] { return true; });
     ASSERT_TRUE(window->Load());
-    window->IconMouseMessage(platform::ui::NotificationIcon::RightButtonUp);
+    frmMainProbe::IconMouseMessage(*window, platform::ui::NotificationIcon::RightButtonUp);
     auto* menu = child<QMenu>(*window, "mnuFile");
     ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, std::chrono::seconds(5)));
     QStringList shown;
@@ -1057,6 +1057,24 @@ TEST(frmMainShutdown, closingEndsTheAgentsAndWritesTheClosingLines)
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
               (std::vector<std::string>{"Korvale is shutting down", "*************************", ""}));
+}
+
+TEST(frmMainShutdown, aDebugSwitchHoldsOnlyForTheInstallationItWasGivenIn)
+{
+    {
+        Installation first({.withAgent = false});
+        auto window = first.makeWindow({}, "/DEBUG");
+        ASSERT_TRUE(window->Load());
+        window->close();
+    }
+    Installation second({.withAgent = false});
+    auto window = second.makeWindow({}, "/DEBUG=NORMAL");
+    ASSERT_TRUE(window->Load());
+    window->close();
+    const auto trace = second.traceLines();
+    EXPECT_GE(indexOf(trace, "Start frmMain.Unload"), 0);
+    // A line of level 10, which the normal level leaves out.
+    EXPECT_EQ(indexOf(trace, "WriteToLogFile Korvale is shutting down"), -1);
 }
 
 TEST(frmMainShutdown, terminateTestsWithNoAgentOnlyTracesAndClearsTheStatus)
