@@ -16,7 +16,7 @@ class UserControl;
 /// registered under HKEY_CLASSES_ROOT: ProgID\CLSID names the class, CLSID\{...}\InprocServer32
 /// the library. When a program identifier is not registered, or its library no longer exists,
 /// the libraries in the program's own folder register themselves first, so a fresh build needs
-/// no registration step. Libraries stay loaded for the life of the process.
+/// no registration step. Libraries that serve controls stay loaded for the life of the process.
 class KORVALE_HOSTING_EXPORT ControlFactory final {
 public:
     ControlFactory() = delete;
@@ -37,7 +37,9 @@ public:
     /// Registers every library (lib*.so) in a folder that exports DllRegisterServer; returns how
     /// many did so successfully.
     static int registerLibrariesIn(const QString& folder);
-    /// Calls one library's DllRegisterServer; false when it cannot be loaded or fails.
+    /// Calls one library's DllRegisterServer; false when it cannot be loaded or fails. A library
+    /// that does not register is let go again; a copy of a library the process holds already is
+    /// not loaded, the held one is asked instead.
     static bool registerLibrary(const QString& path);
 
 private:

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korvale::platform {
+
+/// What a shared library file says about itself, read from the file without loading it.
+class LibraryFile final {
+public:
+    LibraryFile() = delete;
+
+    /// The name the dynamic loader knows the library by (its DT_SONAME, "libkorvale_hosting.so.1");
+    /// nothing when the file is no library of this machine's kind or names none.
+    static std::optional<std::string> soname(const std::filesystem::path& file);
+};
+
+} // namespace korvale::platform
