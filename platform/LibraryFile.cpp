@@ -22,6 +22,8 @@ namespace {
 constexpr std::size_t maxProgramHeaders = 256;
 constexpr std::size_t maxDynamicBytes = 64 * 1024;
 constexpr std::size_t maxNameBytes = 4096;
+constexpr std::size_t maxSectionHeaders = 4096;
+constexpr std::size_t maxSymbolTableBytes = 16 * 1024 * 1024;
 
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr unsigned char nativeData = ELFDATA2LSB;
@@ -57,39 +59,67 @@ std::optional<std::uint64_t> fileOffsetOf(const std::vector<ElfW(Phdr)>& headers
     return std::nullopt;
 }
 
+// The file, when it is a regular file; a FIFO or a device in a library's place must not hold the reader.
+FileDescriptor openRegular(const std::filesystem::path& file)
+{
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (fd.isValid() && (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)))
+        fd.reset();
+    return fd;
+}
+
+// The ELF header of an object this process could load, or nothing.
+std::optional<ElfW(Ehdr)> nativeHeader(int fd)
+{
+    ElfW(Ehdr) elf{};
+    if (!readAt(fd, 0, &elf, sizeof elf) || std::memcmp(elf.e_ident, ELFMAG, SELFMAG) != 0
+        || elf.e_ident[EI_CLASS] != nativeClass || elf.e_ident[EI_DATA] != nativeData
+        || (elf.e_type != ET_DYN && elf.e_type != ET_EXEC))
+        return std::nullopt;
+    return elf;
+}
+
+// count entries of T at offset, or nothing when they do not fit the bound or the file.
+template <typename T>
+std::optional<std::vector<T>> readTable(int fd, std::uint64_t offset, std::uint64_t count, std::size_t maxBytes)
+{
+    if (count > maxBytes / sizeof(T))
+        return std::nullopt;
+    std::vector<T> table(static_cast<std::size_t>(count));
+    if (!readAt(fd, offset, table.data(), table.size() * sizeof(T)))
+        return std::nullopt;
+    return table;
+}
+
 } // namespace
 
 std::optional<std::string> LibraryFile::soname(const std::filesystem::path& file)
 {
-    // A FIFO or a device in a library's place must not hold the reader.
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat status {};
-    if (!fd.isValid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    const FileDescriptor fd = openRegular(file);
+    const auto elf = fd.isValid() ? nativeHeader(fd.get()) : std::nullopt;
+    if (!elf || elf->e_phentsize != sizeof(ElfW(Phdr)))
         return std::nullopt;
-
-    ElfW(Ehdr) elf{};
-    if (!readAt(fd.get(), 0, &elf, sizeof elf) || std::memcmp(elf.e_ident, ELFMAG, SELFMAG) != 0
-        || elf.e_ident[EI_CLASS] != nativeClass || elf.e_ident[EI_DATA] != nativeData
-        || elf.e_phentsize != sizeof(ElfW(Phdr)) || elf.e_phnum == 0 || elf.e_phnum > maxProgramHeaders)
-        return std::nullopt;
-    std::vector<ElfW(Phdr)> headers(elf.e_phnum);
-    if (!readAt(fd.get(), elf.e_phoff, headers.data(), headers.size() * sizeof(ElfW(Phdr))))
+    const auto headers =
+        readTable<ElfW(Phdr)>(fd.get(), elf->e_phoff, elf->e_phnum, maxProgramHeaders * sizeof(ElfW(Phdr)));
+    if (!headers)
         return std::nullopt;
 
     const ElfW(Phdr)* dynamicSegment = nullptr;
-    for (const ElfW(Phdr) & header : headers)
+    for (const ElfW(Phdr) & header : *headers)
         if (header.p_type == PT_DYNAMIC)
             dynamicSegment = &header;
-    if (!dynamicSegment || dynamicSegment->p_filesz > maxDynamicBytes)
+    if (!dynamicSegment)
         return std::nullopt;
-    std::vector<ElfW(Dyn)> dynamic(dynamicSegment->p_filesz / sizeof(ElfW(Dyn)));
-    if (!readAt(fd.get(), dynamicSegment->p_offset, dynamic.data(), dynamic.size() * sizeof(ElfW(Dyn))))
+    const auto dynamic = readTable<ElfW(Dyn)>(fd.get(), dynamicSegment->p_offset,
+                                              dynamicSegment->p_filesz / sizeof(ElfW(Dyn)), maxDynamicBytes);
+    if (!dynamic)
         return std::nullopt;
 
     std::optional<std::uint64_t> nameOffset;
     std::optional<std::uint64_t> tableAddress;
     std::uint64_t tableSize = 0;
-    for (const ElfW(Dyn) & entry : dynamic) {
+    for (const ElfW(Dyn) & entry : *dynamic) {
         if (entry.d_tag == DT_NULL)
             break;
         if (entry.d_tag == DT_SONAME)
@@ -101,7 +131,7 @@ std::optional<std::string> LibraryFile::soname(const std::filesystem::path& file
     }
     if (!nameOffset || !tableAddress || *nameOffset >= tableSize)
         return std::nullopt;
-    const auto table = fileOffsetOf(headers, *tableAddress);
+    const auto table = fileOffsetOf(*headers, *tableAddress);
     if (!table)
         return std::nullopt;
 
@@ -113,6 +143,42 @@ std::optional<std::string> LibraryFile::soname(const std::filesystem::path& file
         return std::nullopt;
     name.resize(end);
     return name;
+}
+
+bool LibraryFile::exportsFunction(const std::filesystem::path& file, std::string_view name)
+{
+    const FileDescriptor fd = openRegular(file);
+    const auto elf = fd.isValid() ? nativeHeader(fd.get()) : std::nullopt;
+    if (!elf || elf->e_shentsize != sizeof(ElfW(Shdr)))
+        return false;
+    const auto sections =
+        readTable<ElfW(Shdr)>(fd.get(), elf->e_shoff, elf->e_shnum, maxSectionHeaders * sizeof(ElfW(Shdr)));
+    if (!sections)
+        return false;
+
+    for (const ElfW(Shdr) & section : *sections) {
+        if (section.sh_type != SHT_DYNSYM || section.sh_entsize != sizeof(ElfW(Sym))
+            || section.sh_link >= sections->size() || (*sections)[section.sh_link].sh_type != SHT_STRTAB)
+            continue;
+        const ElfW(Shdr)& names = (*sections)[section.sh_link];
+        const auto symbols =
+            readTable<ElfW(Sym)>(fd.get(), section.sh_offset, section.sh_size / sizeof(ElfW(Sym)), maxSymbolTableBytes);
+        const auto text = readTable<char>(fd.get(), names.sh_offset, names.sh_size, maxSymbolTableBytes);
+        if (!symbols || !text)
+            return false;
+        const std::string_view strings(text->data(), text->size());
+        for (const ElfW(Sym) & symbol : *symbols) {
+            const unsigned char binding = ELF64_ST_BIND(symbol.st_info);
+            if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(symbol.st_info) != STT_FUNC
+                || (binding != STB_GLOBAL && binding != STB_WEAK) || ELF64_ST_VISIBILITY(symbol.st_other) != STV_DEFAULT
+                || symbol.st_name >= strings.size())
+                continue;
+            const std::string_view rest = strings.substr(symbol.st_name);
+            if (rest.substr(0, rest.find('\0')) == name && rest.size() > name.size())
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace korvale::platform

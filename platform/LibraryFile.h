@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvale::platform {
 
@@ -14,6 +15,9 @@ public:
     /// The name the dynamic loader knows the library by (its DT_SONAME, "libkorvale_hosting.so.1");
     /// nothing when the file is no library of this machine's kind or names none.
     static std::optional<std::string> soname(const std::filesystem::path& file);
+    /// True when the library defines and exports a function of that name, as dlsym() would find it;
+    /// false for anything else, a file that cannot tell included.
+    static bool exportsFunction(const std::filesystem::path& file, std::string_view name);
 };
 
 } // namespace korvale::platform

@@ -116,11 +116,12 @@ bool ControlFactory::registerLibrary(const QString& path)
     auto& libraries = loadedLibraries();
     void* library = libraries.value(canonical);
     const bool kept = library != nullptr;
-    if (!kept)
+    // A library that is no control library (an agent module) is never loaded.
+    if (!kept && platform::LibraryFile::exportsFunction(QFile::encodeName(canonical).constData(), "DllRegisterServer"))
         library = openForRegistration(canonical);
     auto function = entryPoint<DllRegisterServerFunction>(library, "DllRegisterServer");
     const bool registered = function && function() == hrOk;
-    // Only a library that registers stays: the others (the agent's modules) are no control library.
+    // Only a library that registers stays loaded.
     if (library && !kept) {
         if (registered)
             libraries.insert(canonical, library);

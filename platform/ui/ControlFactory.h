@@ -38,8 +38,8 @@ public:
     /// many did so successfully.
     static int registerLibrariesIn(const QString& folder);
     /// Calls one library's DllRegisterServer; false when it cannot be loaded or fails. A library
-    /// that does not register is let go again; a copy of a library the process holds already is
-    /// not loaded, the held one is asked instead.
+    /// that exports none is not loaded, one that fails is let go again, and a copy of a library
+    /// the process holds already is not loaded: the held one is asked instead.
     static bool registerLibrary(const QString& path);
 
 private:
