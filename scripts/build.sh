@@ -3,4 +3,4 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cmake -S "$root" -B "$root/build" -G Ninja -DKORVALE_WERROR="${KORVALE_WERROR:-OFF}" "$@" >/dev/null
-cmake --build "$root/build" --parallel "$(nproc)"
+cmake --build "$root/build" --parallel "${KORVALE_JOBS:-$(nproc)}"

@@ -521,8 +521,8 @@ TEST_F(Editor, okSavesExactlyTheExpectedKeysAndCancelSavesNothing)
     editor->txtTime[0]->setText("30");
     tick(editor->chkTime[0]);
     editor->cboDrive[0]->setCurrentIndex(1); // D:, written although its test is not ticked
-    editor->lstActions[0]->takeItem(2);
-    editor->lstActions[0]->takeItem(1);
+    delete editor->lstActions[0]->takeItem(2);
+    delete editor->lstActions[0]->takeItem(1);
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
     click(editor->cmdOk);
     EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value()) << MessageBoxQt::lastPrompt()->text.toStdString();
