@@ -23,6 +23,7 @@
 #include "dialogs/HoverCommandHost.h"
 #include "dialogs/WindowLook.h"
 #include "platform/ui/AnimationControl.h"
+#include "platform/ui/DropDownKeys.h"
 #include "platform/ui/ScaleUnits.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
@@ -212,6 +213,8 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         DropDownAccessible::install();
         auto* list = new QComboBox(container);
         list->setEditable(more.editable);
+        // Enter and Esc in the open list close it and never reach the window's OK or Cancel.
+        platform::ui::DropDownKeys::install(list);
         return list;
     }
     case ControlTable::Kind::List: {

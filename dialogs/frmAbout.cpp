@@ -106,7 +106,7 @@ void frmAbout::Form_Load()
 
     const foundation::VersionInfo& version = m_surroundings.version;
     setWindowTitle(QStringLiteral("About ") + QString::fromStdString(version.ProductName));
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3").arg(version.Major).arg(version.Minor).arg(version.Revision));
+    lblVersion->setText(QString::fromStdString(version.versionLine()));
     lblCopyright->setText(QString::fromStdString(version.LegalCopyright));
     lblDescription->setText(QString::fromStdString(version.FileDescription));
     lblVersion->setAccessibleName(lblVersion->text());

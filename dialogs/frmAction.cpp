@@ -17,7 +17,6 @@
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/DialogFocus.h"
-#include "platform/ui/DropDownKeys.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/TextBoxFilter.h"
 #include "platform/ui/TwipsGeometry.h"
@@ -130,7 +129,6 @@ void frmAction::createControls()
         box->installEventFilter(this);
         platform::ui::TextBoxFilter::attach(box, platform::ui::TextBoxFilter::Accept::Anything);
     }
-    platform::ui::DropDownKeys::install(cboBRKProduct);
     // The two panels share a caption; their names say which panel they belong to.
     chkWaitForEnd[0]->setAccessibleName(QStringLiteral("Brenmark Application: ") + QString::fromLatin1(kWaitCaption));
     chkWaitForEnd[1]->setAccessibleName(QStringLiteral("External Program: ") + QString::fromLatin1(kWaitCaption));

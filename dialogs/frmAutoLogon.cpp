@@ -55,7 +55,9 @@ QString accountRefusal(DisplayManagerBridge::AccountProblem problem)
     case Problem::ControlCharacter:
         return QStringLiteral("The Username contains a control character, which no account name can hold.");
     case Problem::TooLong:
-        return QStringLiteral("The Username is longer than the %1 characters an account name can have.")
+        // The system's records hold bytes, and a letter beyond ASCII takes two or more of them.
+        return QStringLiteral("The Username is longer than the %1 bytes an account name can have (letters other "
+                              "than A to Z take two or more bytes each).")
             .arg(DisplayManagerBridge::kMaxUserName);
     }
     return {};
@@ -74,6 +76,10 @@ QString writeFailure(const DisplayManagerBridge::Result& result)
             .arg(file);
     case Failure::CannotRead:
         return QStringLiteral("Automatic logon was not changed: %1 cannot be read.").arg(file);
+    case Failure::Busy:
+        return QStringLiteral("Automatic logon was not changed: %1 is being changed by another program. Please try "
+                              "again later.")
+            .arg(file);
     case Failure::CannotWrite:
         // Only the display manager's files need more rights than the user's own.
         if (result.file == platform::Registry::hiveFile(platform::RootKey::LocalMachine))
@@ -188,16 +194,23 @@ bool frmAutoLogon::eventFilter(QObject* watched, QEvent* event)
 
 void frmAutoLogon::cmdOk_Click()
 {
-    // Without a display manager nothing would log anyone on: nothing is stored to pretend otherwise.
-    if (!m_managerFound) {
-        accept();
-        return;
-    }
     const auto refuse = [this](const QString& text, QLineEdit* box) {
         platform::ui::MessageBoxQt::show(this, text, platform::MessageBox::OkOnly | platform::MessageBox::Exclamation);
         if (box && box->isEnabled())
             box->setFocus();
     };
+    // Without a display manager nothing would log anyone on: nothing is stored to pretend otherwise,
+    // but a password found in clear (copied from Windows or written by hand) goes all the same.
+    if (!m_managerFound) {
+        if (!WinlogonStore::deleteValue("DefaultPassword")) {
+            const QString hive =
+                QString::fromStdString(platform::Registry::hiveFile(platform::RootKey::LocalMachine).string());
+            refuse(QStringLiteral("The password kept in clear in %1 could not be removed.").arg(hive), nullptr);
+            return;
+        }
+        accept();
+        return;
+    }
     // Every value is checked before anything is written; the password is never stored.
     WinlogonStore::Account account;
     account.enabled = chkAutomaticLogon->isChecked();

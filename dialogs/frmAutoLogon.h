@@ -12,8 +12,8 @@ namespace korvale::dialogs {
 /// The automatic logon: on or off, and the account it uses. It reads the Winlogon values when it
 /// is made; OK checks them all and then sets the switch, the account and the domain as one change
 /// (the display manager's and the hive's), or says why not. The close box writes nothing, and
-/// without a display manager neither does OK. The password box is masked and its text is stored
-/// nowhere.
+/// without a display manager OK only removes a password kept in clear. The password box is masked
+/// and its text is stored nowhere.
 class frmAutoLogon final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmAutoLogon)

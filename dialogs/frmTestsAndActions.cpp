@@ -28,7 +28,6 @@
 #include "platform/MessageBox.h"
 #include "platform/RegistryBatch.h"
 #include "platform/ui/DialogFocus.h"
-#include "platform/ui/DropDownKeys.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/SystemColors.h"
@@ -231,8 +230,6 @@ void frmTestsAndActions::createControls()
         TextBoxFilter::attach(txtTime[n], TextBoxFilter::Accept::Digits, 4);
         for (QLineEdit* box : {txtPingServer[n], txtUNC[n], txtSQLServer[n]})
             TextBoxFilter::attach(box, TextBoxFilter::Accept::Anything);
-        for (QComboBox* list : {cboDrive[n], CboAudioIn[n], cboAudioOut[n]})
-            platform::ui::DropDownKeys::install(list);
         fraActions[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Actions")
                                                                           : QStringLiteral("Alternate Actions"));
         fraTests[static_cast<std::size_t>(i)]->setAccessibleName(i == 0 ? QStringLiteral("Primary Tests")
@@ -254,6 +251,7 @@ void frmTestsAndActions::connectHandlers()
         connect(chkSQLServer[n], &QCheckBox::stateChanged, this, [this, i] { chkSQLServer_Click(i); });
         connect(txtSQLServer[n], &QLineEdit::textChanged, this, [this, i] { txtSQLServer_Change(i); });
         connect(lstActions[n], &QListWidget::currentRowChanged, this, [this, i] { lstActions_Click(i); });
+        connect(lstActions[n], &QListWidget::itemSelectionChanged, this, [this, i] { lstActions_Click(i); });
         connect(lstActions[n], &QListWidget::itemClicked, this, [this, i] { lstActions_Click(i); });
         // A double click anywhere in the list, its empty area too, edits the selected action.
         lstActions[n]->viewport()->installEventFilter(this);
@@ -558,10 +556,19 @@ void frmTestsAndActions::txtSQLServer_Change(int Index)
 
 bool frmTestsAndActions::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < 2; ++i) {
-            if (watched == lstActions[static_cast<std::size_t>(i)]->viewport()) {
+            QListWidget* list = lstActions[static_cast<std::size_t>(i)];
+            if (watched != list->viewport())
+                continue;
+            if (event->type() == QEvent::MouseButtonDblClick) {
                 lstActions_DblClick(i);
+                return true;
+            }
+            // A click below the items keeps the selection, as the double click there edits it.
+            if (!list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+                list->setFocus(Qt::MouseFocusReason);
                 return true;
             }
         }
@@ -585,12 +592,23 @@ bool frmTestsAndActions::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // The action lists' buttons
 
+namespace {
+
+// The action the user selected, or -1: the focus alone makes a row current without selecting it.
+int selectedRow(const QListWidget* list)
+{
+    const QListWidgetItem* current = list->currentItem();
+    return current && current->isSelected() ? list->currentRow() : -1;
+}
+
+} // namespace
+
 void frmTestsAndActions::lstActions_Click(int Index)
 {
     if (Index != 0 && Index != 1)
         return;
     const auto n = static_cast<std::size_t>(Index);
-    const int selected = lstActions[n]->currentRow();
+    const int selected = selectedRow(lstActions[n]);
     const int count = lstActions[n]->count();
     const bool enabled = lstActions[n]->isEnabled();
     HoverCommandHost::setEnabled(cmdAddAction[n], enabled && count < kMaxActions);
@@ -607,7 +625,7 @@ std::vector<foundation::ActionEntry>& frmTestsAndActions::actionsOf(int Index)
 
 void frmTestsAndActions::lstActions_DblClick(int Index)
 {
-    if (lstActions[static_cast<std::size_t>(Index)]->currentRow() >= 0)
+    if (selectedRow(lstActions[static_cast<std::size_t>(Index)]) >= 0)
         cmdActionEdit_Click(Index);
 }
 
@@ -631,9 +649,12 @@ void frmTestsAndActions::cmdAddAction_Click(int Index)
         editor.GetAction(actions.back());
         // Appending keeps the selection where it was.
         const QSignalBlocker quiet(list);
-        const int selected = list->currentRow();
+        const int selected = selectedRow(list);
         list->addItem(QString::fromStdString(editor.ActionName));
-        list->setCurrentRow(selected);
+        if (selected >= 0)
+            list->setCurrentRow(selected);
+        else
+            list->clearSelection();
     }
     lstActions_Click(Index);
 }
@@ -641,7 +662,7 @@ void frmTestsAndActions::cmdAddAction_Click(int Index)
 void frmTestsAndActions::cmdActionEdit_Click(int Index)
 {
     QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
-    const int selected = list->currentRow();
+    const int selected = selectedRow(list);
     if (selected < 0)
         return;
     std::vector<foundation::ActionEntry>& actions = actionsOf(Index);
@@ -663,7 +684,7 @@ void frmTestsAndActions::cmdActionEdit_Click(int Index)
 void frmTestsAndActions::cmdActionDelete_Click(int Index)
 {
     QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
-    const int selected = list->currentRow();
+    const int selected = selectedRow(list);
     std::vector<foundation::ActionEntry>& actions = actionsOf(Index);
     const auto entry = static_cast<std::size_t>(selected) + 1;
     if (selected < 0 || entry >= actions.size())
@@ -680,7 +701,7 @@ void frmTestsAndActions::cmdActionDelete_Click(int Index)
 void frmTestsAndActions::cmdActionUp_Click(int Index)
 {
     QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
-    const int selected = list->currentRow();
+    const int selected = selectedRow(list);
     std::vector<foundation::ActionEntry>& actions = actionsOf(Index);
     if (selected < 1 || static_cast<std::size_t>(selected) + 1 >= actions.size())
         return;
@@ -694,7 +715,7 @@ void frmTestsAndActions::cmdActionUp_Click(int Index)
 void frmTestsAndActions::cmdActionDown_Click(int Index)
 {
     QListWidget* list = lstActions[static_cast<std::size_t>(Index)];
-    const int selected = list->currentRow();
+    const int selected = selectedRow(list);
     const int count = list->count();
     std::vector<foundation::ActionEntry>& actions = actionsOf(Index);
     if (selected < 0 || selected >= count - 1 || static_cast<std::size_t>(selected) + 2 >= actions.size())

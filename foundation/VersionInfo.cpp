@@ -2,15 +2,14 @@
 
 namespace korvale::foundation {
 
-std::string VersionInfo::text() const
+std::string VersionInfo::versionLine() const
 {
-    return std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Build) + "."
-           + std::to_string(Revision);
+    return "Version " + std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Revision);
 }
 
 std::string VersionInfo::describe() const
 {
-    return ProductName + " " + text() + "\n" + FileDescription + "\n" + LegalCopyright + "\n";
+    return ProductName + " " + versionLine() + "\n" + FileDescription + "\n" + LegalCopyright + "\n";
 }
 
 } // namespace korvale::foundation

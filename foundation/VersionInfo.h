@@ -15,9 +15,9 @@ struct VersionInfo {
     std::int32_t Build = 0;    ///< the third of the four numbers
     std::int32_t Revision = 0; ///< the fourth
 
-    /// The four numbers joined by dots ("1.0.0.17").
-    std::string text() const;
-    /// What "--version" prints: the product name and numbers, the description and the copyright, a line each.
+    /// The version line the About window shows: major, minor and revision ("Version 1.0.17" for 1.0.0.17).
+    std::string versionLine() const;
+    /// What "--version" prints: the product name and version line, the description and the copyright, a line each.
     std::string describe() const;
     /// The running program's own information; defined in each program by the build.
     static const VersionInfo& program();

@@ -5,6 +5,7 @@
 #include <alsa/asoundlib.h>
 
 #include "platform/SharedLibrary.h"
+#include "platform/TextScan.h"
 
 namespace korvale::platform {
 
@@ -135,7 +136,8 @@ std::string AudioDevices::deviceName(std::string_view description)
             ++characters;
         }
     }
-    return std::string(firstLine.substr(0, end));
+    // The settings read trims a stored name, so a name ending in a blank would never be found again.
+    return std::string(TextScan::trim(firstLine.substr(0, end)));
 }
 
 } // namespace korvale::platform

@@ -32,7 +32,8 @@ public:
     /// Names of all wave-in devices, in device order.
     static std::vector<std::string> inputNames();
 
-    /// A hint description made into a device name: its first line cut to MaxNameLength characters.
+    /// A hint description made into a device name: its first line cut to MaxNameLength characters,
+    /// without blanks at either end, as a settings file gives a stored name back.
     static std::string deviceName(std::string_view description);
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -137,8 +136,12 @@ fs::path etc()
 
 bool present(const fs::path& path)
 {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
+    return SystemConfigFile::present(DisplayManagerBridge::configRoot(), path);
+}
+
+SystemConfigFile::Content readFile(const fs::path& file)
+{
+    return SystemConfigFile::read(DisplayManagerBridge::configRoot(), file);
 }
 
 fs::path gdmFile()
@@ -160,10 +163,9 @@ struct Edit {
 std::vector<fs::path> confFiles(const fs::path& folder, const Edit* edit)
 {
     std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".conf" && !it->is_directory(ec))
-            files.push_back(it->path());
+    for (const std::string& name : SystemConfigFile::fileNames(DisplayManagerBridge::configRoot(), folder))
+        if (fs::path(name).extension() == ".conf")
+            files.push_back(folder / name);
     if (edit && edit->file.parent_path() == folder && std::find(files.begin(), files.end(), edit->file) == files.end())
         files.push_back(edit->file);
     std::sort(files.begin(), files.end());
@@ -223,7 +225,7 @@ Effective effective(Manager manager, const Edit* edit)
             texts.emplace_back(file, edit->text);
             continue;
         }
-        SystemConfigFile::Content content = SystemConfigFile::read(file);
+        SystemConfigFile::Content content = readFile(file);
         if (content.read())
             texts.emplace_back(file, std::move(content.text));
         else if (content.state == SystemConfigFile::Content::State::Unreadable && !result.unreadable)
@@ -275,6 +277,8 @@ Effective effective(Manager manager, const Edit* edit)
 struct Plan {
     fs::path file;
     std::function<std::string(const std::string& current)> edit;
+    // Our own file is ours whole: a link in its place is replaced, never written through.
+    SystemConfigFile::Links links = SystemConfigFile::Links::Follow;
 };
 
 // The main file is read after the folder and so overrides it: where it sets the key itself, the key
@@ -294,7 +298,7 @@ std::optional<Plan> plan(Manager manager, const Logon& wanted, Result& failure)
     const std::vector<std::string> sections =
         lightdm ? std::vector<std::string>{"Seat:*", "SeatDefaults"} : std::vector<std::string>{"Autologin"};
     const std::string key = lightdm ? kLightDmKey : "User";
-    const SystemConfigFile::Content content = SystemConfigFile::read(main);
+    const SystemConfigFile::Content content = readFile(main);
     if (content.state == SystemConfigFile::Content::State::Unreadable) {
         failure = {Failure::CannotRead, main};
         return std::nullopt;
@@ -314,7 +318,7 @@ std::optional<Plan> plan(Manager manager, const Logon& wanted, Result& failure)
                     }};
     const fs::path own = (lightdm ? etc() / "lightdm" / "lightdm.conf.d" : etc() / "sddm.conf.d") / kOwnFile;
     const std::string text = "[" + sections.front() + "]\n" + key + "=" + user + "\n";
-    return Plan{own, [text](const std::string&) { return text; }};
+    return Plan{own, [text](const std::string&) { return text; }, SystemConfigFile::Links::Replace};
 }
 
 } // namespace
@@ -328,11 +332,16 @@ fs::path DisplayManagerBridge::configRoot()
 DisplayManagerBridge::Manager DisplayManagerBridge::detect()
 {
     // The manager the system starts, when it says so; else the one whose configuration is there.
-    const SystemConfigFile::Content chosen = SystemConfigFile::read(etc() / "X11" / "default-display-manager");
+    const SystemConfigFile::Content chosen = readFile(etc() / "X11" / "default-display-manager");
     if (chosen.state != SystemConfigFile::Content::State::Missing) {
-        // Debian writes the manager's path and a line feed; its readers take the first line.
-        const std::string_view firstLine = std::string_view(chosen.text).substr(0, chosen.text.find('\n'));
-        const std::string name = fs::path(std::string(trim(firstLine))).filename().string();
+        // Debian writes the manager's path and a line feed; its readers take the first line that is
+        // not blank.
+        std::string_view path;
+        forEachLine(chosen.text, [&](std::string_view line) {
+            if (path.empty())
+                path = trim(line);
+        });
+        const std::string name = fs::path(std::string(path)).filename().string();
         if (name == "lightdm")
             return Manager::LightDM;
         if (name == "gdm3" || name == "gdm")
@@ -370,7 +379,8 @@ DisplayManagerBridge::Result DisplayManagerBridge::write(const Logon& logon)
     const std::optional<Plan> where = plan(manager, wanted, failure);
     if (!where)
         return failure;
-    const SystemConfigFile::Content current = SystemConfigFile::read(where->file);
+    const SystemConfigFile::Content current =
+        where->links == SystemConfigFile::Links::Follow ? readFile(where->file) : SystemConfigFile::Content{};
     if (current.state == SystemConfigFile::Content::State::Unreadable)
         return {Failure::CannotRead, where->file};
 
@@ -382,12 +392,13 @@ DisplayManagerBridge::Result DisplayManagerBridge::write(const Logon& logon)
     if (expected.logon != wanted)
         return {Failure::Overridden, expected.from};
 
-    std::error_code ec;
-    fs::create_directories(where->file.parent_path(), ec);
-    const bool written = SystemConfigFile::update(where->file, 0644, [&](const std::optional<std::string>& now) {
-        return std::optional<std::string>(where->edit(now.value_or(std::string())));
-    });
-    if (!written)
+    const SystemConfigFile::Outcome written = SystemConfigFile::update(
+        configRoot(), where->file, 0644, where->links, [&](const std::optional<std::string>& now) {
+            return std::optional<std::string>(where->edit(now.value_or(std::string())));
+        });
+    if (written == SystemConfigFile::Outcome::Busy)
+        return {Failure::Busy, where->file};
+    if (written != SystemConfigFile::Outcome::Done)
         return {Failure::CannotWrite, where->file};
     // Another program may have changed a file meanwhile.
     const Effective after = effective(manager, nullptr);

@@ -26,11 +26,11 @@ public:
 
     /// Why an account cannot be logged on automatically.
     enum class AccountProblem { None, Empty, Root, ControlCharacter, TooLong };
-    /// The longest login name the system's records hold.
+    /// The longest login name, in bytes, that the system's records hold (utmp's user field).
     static constexpr std::size_t kMaxUserName = 32;
 
-    /// Why a write changed nothing.
-    enum class Failure { None, NoManager, RefusedAccount, CannotRead, CannotWrite, Overridden };
+    /// Why a write changed nothing; Busy: another program holds the file's lock.
+    enum class Failure { None, NoManager, RefusedAccount, CannotRead, CannotWrite, Overridden, Busy };
     /// The outcome of a write; `file` names the file that could not be read or written, or the one
     /// whose setting overrides the written one.
     struct Result {

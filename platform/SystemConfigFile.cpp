@@ -1,14 +1,19 @@
 #include "platform/SystemConfigFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
@@ -19,12 +24,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SystemConfigFile::Content readAt(int folder, const char* name)
+using Outcome = SystemConfigFile::Outcome;
+
+// O_NONBLOCK: opening a FIFO must not wait for a writer that never comes.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+
+// The folder every path is resolved in.
+struct Root {
+    FileDescriptor fd;
+    bool system = false; // "/": plain opens do
+};
+
+Root openRoot(const fs::path& root)
+{
+    Root opened;
+    opened.system = root.lexically_normal() == "/";
+    if (!opened.system)
+        opened.fd = FileDescriptor(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return opened;
+}
+
+// A path under the root, relative to it; nothing for one outside.
+std::optional<fs::path> inside(const fs::path& root, const fs::path& file)
+{
+    const fs::path relative = file.lexically_normal().lexically_relative(root.lexically_normal());
+    if (relative.empty() || *relative.begin() == "..")
+        return std::nullopt;
+    return relative;
+}
+
+// The kernel resolves the path with every absolute link and ".." kept inside the root.
+int openIn(const Root& root, const fs::path& relative, int flags)
+{
+    if (root.system)
+        return ::openat(AT_FDCWD, (fs::path("/") / relative).c_str(), flags);
+    if (!root.fd.isValid()) {
+        errno = EBADF;
+        return -1;
+    }
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags);
+    how.resolve = RESOLVE_IN_ROOT;
+    return static_cast<int>(::syscall(SYS_openat2, root.fd.get(), relative.c_str(), &how, sizeof how));
+}
+
+SystemConfigFile::Content contentOf(const FileDescriptor& fd)
 {
     using State = SystemConfigFile::Content::State;
     SystemConfigFile::Content content;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer that never comes.
-    FileDescriptor fd(::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.isValid()) {
         content.state = errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Unreadable;
         return content;
@@ -40,6 +88,74 @@ SystemConfigFile::Content readAt(int folder, const char* name)
         content.state = State::Read;
     }
     return content;
+}
+
+// The folder, with any of its folders that are missing made.
+FileDescriptor openFolder(const Root& root, const fs::path& relative)
+{
+    FileDescriptor folder(openIn(root, relative.empty() ? fs::path(".") : relative, kFolderFlags));
+    if (folder.isValid() || errno != ENOENT)
+        return folder;
+    fs::path walked;
+    for (const fs::path& part : relative) {
+        const fs::path parent = walked.empty() ? fs::path(".") : walked;
+        walked /= part;
+        if (FileDescriptor(openIn(root, walked, kFolderFlags)).isValid())
+            continue;
+        const FileDescriptor above(openIn(root, parent, kFolderFlags));
+        if (!above.isValid() || (::mkdirat(above.get(), part.c_str(), 0755) != 0 && errno != EEXIST))
+            return FileDescriptor();
+    }
+    return FileDescriptor(openIn(root, relative, kFolderFlags));
+}
+
+// Where a descriptor opened under the root lies, relative to the root.
+std::optional<fs::path> whereIs(const Root& root, int fd)
+{
+    std::error_code ec;
+    const fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (ec)
+        return std::nullopt;
+    fs::path realRoot("/");
+    if (!root.system) {
+        realRoot = fs::read_symlink("/proc/self/fd/" + std::to_string(root.fd.get()), ec);
+        if (ec)
+            return std::nullopt;
+    }
+    return inside(realRoot, real);
+}
+
+// The place of the file a link names, found inside the root; the path itself when no link is there.
+std::optional<fs::path> followed(const Root& root, const fs::path& relative)
+{
+    const FileDescriptor entry(openIn(root, relative, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!entry.isValid() || ::fstat(entry.get(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return relative;
+    const FileDescriptor target(openIn(root, relative, O_PATH | O_CLOEXEC));
+    return target.isValid() ? whereIs(root, target.get()) : std::nullopt;
+}
+
+// Another program holding the folder's lock gets a short time to finish; then it is reported, as
+// anyone may lock a folder he can read and hold it for ever.
+Outcome lockFolder(int folder)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + SystemConfigFile::kLockWait;
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0)
+            return Outcome::Done;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return Outcome::Failed;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return Outcome::Busy;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
 }
 
 std::string temporaryPrefix(const std::string& name)
@@ -78,59 +194,101 @@ FileDescriptor createTemporary(int folder, const std::string& name, mode_t mode,
 
 } // namespace
 
-SystemConfigFile::Content SystemConfigFile::read(const fs::path& file)
+SystemConfigFile::Content SystemConfigFile::read(const fs::path& root, const fs::path& file)
 {
-    return readAt(AT_FDCWD, file.c_str());
+    const std::optional<fs::path> relative = inside(root, file);
+    if (!relative)
+        return {Content::State::Unreadable, {}};
+    const Root opened = openRoot(root);
+    return contentOf(FileDescriptor(openIn(opened, *relative, kReadFlags)));
 }
 
-bool SystemConfigFile::update(const fs::path& file, mode_t newFileMode, const Change& change)
+bool SystemConfigFile::present(const fs::path& root, const fs::path& file)
 {
-    if (file.empty() || !file.has_filename())
-        return false;
+    const std::optional<fs::path> relative = inside(root, file);
+    return relative && FileDescriptor(openIn(openRoot(root), *relative, O_PATH | O_NOFOLLOW | O_CLOEXEC)).isValid();
+}
+
+std::vector<std::string> SystemConfigFile::fileNames(const fs::path& root, const fs::path& folder)
+{
+    std::vector<std::string> names;
+    const std::optional<fs::path> relative = inside(root, folder);
+    if (!relative)
+        return names;
+    const Root opened = openRoot(root);
+    FileDescriptor listed(openIn(opened, *relative, kFolderFlags));
+    DIR* const entries = listed.isValid() ? ::fdopendir(listed.get()) : nullptr;
+    if (!entries)
+        return names;
+    listed.release();
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // A link is judged by what it names inside the root.
+        const FileDescriptor target(openIn(opened, *relative / name, O_PATH | O_CLOEXEC));
+        struct stat info {};
+        if (!target.isValid() || ::fstat(target.get(), &info) != 0 || !S_ISDIR(info.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(entries);
+    return names;
+}
+
+SystemConfigFile::Outcome SystemConfigFile::update(const fs::path& root, const fs::path& file, mode_t newFileMode,
+                                                   Links links, const Change& change)
+{
+    const std::optional<fs::path> relative = inside(root, file);
+    if (!relative || !file.has_filename())
+        return Outcome::Failed;
+    const Root opened = openRoot(root);
     // A link stays a link: the file it names is the one edited.
-    fs::path target = file;
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(file, ec))) {
-        target = fs::canonical(file, ec);
-        if (ec)
-            return false;
-    }
-    const fs::path folderPath = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const std::string name = target.filename().string();
-    FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::optional<fs::path> target = links == Links::Follow ? followed(opened, *relative) : relative;
+    if (!target || !target->has_filename() || target->filename() == "." || target->filename() == "..")
+        return Outcome::Failed;
+    const std::string name = target->filename().string();
+    const FileDescriptor folder = openFolder(opened, target->parent_path());
     if (!folder.isValid())
-        return false;
+        return Outcome::Failed;
     // The folder itself is the lock: it is there anyway, and no lock file is left in /etc.
-    while (::flock(folder.get(), LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
+    if (const Outcome locked = lockFolder(folder.get()); locked != Outcome::Done)
+        return locked;
 
     removeLeftovers(folder.get(), name);
 
-    const Content content = readAt(folder.get(), name.c_str());
-    if (content.state == Content::State::Unreadable)
-        return false;
     struct stat info {};
-    const bool exists = content.read() && ::fstatat(folder.get(), name.c_str(), &info, 0) == 0;
+    const bool entry = ::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!entry && errno != ENOENT)
+        return Outcome::Failed;
+    // A link that has appeared since it was followed is left alone; one to be replaced is not read.
+    const bool link = entry && S_ISLNK(info.st_mode);
+    if (link && links == Links::Follow)
+        return Outcome::Failed;
+    const bool exists = entry && !link;
+    Content content;
+    if (exists) {
+        content = contentOf(FileDescriptor(::openat(folder.get(), name.c_str(), kReadFlags | O_NOFOLLOW)));
+        if (!content.read())
+            return Outcome::Failed;
+    }
     const std::optional<std::string> replacement = change(exists ? std::optional(content.text) : std::nullopt);
     if (!replacement)
-        return true;
+        return Outcome::Done;
 
     std::string temporary;
     FileDescriptor out = createTemporary(folder.get(), name, exists ? (info.st_mode & 07777) : newFileMode, temporary);
     if (!out.isValid())
-        return false;
+        return Outcome::Failed;
     if (exists && ::geteuid() == 0) [[maybe_unused]]
         const int owned = ::fchown(out.get(), info.st_uid, info.st_gid);
     const bool written = (!exists || ::fchmod(out.get(), info.st_mode & 07777) == 0) && out.writeAll(*replacement)
                          && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
     if (!written || ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
-        return false;
+        return Outcome::Failed;
     }
     ::fsync(folder.get());
-    return true;
+    return Outcome::Done;
 }
 
 } // namespace korvale::platform

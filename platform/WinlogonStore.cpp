@@ -122,9 +122,15 @@ std::optional<std::string> WinlogonStore::readString(std::string_view valueName)
     // Never kept, so never read back.
     if (is(valueName, "DefaultPassword"))
         return std::nullopt;
-    if (is(valueName, "DefaultUserName"))
-        if (const auto logon = DisplayManagerBridge::read(); logon && logon->enabled)
-            return logon->user;
+    const bool user = is(valueName, "DefaultUserName");
+    if (user || is(valueName, "DefaultDomainName"))
+        if (const auto logon = DisplayManagerBridge::read(); logon && logon->enabled) {
+            if (user)
+                return logon->user;
+            // The stored domain is that of the stored account; another account's is not known.
+            if (const auto account = storedText("DefaultUserName"); account && *account != logon->user)
+                return std::nullopt;
+        }
     return storedText(valueName);
 }
 

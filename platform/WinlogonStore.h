@@ -34,7 +34,9 @@ public:
     /// With no display manager nothing can be switched on, and only the account is kept.
     static DisplayManagerBridge::Result apply(const Account& account);
 
-    /// A text value; "AutoAdminLogon" is "1" only when the display manager will log someone on.
+    /// A text value; "AutoAdminLogon" is "1" only when the display manager will log someone on, and
+    /// "DefaultDomainName" is not there when it was stored with another account than the one the
+    /// manager logs on.
     static std::optional<std::string> readString(std::string_view valueName);
     /// A number value; "AutoAdminLogon" as 1 or 0, as readString gives it.
     static std::optional<std::uint32_t> readDword(std::string_view valueName);

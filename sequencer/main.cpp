@@ -55,16 +55,41 @@ constexpr const char* kUsage =
     "KORVALE_PREFIX names the folder Korvale keeps its settings, registry and logs in\n"
     "(unset: ${XDG_DATA_HOME:-~/.local/share}/korvale).\n";
 
+bool isHelp(const char* argument)
+{
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}
+
+// A long option Korvale does not know, or --help and --version with company, is a mistyped command
+// line: it must not start a run the user did not mean.
+bool isMistyped(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool alone = argc == 2;
+        if (std::strcmp(argv[i], "--version") == 0 || isHelp(argv[i])) {
+            if (!alone)
+                return true;
+        } else if (std::strncmp(argv[i], "--", 2) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // Answered before anything else: no prefix, no lock, no display needed.
+    if (isMistyped(argc, argv)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::fputs(foundation::VersionInfo::program().describe().c_str(), stdout);
         return 0;
     }
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (argc == 2 && isHelp(argv[1])) {
         std::fputs(kUsage, stdout);
         return 0;
     }

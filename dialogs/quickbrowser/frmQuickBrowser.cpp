@@ -82,7 +82,14 @@ frmQuickBrowser::~frmQuickBrowser() = default;
 
 void frmQuickBrowser::Navigate(const QString& URL, const QString& PostHeaders)
 {
-    QWebEngineHttpRequest request(QUrl(URL), QWebEngineHttpRequest::Post);
+    const QUrl address(URL);
+    // Only a web server takes a form: the engine refuses a post to a local page and shows nothing.
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        WebBrowser1->load(address);
+        return;
+    }
+    QWebEngineHttpRequest request(address, QWebEngineHttpRequest::Post);
     request.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setPostData(QByteArray::fromStdString(platform::AnsiCodec::toAnsi(PostHeaders.toStdString())));
     WebBrowser1->load(request);

@@ -18,7 +18,7 @@ public:
     explicit frmQuickBrowser(QWidget* owner = nullptr);
     ~frmQuickBrowser() override;
 
-    /// Opens URL, posting PostHeaders (already encoded by the caller) as form data.
+    /// Opens URL, posting PostHeaders (already encoded by the caller) as form data to an http or https address.
     Q_INVOKABLE void Navigate(const QString& URL, const QString& PostHeaders);
     /// The address the browser shows.
     Q_INVOKABLE QString LocationURL() const;

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogFocus.h"
 
 #include <QEvent>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace korvale::platform::ui {
@@ -43,8 +44,25 @@ QWidget* DialogFocus::firstControl(const QWidget* window)
 
 void DialogFocus::focusFirstControl(QWidget* window)
 {
+    tabToCheckedOptions(window);
     if (QWidget* first = firstControl(window))
         first->setFocus(Qt::TabFocusReason);
+}
+
+void DialogFocus::tabToCheckedOptions(QWidget* window)
+{
+    // Qt gives the tab stop to the option that last had the focus, which a new opening has unchecked.
+    for (QRadioButton* option : window->findChildren<QRadioButton*>()) {
+        if (!option->autoExclusive() || option->window() != window)
+            continue;
+        bool groupHasChecked = false;
+        for (const QRadioButton* sibling :
+             option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            groupHasChecked = groupHasChecked || (sibling->autoExclusive() && sibling->isChecked());
+        const bool tabStop = option->isChecked() || !groupHasChecked;
+        const int policy = tabStop ? option->focusPolicy() | Qt::TabFocus : option->focusPolicy() & ~Qt::TabFocus;
+        option->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+    }
 }
 
 void DialogFocus::install(QWidget* window)

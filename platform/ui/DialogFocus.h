@@ -12,7 +12,9 @@ public:
 
     /// The first control of the window's tab order that can take the focus now; nullptr if none.
     static QWidget* firstControl(const QWidget* window);
-    /// Gives the focus to that control.
+    /// Makes the checked option button of each group its tab stop, as Windows does.
+    static void tabToCheckedOptions(QWidget* window);
+    /// Gives the focus to that control, the groups' tab stops on their checked options.
     static void focusFirstControl(QWidget* window);
     /// Makes every opening of the window (each show by the program) start on that control, chosen
     /// once the window's own show handling has run.

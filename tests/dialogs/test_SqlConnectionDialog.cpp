@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,33 @@ TEST(SqlConnectionDialogLook, isTheWindowsTahomaWithHoverButtonsAndAsterisks)
     EXPECT_EQ(
         dialog.txtPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.txtPassword),
         '*');
+}
+
+// Enter and Esc in the open Authentication list only close the list: the dialog keeps what was typed.
+TEST(SqlConnectionDialogKeys, enterAndEscInTheOpenAuthenticationListOnlyCloseTheList)
+{
+    testsupport::TempPrefix prefix;
+    foundation::bkUtilLib::SqlServerConnection connection;
+    SqlConnectionDialog dialog(connection, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* instance = dialog.findChild<QLineEdit*>(QStringLiteral("txtInstance"));
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cboAuthentication"));
+    ASSERT_TRUE(instance && list);
+    instance->setText(QStringLiteral("typed\\INSTANCE"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        list->setFocus(Qt::TabFocusReason);
+        list->showPopup();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(dialog.isVisible()) << key;
+        EXPECT_EQ(dialog.result(), 0) << key;
+    }
+    EXPECT_EQ(instance->text(), QStringLiteral("typed\\INSTANCE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

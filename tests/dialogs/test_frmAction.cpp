@@ -322,6 +322,44 @@ TEST_F(ActionEditor, everyOpeningStartsOnTheFirstOptionButtonThatCanTakeIt)
     }
 }
 
+// With products listed, a new action opens on the product option whatever the last opening used;
+// an external program opens on its own option, the checked one.
+TEST_F(ActionEditor, everyOpeningStartsOnTheCheckedOptionButton)
+{
+    writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
+    auto* product = editor.findChild<QRadioButton*>(QStringLiteral("optBRKProduct"));
+    auto* other = editor.findChild<QRadioButton*>(QStringLiteral("optOther"));
+    ASSERT_TRUE(product && other);
+    // clang-format off
+    const struct {
+        std::string path;
+        QRadioButton* focused;
+        bool useTheOtherPanel;
+    } openings[] = {
+        {"", product, true},
+        {"", product, false},
+        {"C:\\tools\\run me.sh", other, false},
+        {kOne, product, false},
+    };
+    // clang-format on
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.path);
+        open("Title", opening.path, "", false);
+        QApplication::setActiveWindow(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        EXPECT_TRUE(opening.focused->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), opening.focused)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        if (opening.useTheOtherPanel) {
+            click(other);
+            auto* path = editor.findChild<QLineEdit*>(QStringLiteral("txtOtherPath"));
+            ASSERT_NE(path, nullptr);
+            path->setFocus(Qt::MouseFocusReason);
+        }
+        click(editor.findChild<QWidget*>(QStringLiteral("cmdCancel")));
+    }
+}
+
 TEST_F(ActionEditor, theOptionButtonsSwitchPanelsKeepingWhatEachHolds)
 {
     writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");

@@ -23,6 +23,7 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "platform/ui/SystemColors.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
 
 using namespace korvale;
@@ -140,7 +141,9 @@ TEST(AutoLogonRefusals, everyValueIsCheckedBeforeAnythingIsWritten)
         {QStringLiteral("  root "), "'root'"},
         {QStringLiteral("ki") + QChar(0) + QStringLiteral("m"), "control character"},
         {QStringLiteral("ki\x1bm"), "control character"},
-        {QString(33, QLatin1Char('k')), "longer than the 32 characters"},
+        {QString(33, QLatin1Char('k')), "longer than the 32 bytes"},
+        // Seventeen Cyrillic letters are 34 bytes.
+        {QString(17, QChar(0x0436)), "longer than the 32 bytes"},
         {QStringLiteral("   "), "Please enter the Username"},
     };
     for (const auto& [typed, why] : cases) {
@@ -203,6 +206,54 @@ TEST(AutoLogonWithoutManager, theWindowSaysNoDisplayManagerWasFoundAndOkChangesN
     click(window.cmdOk);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
+}
+
+TEST(AutoLogonWithoutManager, okRemovesAPasswordFoundInClearAndKeepsEverythingElse)
+{
+    testsupport::TempPrefix prefix;
+    // As copied from a Windows machine, or written by hand.
+    const fs::path hive = platform::Registry::hiveFile(platform::RootKey::LocalMachine);
+    writeFile(hive, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon]\n"
+                    "\"AutoAdminLogon\"=\"1\"\n\"DefaultUserName\"=\"kiosk\"\n\"DefaultPassword\"=\"hunter2\"\n"
+                    "\"DefaultDomainName\"=\"HQ\"\n");
+    frmAutoLogon window;
+    window.show();
+    click(window.findChild<QWidget*>(QStringLiteral("cmdOk")));
+    EXPECT_FALSE(window.isVisible());
+    const std::string after = readFile(hive);
+    EXPECT_EQ(after.find("hunter2"), std::string::npos) << after;
+    EXPECT_EQ(after.find("DefaultPassword"), std::string::npos) << after;
+    EXPECT_EQ(winlogon("DefaultUserName"), "kiosk");
+    EXPECT_EQ(winlogon("DefaultDomainName"), "HQ");
+}
+
+// Anyone can lock the display manager's folder: OK says the file is busy instead of freezing, keeps
+// the window open and writes nothing.
+TEST(AutoLogonBusy, aFolderLockedByAnotherProgramIsReportedAndNothingIsWritten)
+{
+    testsupport::TempPrefix prefix;
+    const fs::path root = prefix.path() / "host-root";
+    writeFile(root / "etc/lightdm/lightdm.conf", "[Seat:*]\n");
+    fs::create_directories(root / "etc/lightdm/lightdm.conf.d");
+    platform::ui::MessageBoxQt::reset();
+    frmAutoLogon window;
+    window.show();
+    window.findChild<QCheckBox*>(QStringLiteral("chkAutomaticLogon"))->setChecked(true);
+    window.findChild<QLineEdit*>(QStringLiteral("txtUsername"))->setText(QStringLiteral("kim"));
+    const auto before = dialogtest::filesUnder(prefix.path());
+    const testsupport::HeldLock lock(root / "etc/lightdm/lightdm.conf.d");
+    ASSERT_TRUE(lock.held());
+    platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(window.findChild<QWidget*>(QStringLiteral("cmdOk")));
+    ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value());
+    EXPECT_EQ(
+        platform::ui::MessageBoxQt::lastPrompt()->text,
+        QStringLiteral("Automatic logon was not changed: %1 is being changed by another program. Please try "
+                       "again later.")
+            .arg(QString::fromStdString((root / "etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf").string())));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
+    EXPECT_EQ(winlogon("AutoAdminLogon"), "0");
 }
 
 TEST(AutoLogonEmpty, noValuesGiveAnUntickedBoxWithEmptyGreyedFieldsAndTheReminderFollowsItsBox)

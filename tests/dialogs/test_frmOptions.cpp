@@ -27,6 +27,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
+#include "platform/WinlogonStore.h"
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
@@ -370,6 +371,18 @@ TEST_F(Options, withoutADisplayManagerTheStatusLineNeverClaimsAnAutomaticLogon)
     auto window = open();
     EXPECT_EQ(window->lblAutoLogon->text(),
               QStringLiteral("This computer is not configured to automatically Logon to Windows"));
+}
+
+// The account stored with its domain is no longer the one logged on: the line pairs the account
+// the manager logs on with no other account's domain.
+TEST_F(Options, theStatusLineNeverPairsTheAccountLoggedOnWithAnotherAccountsDomain)
+{
+    std::filesystem::create_directories(prefix.path() / "host-root/etc/lightdm/lightdm.conf.d");
+    ASSERT_TRUE(platform::WinlogonStore::apply({true, "kiosk", "HQ"}).ok());
+    writeFile(prefix.path() / "host-root/etc/lightdm/lightdm.conf.d/zzz-site.conf", "[Seat:*]\nautologin-user=site\n");
+    auto window = open();
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblAutoLogon"))->text(),
+              QStringLiteral("This computer will automatically Logon to Windows as 'site'"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // The quick browser against a small HTTP server of the test's own on 127.0.0.1: a blank page before
 // any navigation, then the form data posted as given; first the window in this process, then its
 // program as Korvale starts it, whose end follows the window's close.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,10 +15,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUrl>
+#include <QWebEngineView>
 
 #include "dialogs/QuickBrowser.h"
 #include "dialogs/quickbrowser/frmQuickBrowser.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/TestFiles.h"
 
 using namespace korvale;
 
@@ -107,6 +111,27 @@ TEST(frmQuickBrowser, showsABlankPageThenPostsTheFormDataAsGiven)
     EXPECT_TRUE(QTest::qWaitForWindowActive(browser));
     QTest::keyClick(browser, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return browser.isNull(); }, 5000));
+    delete browser.data();
+}
+
+// A local page is opened plainly: the engine refuses to post to a file address and would stay blank.
+TEST(frmQuickBrowser, showsALocalPageInsteadOfPostingToIt)
+{
+    testsupport::TempPrefix prefix;
+    const std::filesystem::path page = prefix.path() / "page.html";
+    testsupport::writeFile(page, "<html><head><title>Local page</title></head><body>here</body></html>\n");
+    QPointer<dialogs::frmQuickBrowser> browser = new dialogs::frmQuickBrowser;
+    browser->show();
+    if (!QTest::qWaitFor([&] { return browser->LocationURL() == QStringLiteral("about:blank"); }, 30000))
+        GTEST_SKIP() << "The web engine does not start here (no GPU or sandbox)";
+    auto* view = browser->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
+    ASSERT_NE(view, nullptr);
+
+    const QString address = QUrl::fromLocalFile(QString::fromStdString(page.string())).toString();
+    browser->Navigate(address, kForm);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->title() == QStringLiteral("Local page"); }, 30000))
+        << view->title().toStdString();
+    EXPECT_EQ(browser->LocationURL(), address);
     delete browser.data();
 }
 

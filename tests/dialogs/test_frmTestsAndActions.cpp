@@ -355,6 +355,39 @@ TEST_F(EditorKeyboard, enterAndEscInAnOpenListOnlyCloseTheList)
     }
 }
 
+// The focus alone selects no action: tabbing into a list leaves the buttons that act on a selection
+// off, so Tab, Tab, Space can never delete an action the user did not pick.
+TEST_F(EditorKeyboard, tabbingIntoAnActionListSelectsNothingUntilTheUserDoes)
+{
+    storeValidPrimary();
+    settings.SetActionCount(true, 2);
+    settings.SetActionName(true, 2, "Second");
+    settings.SetActionData(true, 2, "C:\\second.sh");
+    auto editor = openActive();
+    auto* list = editor->findChild<QListWidget*>(QStringLiteral("lstActions(0)"));
+    ASSERT_NE(list, nullptr);
+    const auto buttons = [&] {
+        std::string states;
+        for (const char* name :
+             {"cmdAddAction(0)", "cmdActionEdit(0)", "cmdActionDelete(0)", "cmdActionUp(0)", "cmdActionDown(0)"}) {
+            const auto* button = editor->findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_NE(button, nullptr) << name;
+            states += button && buttonEnabled(button) ? '1' : '0';
+        }
+        return states;
+    };
+
+    list->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(buttons(), "10000");
+
+    // A selection made from the keyboard is a real one.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(buttons(), list->currentRow() == 1 ? "11110" : "11101");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Validation and saving
 

@@ -1,10 +1,13 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/AudioDevices.h"
+#include "platform/PrivateProfile.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/TempPrefix.h"
 
 using namespace korvale;
 
@@ -46,19 +49,31 @@ TEST(AudioDevices, mapperIsTheDefaultDeviceAndUnknownIndexesAreEmpty)
     EXPECT_EQ(AudioDevices::outputName(-1), "");
 }
 
-TEST(AudioDevices, namesAreTheFirstLineCutTo31Characters)
+TEST(AudioDevices, namesAreTheFirstLineCutTo31CharactersAndComeBackFromASettingsFileAsTheyAre)
 {
     AlsaTestConfig config(
         "pcm.long { type null hint { show on description \"Speakers (Realtek High Definition Audio)|IOIDOutput\" } }\n"
         "pcm.lines { type null hint { show on description \"USB Headset, USB Audio\nFront speakers|IOIDOutput\" } }\n"
         "pcm.wide { type null hint { show on description \"Räumlicher Klang für Konferenzzimmer|IOIDOutput\" } }\n"
-        "pcm.exact { type null hint { show on description \"Exactly thirty-one characters!!|IOIDOutput\" } }\n");
-    EXPECT_EQ(AudioDevices::outputNames(), (Names{
-                                               "Speakers (Realtek High Definiti",
-                                               "USB Headset, USB Audio",
-                                               "Räumlicher Klang für Konferenzz", // 31 characters, 33 bytes
-                                               "Exactly thirty-one characters!!",
-                                           }));
+        "pcm.exact { type null hint { show on description \"Exactly thirty-one characters!!|IOIDOutput\" } }\n"
+        // ALSA's own null device: its cut ends in a blank.
+        "pcm.discard { type null hint { show on description \"Discard all samples (playback) or generate zero "
+        "samples (capture)|IOIDOutput\" } }\n");
+    const Names names = AudioDevices::outputNames();
+    EXPECT_EQ(names, (Names{
+                         "Speakers (Realtek High Definiti",
+                         "USB Headset, USB Audio",
+                         "Räumlicher Klang für Konferenzz", // 31 characters, 33 bytes
+                         "Exactly thirty-one characters!!",
+                         "Discard all samples (playback)",
+                     }));
+    // The editor stores a name and the agent looks for the name the settings read gives back.
+    testsupport::TempPrefix prefix;
+    const std::filesystem::path settings = prefix.path() / "Settings.ini";
+    for (const std::string& name : names) {
+        ASSERT_TRUE(platform::PrivateProfile::writeString("Tests", "Device", name, settings));
+        EXPECT_EQ(platform::PrivateProfile::readString("Tests", "Device", "", settings), name);
+    }
 }
 
 TEST(AudioDevices, devicesAreEnumeratedAnewOnEveryCall)

@@ -16,6 +16,7 @@
 #include "platform/DisplayManagerBridge.h"
 #include "platform/Registry.h"
 #include "platform/WinlogonStore.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
@@ -142,13 +143,16 @@ TEST(BridgeWithoutManager, nothingIsSwitchedOnAndTheStatusNeverClaimsItOnlyTheAc
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Other", "DefaultPassword"), "kept");
 }
 
-TEST(BridgeDetection, debiansDefaultDisplayManagerFileIsReadByItsFirstLine)
+TEST(BridgeDetection, debiansDefaultDisplayManagerFileIsReadByItsFirstLineThatIsNotBlank)
 {
     // As Debian's installer writes the file, and as an editor on another system may save it.
     const std::pair<const char*, Manager> cases[] = {
         {"/usr/sbin/lightdm\n", Manager::LightDM},
         {"/usr/sbin/gdm3\r\n", Manager::GDM},
         {" /usr/bin/sddm \n/usr/sbin/lightdm\n", Manager::SDDM},
+        {"\n\n/usr/sbin/lightdm\n", Manager::LightDM},
+        {" \r\n\t\n/usr/sbin/gdm3\n/usr/bin/sddm\n", Manager::GDM},
+        {"\n \n", Manager::None},
         {"/usr/bin/xdm\n", Manager::None},
         {"", Manager::None},
     };
@@ -254,11 +258,11 @@ bool finishesBounded(const std::function<bool()>& body)
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(BridgeHostileFiles, fifosDevicesAndHugeFilesAreRefusedAtOnce)
+TEST(BridgeHostileFiles, fifosFoldersAndHugeFilesAreRefusedAtOnce)
 {
     const std::function<void(const fs::path&)> plant[] = {
         [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
-        [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+        [](const fs::path& file) { fs::create_directories(file); },
         [](const fs::path& file) {
             std::ofstream(file, std::ios::binary) << "[Seat:*]\nautologin-user=old\n";
             fs::resize_file(file, 1ull << 30); // sparse: no disk is used
@@ -310,6 +314,76 @@ TEST(BridgeHostileFiles, aPlantedLockLinkCreatesNothingAndNoLockOrTemporaryFileI
     }
 }
 
+// Anyone who can read /etc can lock a manager's folder and keep it locked: a write waits a moment,
+// then reports the file busy and changes nothing.
+TEST(BridgeLocks, aFolderLockedByAnotherProgramIsReportedBusySoonAndNothingChanges)
+{
+    const std::pair<const char*, const char*> managers[] = {
+        {"etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf", "etc/lightdm/lightdm.conf"},
+        {"etc/gdm3/daemon.conf", "etc/gdm3/daemon.conf"},
+        {"etc/sddm.conf.d/zz-korvale-autologin.conf", "etc/sddm.conf.d/kde_settings.conf"},
+    };
+    for (const auto& [written, present] : managers) {
+        testsupport::TempPrefix prefix;
+        const fs::path root = prefix.path() / "host-root";
+        const fs::path file = root / written;
+        writeFile(root / present, "# the distribution's\n");
+        fs::create_directories(file.parent_path());
+        const auto before = filesUnder(root);
+        const testsupport::HeldLock lock(file.parent_path());
+        ASSERT_TRUE(lock.held()) << written;
+        EXPECT_TRUE(finishesBounded([file] {
+            const DisplayManagerBridge::Result result = DisplayManagerBridge::write({true, "kim"});
+            return result.failure == Failure::Busy && result.file == file;
+        })) << written;
+        EXPECT_EQ(filesUnder(root), before) << written;
+    }
+}
+
+// A root copied from a real system keeps its links: each is resolved inside the root, so no write
+// reaches the real /etc; our own file is never written through a link.
+TEST(BridgeLinks, absoluteTargetsStayInsideTheRootAndOurOwnFileReplacesALinkInItsPlace)
+{
+    testsupport::TempPrefix prefix;
+    const fs::path root = prefix.path() / "host-root";
+    const auto inRoot = [&](const fs::path& absolute) { return root / absolute.relative_path(); };
+
+    // The main file is a link to an absolute path, which the real system has too.
+    const fs::path mainTarget = prefix.path() / "real/lightdm.conf";
+    for (const fs::path& copy : {mainTarget, inRoot(mainTarget)})
+        writeFile(copy, "[Seat:*]\nautologin-user=old\n");
+    fs::create_directories(root / "etc/lightdm");
+    fs::create_symlink(mainTarget, root / "etc/lightdm/lightdm.conf");
+    ASSERT_TRUE(DisplayManagerBridge::write({true, "kim"}).ok());
+    EXPECT_EQ(readFile(inRoot(mainTarget)), "[Seat:*]\nautologin-user=kim\n");
+    EXPECT_EQ(readFile(mainTarget), "[Seat:*]\nautologin-user=old\n");
+    EXPECT_TRUE(fs::is_symlink(root / "etc/lightdm/lightdm.conf"));
+
+    // The folder our own file goes to is a link to an absolute path, which the real system has too.
+    fs::remove_all(root);
+    const fs::path folderTarget = prefix.path() / "real/sddm.conf.d";
+    for (const fs::path& copy : {folderTarget, inRoot(folderTarget)})
+        writeFile(copy / "kde_settings.conf", "[Autologin]\nUser=old\n");
+    fs::create_directories(root / "etc");
+    fs::create_symlink(folderTarget, root / "etc/sddm.conf.d");
+    ASSERT_TRUE(DisplayManagerBridge::write({true, "kim"}).ok());
+    EXPECT_EQ(readFile(inRoot(folderTarget) / "zz-korvale-autologin.conf"), "[Autologin]\nUser=kim\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folderTarget / "zz-korvale-autologin.conf")));
+
+    // A link in the place of our own file is replaced, not followed.
+    fs::remove_all(root);
+    const fs::path own = root / "etc/lightdm/lightdm.conf.d/zz-korvale-autologin.conf";
+    writeFile(root / "etc/lightdm/lightdm.conf", "[Seat:*]\n");
+    writeFile(root / "etc/lightdm/victim", "keep\n");
+    fs::create_directories(own.parent_path());
+    fs::create_symlink("../victim", own);
+    ASSERT_TRUE(DisplayManagerBridge::write({true, "kim"}).ok());
+    EXPECT_EQ(fs::symlink_status(own).type(), fs::file_type::regular);
+    EXPECT_EQ(readFile(own), "[Seat:*]\nautologin-user=kim\n");
+    EXPECT_EQ(readFile(root / "etc/lightdm/victim"), "keep\n");
+    EXPECT_EQ(DisplayManagerBridge::read()->user, "kim");
+}
+
 TEST(BridgeEdits, theEditedLineKeepsItsEndAndACommentedHeaderIsTheSameSectionAndALinkStaysALink)
 {
     struct EditCase {
@@ -333,7 +407,7 @@ TEST(BridgeEdits, theEditedLineKeepsItsEndAndACommentedHeaderIsTheSameSectionAnd
             const fs::path root = prefix.path() / "host-root";
             const fs::path file = root / row.file;
             // A main file kept elsewhere and linked into /etc, as configuration managers do.
-            const fs::path target = linked ? prefix.path() / "shared" / file.filename() : file;
+            const fs::path target = linked ? root / "srv/shared" / file.filename() : file;
             writeFile(target, row.before);
             if (linked) {
                 fs::create_directories(file.parent_path());

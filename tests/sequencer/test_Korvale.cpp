@@ -229,3 +229,33 @@ TEST(ProgramVersion, bothProgramsPrintTheirStampedVersion)
         EXPECT_NE(output.find("Copyright"), std::string::npos) << output;
     }
 }
+
+// A mistyped command line prints the usage on standard error and ends with status 2, before a
+// prefix or a display is touched: it never starts a run the user did not ask for.
+TEST(ProgramCommandLine, refusesAnUnknownLongOptionBeforeTouchingAPrefixOrADisplay)
+{
+    // clang-format off
+    const std::vector<std::string> mistyped = {
+        "--help extra", "--Help", "--HELP", "--verbose", "--version now", "-h --version", "/DEBUG --debug",
+    };
+    // clang-format on
+    testsupport::TempPrefix scratch;
+    for (const std::string& arguments : mistyped) {
+        SCOPED_TRACE(arguments);
+        const fs::path prefix = scratch.path() / "never-made";
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KORVALE_PREFIX='"
+                                    + prefix.string() + "' '" + (testsupport::binDir() / "Korvale").string() + "' "
+                                    + arguments + " 2>&1 >/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string errors;
+        char buffer[256];
+        while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
+            errors.append(buffer, read);
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_TRUE(errors.starts_with("Usage: Korvale")) << errors;
+        EXPECT_FALSE(fs::exists(prefix));
+    }
+}

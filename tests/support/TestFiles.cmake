@@ -1,7 +1,8 @@
-# korvale_testfiles: the test's own prefix (TempPrefix) and the whole-file helpers (TestFiles),
-# without GoogleTest. tests/support includes this file, and so does tests/fuzz for a fuzz build
-# without the test suite.
+# korvale_testfiles: the test's own prefix (TempPrefix), the whole-file helpers (TestFiles) and a
+# lock another process holds (HeldLock), without GoogleTest. tests/support includes this file, and
+# so does tests/fuzz for a fuzz build without the test suite.
 add_library(korvale_testfiles STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/HeldLock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TempPrefix.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TestFiles.cpp
 )
