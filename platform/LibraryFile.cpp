@@ -80,7 +80,7 @@ std::optional<ElfW(Ehdr)> nativeHeader(int fd)
     return elf;
 }
 
-// count entries of T at offset, or nothing when they do not fit the bound or the file.
+// Count entries of T at offset, or nothing when they exceed the bound or the file.
 template <typename T>
 std::optional<std::vector<T>> readTable(int fd, std::uint64_t offset, std::uint64_t count, std::size_t maxBytes)
 {
