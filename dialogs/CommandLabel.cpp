@@ -4,9 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
+#include "dialogs/FocusFrame.h"
 #include "platform/ui/AccessibleFactory.h"
 
 namespace korvale::dialogs {
@@ -27,13 +26,33 @@ public:
             return static_cast<const CommandLabel*>(widget())->text();
         return QAccessibleWidget::text(t);
     }
+    // A link reads as its name: the pictures a banner holds are no parts of it.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
     QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
     void doAction(const QString& actionName) override
     {
-        if (actionName == pressAction() && widget()->isEnabled())
-            Q_EMIT static_cast<CommandLabel*>(widget())->Click();
-        else
+        if (actionName != pressAction() || !widget()->isEnabled()) {
             QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        // The caller's request is answered first: a command that opens a modal window would
+        // otherwise keep the screen reader waiting until that window closes.
+        auto* label = static_cast<CommandLabel*>(widget());
+        QMetaObject::invokeMethod(
+            label,
+            [label] {
+                if (label->isEnabled())
+                    Q_EMIT label->Click();
+            },
+            Qt::QueuedConnection);
+    }
+    QStringList keyBindingsForAction(const QString& actionName) const override
+    {
+        if (actionName == pressAction())
+            return {QStringLiteral("Enter"), QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
     }
 };
 
@@ -44,6 +63,25 @@ CommandLabel::CommandLabel(const QString& caption, QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     platform::ui::installAccessibleFactory<CommandLabel, CommandLabelAccessible>();
+}
+
+CommandLabel::~CommandLabel()
+{
+    delete m_ring.data();
+}
+
+bool CommandLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Enter runs the focused command, not the window's default button.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            key->accept();
+            return true;
+        }
+    }
+    return QLabel::event(event);
 }
 
 void CommandLabel::mousePressEvent(QMouseEvent* event)
@@ -103,26 +141,34 @@ void CommandLabel::keyReleaseEvent(QKeyEvent* event)
     QLabel::keyReleaseEvent(event);
 }
 
+void CommandLabel::focusInEvent(QFocusEvent* event)
+{
+    if (text().isEmpty() && parentWidget()) {
+        if (!m_ring)
+            m_ring = new FocusFrame(parentWidget());
+        static_cast<FocusFrame*>(m_ring.data())->setWidget(this);
+    }
+    QLabel::focusInEvent(event);
+}
+
 void CommandLabel::focusOutEvent(QFocusEvent* event)
 {
     // Space let go after the focus moved on runs nothing.
     m_spacePressed = false;
+    if (m_ring)
+        static_cast<FocusFrame*>(m_ring.data())->setWidget(nullptr);
     QLabel::focusOutEvent(event);
 }
 
 void CommandLabel::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
-    if (!hasFocus())
+    if (!hasFocus() || text().isEmpty())
         return;
     // The label draws no frame of its own: the focus shows as one around its caption.
     QPainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
     const QRect caption = fontMetrics().boundingRect(contentsRect(), int(alignment()), text());
-    option.rect = caption.adjusted(-1, 0, 1, 0).intersected(rect());
-    option.backgroundColor = palette().color(backgroundRole());
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    FocusFrame::draw(painter, caption.adjusted(-1, 0, 1, 0).intersected(rect()), palette().color(backgroundRole()));
 }
 
 } // namespace korvale::dialogs

@@ -54,7 +54,8 @@ QString accessibleName(const ControlTable::Control& control, const QString& capt
         return control.more.toolTip ? QString::fromLatin1(control.more.toolTip) : QString();
     switch (naming) {
     case ControlTable::Naming::None:
-        return {};
+        // The control's own name, but never with the blanks a caption may carry at its ends.
+        return caption.trimmed() == caption ? QString() : spoken(caption);
     case ControlTable::Naming::Caption:
         return caption;
     case ControlTable::Naming::Spoken:
@@ -166,12 +167,10 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         return command;
     }
     case ControlTable::Kind::Link: {
-        auto* link = new QLabel(caption, container);
+        auto* link = new CommandLabel(caption, container);
         link->setFont(fontOf(more, true));
         WindowLook::setColour(link, QPalette::WindowText, Qt::blue);
         link->setCursor(Qt::PointingHandCursor);
-        link->setFocusPolicy(Qt::StrongFocus); // Space follows the link
-        link->installEventFilter(window);
         return link;
     }
     case ControlTable::Kind::Line: {

@@ -30,7 +30,7 @@ public:
         WrappedLabel,  // a caption broken into lines at its width, from the top left
         CentredLabel,  // a caption broken into lines at its width, centred at the top
         Command,       // an underlined blue caption that runs .runs when clicked
-        Link,          // an underlined blue caption that takes the focus; the window filters its events
+        Link,          // an underlined blue caption (or a picture box without one) whose Click the window connects
         Line,          // a filled rectangle in .colour
         CheckBox,      // a check box on white, unless .transparent
         Option,        // an option button

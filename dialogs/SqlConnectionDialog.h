@@ -28,6 +28,16 @@ public:
     /// Installs this dialog as SqlServerConnection's editor.
     static void install();
 
+    /// The result line for a connection test that ended with outcome after waiting up to seconds.
+    static QString resultText(platform::SqlLoginProbe::Outcome outcome, int seconds);
+
+    /// Applies the input to the connection (OK).
+    void accept() override;
+
+private:
+    friend class SqlConnectionDialogProbe; // tests shorten the connection test's wait through it
+
+    // The window's controls, reached by tests through their object names.
     QLineEdit* txtInstance = nullptr;
     QComboBox* cboAuthentication = nullptr;
     QLineEdit* txtUserName = nullptr;
@@ -36,21 +46,14 @@ public:
     QLabel* lblResult = nullptr;
     QWidget* cmdOk = nullptr;
     QWidget* cmdCancel = nullptr;
-    /// How long the connection test waits for the server's answer.
-    int probeSeconds = 15;
 
-    /// The result line for a connection test that ended with outcome after waiting up to seconds.
-    static QString resultText(platform::SqlLoginProbe::Outcome outcome, int seconds);
-
-    /// Applies the input to the connection (OK).
-    void accept() override;
-
-private:
     foundation::bkUtilLib::SqlServerConnection input() const;
     void cmdTest_Click();
     void updateLoginControls();
 
     foundation::bkUtilLib::SqlServerConnection& m_connection;
+    /// How long the connection test waits for the server's answer.
+    int probeSeconds = 15;
     int m_probes = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "dialogs/HoverCommandHost.h"
+#include "platform/ui/FontSetup.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/SystemColors.h"
 
@@ -39,7 +40,7 @@ QFont WindowLook::font(const char* family, double points, bool bold)
 
 QFont WindowLook::tahoma(double points, bool bold)
 {
-    QFont font = WindowLook::font("Tahoma", points);
+    QFont font = platform::ui::FontSetup::windowFont(points);
     // Set either way: a window's Tahoma is normal weight whatever its parent's is.
     font.setBold(bold);
     return font;

@@ -2,14 +2,12 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 
+#include "dialogs/CommandLabel.h"
 #include "dialogs/ControlTable.h"
 #include "dialogs/HoverCommandHost.h"
 #include "dialogs/WindowLook.h"
-#include "foundation/bkGeneral.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
@@ -61,7 +59,7 @@ void frmAbout::createControls()
     // clang-format off
     const ControlTable::Control controls[] = {
         // member or name                 kind                 container     caption              left  top   width height  more
-        {KORVALE_MEMBER(picLogo),         Kind::PictureBox,    nullptr,      nullptr,             60,   60,   5610, 1140},
+        {KORVALE_MEMBER(picLogo),         Kind::Link,          nullptr,      nullptr,             60,   60,   5610, 1140,   {.name = "Banner"}},
         {KORVALE_MEMBER(imgSweepNormal),  Kind::Image,         "picLogo",    nullptr,             0,    0,    6645, 1095},
         {KORVALE_MEMBER(imgLogo),         Kind::Image,         "picLogo",    nullptr,             3660, 0,    1875, 1095},
         {KORVALE_MEMBER(lblVersion),      Kind::CentredLabel,  nullptr,      nullptr,             120,  1320, 5505, 240,    {.textColour = 0}},
@@ -81,9 +79,13 @@ void frmAbout::createControls()
     // clang-format on
     ControlTable::create(this, controls, ControlTable::Naming::Caption);
 
-    picLogo->setAccessibleName(QStringLiteral("Banner"));
-    picLogo->setFocusPolicy(Qt::StrongFocus); // Space plays the sound, as a click does
-    picLogo->installEventFilter(this);
+    const auto onClick = [this](QLabel* link, void (frmAbout::*handler)()) {
+        if (auto* command = qobject_cast<CommandLabel*>(link))
+            connect(command, &CommandLabel::Click, this, handler);
+    };
+    onClick(picLogo, &frmAbout::picLogo_Click);
+    onClick(lblSupportWeb, &frmAbout::lblSupportWeb_Click);
+    onClick(lblSupportEmail, &frmAbout::lblSupportEmail_Click);
     imgSweepNormal->setAttribute(Qt::WA_TransparentForMouseEvents);
     imgLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (cmdOK) {
@@ -128,24 +130,26 @@ void frmAbout::picLogo_Click()
         m_sound.play(platform::WinPath::hostPath(soundFile()));
 }
 
-void frmAbout::openAddress(const std::string& address)
+void frmAbout::openAddress(const std::string& address, DesktopOpener::Kind kind)
 {
-    constexpr std::int32_t showNormal = 1;
-    // The shell's answer is not examined: a desktop without a mail program says so itself.
+    // Like every other link of the program: a desktop that cannot open it says so in a message.
+    if (!m_surroundings.opener)
+        m_surroundings.opener = new DesktopOpener(this);
     setCursor(Qt::WaitCursor);
-    foundation::bkGeneral::ShellExecuteOpen(address, showNormal, false);
+    m_surroundings.opener->open(address, kind);
     unsetCursor();
 }
 
 void frmAbout::lblSupportEmail_Click()
 {
     openAddress("mailto:" + lblSupportEmail->text().toStdString() + "?subject=" + m_surroundings.version.ProductName
-                + " " + lblVersion->text().toStdString());
+                    + " " + lblVersion->text().toStdString(),
+                DesktopOpener::Kind::MailProgram);
 }
 
 void frmAbout::lblSupportWeb_Click()
 {
-    openAddress("http://" + lblSupportWeb->text().toStdString());
+    openAddress("http://" + lblSupportWeb->text().toStdString(), DesktopOpener::Kind::WebBrowser);
 }
 
 void frmAbout::StartSysInfo()
@@ -189,46 +193,6 @@ void frmAbout::closeEvent(QCloseEvent* event)
 {
     m_sound.stop();
     QDialog::closeEvent(event);
-}
-
-bool frmAbout::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* widget = qobject_cast<QWidget*>(watched);
-    const auto run = [this](QWidget* target) {
-        if (target == picLogo)
-            picLogo_Click();
-        else if (target == lblSupportEmail)
-            lblSupportEmail_Click();
-        else if (target == lblSupportWeb)
-            lblSupportWeb_Click();
-    };
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            m_pressed = widget;
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        // A press dragged off and released elsewhere is no click.
-        const bool click = mouse->button() == Qt::LeftButton && m_pressed == widget
-                           && widget->rect().contains(mouse->position().toPoint());
-        m_pressed = nullptr;
-        if (click) {
-            run(widget);
-            return true;
-        }
-        break;
-    }
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-            run(widget);
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace korvale::dialogs

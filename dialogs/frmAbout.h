@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include "dialogs/DesktopOpener.h"
 #include "foundation/VersionInfo.h"
 #include "platform/SoundPlayer.h"
 
@@ -30,10 +31,11 @@ public:
     /// What the window takes from the program and its main window.
     struct Surroundings {
         foundation::VersionInfo version;
-        std::string programFolder; ///< Windows path of the folder that may hold the sound file
-        std::string programName;   ///< the executable's name without extension: the sound is <name>.abt
-        QPixmap sweep;             ///< the main window's banner sweep
-        QPixmap logo;              ///< the main window's maker logo
+        std::string programFolder;       ///< Windows path of the folder that may hold the sound file
+        std::string programName;         ///< the executable's name without extension: the sound is <name>.abt
+        QPixmap sweep;                   ///< the main window's banner sweep
+        QPixmap logo;                    ///< the main window's maker logo
+        DesktopOpener* opener = nullptr; ///< opens the links and reports its failures; the window's own when none
     };
 
     /// The support addresses the links show.
@@ -50,12 +52,13 @@ public:
     bool GetKeyValue(std::int32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
                      std::string& KeyVal) const;
 
-    /// The Windows path of the sound the window plays: <program folder>\\<program name>.abt.
-    std::string soundFile() const;
-    /// The banner's sound, for those who check what plays.
-    const platform::SoundPlayer& sound() const { return m_sound; }
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
-    // The window's controls
+private:
+    friend class frmAboutProbe; // tests reach the sound through it
+
+    // The window's controls, reached by tests through their object names.
     QLabel* picLogo = nullptr;
     QLabel* imgSweepNormal = nullptr;
     QLabel* imgLogo = nullptr;
@@ -70,21 +73,17 @@ public:
     platform::ui::UserControl* cmdOK = nullptr;
     platform::ui::UserControl* cmdSysInfo = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
+    /// The Windows path of the sound the window plays: <program folder>\\<program name>.abt.
+    std::string soundFile() const;
     void createControls();
     void Form_Load();
     void picLogo_Click();
     void lblSupportEmail_Click();
     void lblSupportWeb_Click();
-    void openAddress(const std::string& address);
+    void openAddress(const std::string& address, DesktopOpener::Kind kind);
 
     Surroundings m_surroundings;
     platform::SoundPlayer m_sound;
-    QWidget* m_pressed = nullptr;
 };
 
 } // namespace korvale::dialogs

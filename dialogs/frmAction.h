@@ -47,7 +47,13 @@ public:
     /// Makes the next showing read the product list afresh.
     void forgetProducts() { m_products.reset(); }
 
-    // The window's controls, as designed (arrays: 0 the product panel, 1 the external program's).
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The window's controls, reached by tests through their object names (arrays: 0 the product
+    // panel, 1 the external program's).
     QLabel* lblCaption = nullptr;
     QLabel* picBrenmark = nullptr;
     QLabel* picApplication = nullptr;
@@ -65,11 +71,6 @@ public:
     QWidget* cmdOk = nullptr;
     QWidget* cmdCancel = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void createControls();
     void Form_Load();
     void optionClick();

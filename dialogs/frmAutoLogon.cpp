@@ -147,6 +147,11 @@ frmAutoLogon::~frmAutoLogon()
     txtPassword->clear();
 }
 
+void frmAutoLogon::hideReminderChoice()
+{
+    chkShowAgain->hide();
+}
+
 void frmAutoLogon::Form_Load()
 {
     m_managerFound = DisplayManagerBridge::detect() != DisplayManagerBridge::Manager::None;

@@ -22,6 +22,16 @@ public:
     explicit frmAutoLogon(QWidget* owner = nullptr);
     ~frmAutoLogon() override;
 
+    /// Hides "Don't show this window again": an owner that opens the window on request offers no reminder.
+    void hideReminderChoice();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    // The window's controls, reached by tests through their object names.
     QLabel* Label1 = nullptr;
     QCheckBox* chkAutomaticLogon = nullptr;
     QGroupBox* fraAccount = nullptr;
@@ -34,12 +44,6 @@ public:
     QCheckBox* chkShowAgain = nullptr;
     QWidget* cmdOk = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;
-
-private:
     void Form_Load();
     void chkAutomaticLogon_Click();
     void chkShowAgain_Click();

@@ -22,13 +22,6 @@ public:
     /// The result: the new password as typed, or empty when the window was cancelled.
     QString Tag;
 
-    QLabel* lblNewPasswordDesc = nullptr;
-    QLineEdit* txtNewPassword = nullptr;
-    QLabel* lblReNewPasswordDesc = nullptr;
-    QLineEdit* txtReNewPassword = nullptr;
-    QWidget* cmdOk = nullptr;
-    QWidget* cmdCancel = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -36,6 +29,14 @@ protected:
     void reject() override;
 
 private:
+    // The window's controls, reached by tests through their object names.
+    QLabel* lblNewPasswordDesc = nullptr;
+    QLineEdit* txtNewPassword = nullptr;
+    QLabel* lblReNewPasswordDesc = nullptr;
+    QLineEdit* txtReNewPassword = nullptr;
+    QWidget* cmdOk = nullptr;
+    QWidget* cmdCancel = nullptr;
+
     void Form_Load();
     void txtPassword_Change();
     void cmdOk_Click();

@@ -36,14 +36,6 @@ public:
     /// True when the last SelectDate was closed with Esc or the close box; read after it returns.
     bool bCancelled = false;
 
-    // The window's controls, for those who drive it as the user does.
-    QCalendarWidget* MonthView1 = nullptr;
-    QLabel* lblTimeDesc = nullptr;
-    QTimeEdit* dtTime = nullptr;
-    QLineEdit* txtHours = nullptr;
-    QLineEdit* txtHoursMins = nullptr;
-    platform::ui::UserControl* cmdOK = nullptr;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -51,6 +43,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's controls, reached by tests through their object names.
+    QCalendarWidget* MonthView1 = nullptr;
+    QLabel* lblTimeDesc = nullptr;
+    QTimeEdit* dtTime = nullptr;
+    QLineEdit* txtHours = nullptr;
+    QLineEdit* txtHoursMins = nullptr;
+    platform::ui::UserControl* cmdOK = nullptr;
+
     void createControls();
     void cmdOK_Click();
     void cancel();

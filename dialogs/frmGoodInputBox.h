@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QDialog>
 #include <QString>
+
+#include "dialogs/modGoodInputBox.h"
 
 class QComboBox;
 class QLabel;
@@ -31,18 +35,6 @@ public:
     /// Carries the accepted text from OK to the caller.
     QString Tag;
 
-    QLabel* lblCaption = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QWidget* cmdCancel = nullptr;
-    QWidget* cmdOk = nullptr;
-    QLabel* CancelL = nullptr;
-    QLabel* TLength = nullptr;
-    QComboBox* comboCombo = nullptr;
-    QComboBox* comboList = nullptr;
-    QComboBox* comboSortedList = nullptr;
-    QListWidget* listMulti = nullptr;
-    QListWidget* listMultiNonSel = nullptr;
-
     /// Sets the prompt and lays the window out for it.
     void setPrompt(const QString& prompt);
     /// Sets TLength, which sets the entry box's maximum length (0: no limit).
@@ -55,6 +47,23 @@ protected:
     void reject() override;
 
 private:
+    // The module that asks through the window sets its controls up and reads its answer.
+    friend bool modGoodInputBox::GoodInputBox(const QString&, const QString&, const QString&, std::int32_t, QString&,
+                                              QWidget*, const QString&, bool, std::uint32_t, const QIcon&);
+
+    // The window's controls, reached by tests through their object names.
+    QLabel* lblCaption = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QWidget* cmdCancel = nullptr;
+    QWidget* cmdOk = nullptr;
+    QLabel* CancelL = nullptr;
+    QLabel* TLength = nullptr;
+    QComboBox* comboCombo = nullptr;
+    QComboBox* comboList = nullptr;
+    QComboBox* comboSortedList = nullptr;
+    QListWidget* listMulti = nullptr;
+    QListWidget* listMultiNonSel = nullptr;
+
     void Form_Activate();
     void cmdOk_Click();
     void cmdCancel_Click();

@@ -187,7 +187,7 @@ void frmOptions::cmdAutoLogon_Click()
 {
     if (!m_launchLogonAide()) {
         frmAutoLogon window(this);
-        window.chkShowAgain->hide();
+        window.hideReminderChoice();
         window.setWindowModality(Qt::WindowModal);
         window.exec();
     }

@@ -31,6 +31,12 @@ public:
     explicit frmOptions(QWidget* owner = nullptr, LogonToolLauncher launchLogonAide = {});
     ~frmOptions() override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The window's controls, reached by tests through their object names.
     QGroupBox* fraAltSequence = nullptr;
     QLabel* lblAltDelay = nullptr;
     QLineEdit* txtAltDelay = nullptr;
@@ -50,11 +56,6 @@ public:
     QWidget* cmdOk = nullptr;
     QWidget* cmdCancel = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void Form_Load();
     void chkPassword_Click();
     void cmdPassword_Click();

@@ -797,7 +797,8 @@ bool frmTestsAndActions::validate()
 
 bool frmTestsAndActions::save()
 {
-    // One OK is one change of the file: a kill at any moment leaves the old or the new settings whole.
+    // One OK is one change of Settings.ini and of the hive holding the connections: both files or
+    // neither, also when Korvale is killed at any moment of it.
     platform::ProfileBatch batch;
     Settings->SetUseAlternateSequence(chkEnableAlternate->isChecked());
     for (int i = 0; i < 2; ++i) {
@@ -847,13 +848,6 @@ bool frmTestsAndActions::save()
             Settings->SetActionWaitFor(primary, k, entry.WaitFor);
         }
     }
-    if (const auto failure = batch.commit()) {
-        SettingsSaveFailure::report(this, *failure, "Tests and Actions");
-        return false;
-    }
-
-    // The connections live in the registry hive: stored once the sequences are, so a settings file
-    // that cannot be written changes nothing; both in one replacement of the hive.
     platform::RegistryBatch connections;
     for (int c = 0; c < 2; ++c) {
         SqlServerConnection& connection = sqlConnection(c);
@@ -862,7 +856,7 @@ bool frmTestsAndActions::save()
         connection.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
                                 foundation::CSettings::SqlServerKeyPath(c == 0));
     }
-    if (const auto failure = connections.commit()) {
+    if (const auto failure = connections.commitWith(batch)) {
         SettingsSaveFailure::report(this, *failure, "Tests and Actions");
         return false;
     }

@@ -44,7 +44,21 @@ public:
     /// True only after OK has saved; stays readable once the window has closed.
     bool ChangesMade = false;
 
-    // The window's controls, as designed.
+    /// The action editor every Add and Edit shows, made at its first use.
+    frmAction& actionEditor();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class frmTestsAndActionsProbe; // tests reach the action tables and connections through it
+
+    // The window's controls, reached by tests through their object names.
     std::array<QGroupBox*, 2> fraPrimary{};
     QCheckBox* chkEnableAlternate = nullptr;
     std::array<QGroupBox*, 2> fraTests{};
@@ -57,8 +71,6 @@ public:
     std::array<QWidget*, 2> cmdActionDown{};
     QWidget* cmdOk = nullptr;
     QWidget* cmdCancel = nullptr;
-    QTimer Timer1;
-
     std::array<QCheckBox*, 2> chkPing{};
     std::array<QLineEdit*, 2> txtPingServer{};
     std::array<QCheckBox*, 2> chkTime{};
@@ -75,24 +87,10 @@ public:
     std::array<QComboBox*, 2> CboAudioIn{};
     std::array<QCheckBox*, 2> chkAudioOut{};
     std::array<QComboBox*, 2> cboAudioOut{};
+    QTimer Timer1;
 
-    /// The action tables (element 0 holds no action).
-    const std::vector<foundation::ActionEntry>& primaryActions() const { return PrimaryActions; }
-    const std::vector<foundation::ActionEntry>& alternateActions() const { return AlternateActions; }
     /// The sequences' SQL Server connection objects (0 primary, 1 alternate).
     foundation::bkUtilLib::SqlServerConnection& sqlConnection(int index);
-    /// The action editor every Add and Edit shows, made at its first use.
-    frmAction& actionEditor();
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void createControls();
     void connectHandlers();
 

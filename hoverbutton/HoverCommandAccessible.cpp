@@ -85,15 +85,24 @@ void HoverCommandAccessible::doAction(const QString& actionName)
 {
     HoverCommand* b = button();
     if ((actionName == pressAction() || actionName == toggleAction()) && b->Enabled() && b->isEnabled()) {
-        // The same change and Click as a left click that ends over the button.
-        if (HoverCommandPrivate::get(b)->m_Style == HoverCommand::hcCheckbox) {
-            HoverCommandPrivate::get(b)->m_Value = !HoverCommandPrivate::get(b)->m_Value;
-        } else if (HoverCommandPrivate::get(b)->m_Style == HoverCommand::hcOption) {
-            HoverCommandPrivate::get(b)->m_Value = true;
-            HoverCommandPrivate::get(b)->ClearOtherOptions();
-        }
-        b->Refresh();
-        emit b->Click();
+        // Run after the caller has its answer: a button that opens a modal window would otherwise
+        // keep the screen reader waiting until that window closes.
+        QMetaObject::invokeMethod(
+            b,
+            [b] {
+                // The same change and Click as a left click that ends over the button.
+                if (!b->Enabled() || !b->isEnabled())
+                    return;
+                if (HoverCommandPrivate::get(b)->m_Style == HoverCommand::hcCheckbox) {
+                    HoverCommandPrivate::get(b)->m_Value = !HoverCommandPrivate::get(b)->m_Value;
+                } else if (HoverCommandPrivate::get(b)->m_Style == HoverCommand::hcOption) {
+                    HoverCommandPrivate::get(b)->m_Value = true;
+                    HoverCommandPrivate::get(b)->ClearOtherOptions();
+                }
+                b->Refresh();
+                emit b->Click();
+            },
+            Qt::QueuedConnection);
         return;
     }
     QAccessibleWidget::doAction(actionName);

@@ -49,8 +49,10 @@ std::optional<std::string> FileDescriptor::readAll(std::size_t limit) const
         }
         if (got == 0)
             return content;
-        if (static_cast<std::size_t>(got) > limit - content.size())
+        if (static_cast<std::size_t>(got) > limit - content.size()) {
+            errno = EFBIG;
             return std::nullopt;
+        }
         content.append(buffer, static_cast<std::size_t>(got));
     }
 }

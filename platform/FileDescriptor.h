@@ -27,7 +27,8 @@ public:
     bool isValid() const noexcept { return m_fd >= 0; }
     /// Gives the descriptor up without closing it; the caller owns it from now on.
     int release() noexcept;
-    /// Reads to the end of the file; nothing on a read error or when it holds more than limit bytes.
+    /// Reads to the end of the file; nothing on a read error or when it holds more than limit bytes
+    /// (errno EFBIG).
     std::optional<std::string> readAll(std::size_t limit = std::string::npos) const;
     /// Writes all of data, going on after short writes and interruptions; false on an error.
     bool writeAll(std::string_view data) const;

@@ -1,5 +1,6 @@
 #include "platform/HiveFile.h"
 
+#include <atomic>
 #include <string>
 #include <system_error>
 
@@ -25,7 +26,20 @@ std::string_view rootName(RootKey root)
     return {};
 }
 
+std::atomic<HiveFile::FailureReporter> failureReporter{nullptr};
+
 } // namespace
+
+void HiveFile::setFailureReporter(FailureReporter reporter)
+{
+    failureReporter.store(reporter);
+}
+
+void HiveFile::reportFailure(const std::filesystem::path& file, const std::error_code& error)
+{
+    if (const FailureReporter reporter = failureReporter.load())
+        reporter(file, error);
+}
 
 std::filesystem::path HiveFile::path(RootKey root)
 {
@@ -43,7 +57,10 @@ std::optional<RegistryHive> HiveFile::load(RootKey root)
     const std::optional<std::string> text = AtomicFile::read(file);
     if (!text)
         return std::nullopt;
-    return RegistryHive(rootName(root), *text);
+    RegistryHive hive(rootName(root), *text);
+    if (hive.error())
+        return std::nullopt;
+    return hive;
 }
 
 bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& change)
@@ -54,23 +71,34 @@ bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& ch
 
 bool HiveFile::change(RootKey root, const std::function<bool(RegistryHive&)>& change, std::error_code& error)
 {
-    const std::filesystem::path file = path(root);
-    if (file.empty()) {
+    if (path(root).empty()) {
         error = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
+    const std::optional<AtomicFile::Failure> failure = AtomicFile::updateTogether({update(root, change)});
+    error = failure ? failure->error : std::error_code();
+    if (failure)
+        reportFailure(failure->file, failure->error);
+    return !failure;
+}
+
+AtomicFile::Update HiveFile::update(RootKey root, std::function<bool(RegistryHive&)> change)
+{
+    const std::filesystem::path file = path(root);
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
+    if (!file.empty())
+        std::filesystem::create_directories(file.parent_path(), ec);
     // Hives may hold account secrets: owner-only from the start.
-    return AtomicFile::update(
-        file, 0600,
-        [&](const std::optional<std::string>& current) -> std::optional<std::string> {
-            RegistryHive hive(rootName(root), current.value_or(std::string()));
-            if (!change(hive))
-                return std::nullopt;
-            return hive.serialize();
-        },
-        error);
+    return {file, 0600,
+            [root, change = std::move(change)](const std::optional<std::string>& current,
+                                               std::error_code& refusal) -> std::optional<std::string> {
+                RegistryHive hive(rootName(root), current.value_or(std::string()));
+                // What we cannot read we would write back without: the file stays as it is.
+                refusal = hive.error();
+                if (refusal || !change(hive))
+                    return std::nullopt;
+                return hive.serialize();
+            }};
 }
 
 } // namespace korvale::platform

@@ -1,6 +1,7 @@
 #include "platform/ProfileBatch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/AtomicFile.h"
 #include "platform/ProfileDocument.h"
@@ -19,37 +20,34 @@ void ProfileBatch::add(std::string_view section, std::string_view key, std::opti
 
 std::optional<ProfileBatch::Failure> ProfileBatch::commit()
 {
+    return AtomicFile::updateTogether(take());
+}
+
+std::vector<AtomicFile::Update> ProfileBatch::take()
+{
     endGathering();
-    const auto files = std::move(m_files);
-    m_files.clear();
-    // Plain names rather than a structured binding: clang before 16 cannot capture one.
-    for (const auto& entry : files) {
-        const std::filesystem::path& file = entry.first;
-        const std::vector<Write>& writes = entry.second;
-        std::error_code error;
+    std::vector<AtomicFile::Update> updates;
+    for (auto& [file, writes] : std::exchange(m_files, {})) {
         // Settings files hold the settings-password digest: owner-only from the start.
-        const bool written = AtomicFile::update(
-            file, 0600,
-            [&writes](const std::optional<std::string>& current) -> std::optional<std::string> {
-                // Each write reads the text anew, as a write of its own would read the file.
-                std::optional<std::string> text = current;
-                bool changed = false;
-                for (const Write& write : writes) {
-                    ProfileDocument document(text.value_or(std::string()));
-                    const std::optional<std::string_view> value =
-                        write.value ? std::optional<std::string_view>(*write.value) : std::nullopt;
-                    if (document.setValue(write.section, write.key, value)) {
-                        text = document.text();
-                        changed = true;
-                    }
-                }
-                return changed ? text : std::nullopt;
-            },
-            error);
-        if (!written)
-            return Failure{file, error};
+        updates.push_back({file, 0600,
+                           [writes = std::move(writes)](const std::optional<std::string>& current,
+                                                        std::error_code&) -> std::optional<std::string> {
+                               // Each write reads the text anew, as a write of its own would read the file.
+                               std::optional<std::string> text = current;
+                               bool changed = false;
+                               for (const Write& write : writes) {
+                                   ProfileDocument document(text.value_or(std::string()));
+                                   const std::optional<std::string_view> value =
+                                       write.value ? std::optional<std::string_view>(*write.value) : std::nullopt;
+                                   if (document.setValue(write.section, write.key, value)) {
+                                       text = document.text();
+                                       changed = true;
+                                   }
+                               }
+                               return changed ? text : std::nullopt;
+                           }});
     }
-    return std::nullopt;
+    return updates;
 }
 
 } // namespace korvale::platform

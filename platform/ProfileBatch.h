@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/ThreadBatch.h"
 
 namespace korvale::platform {
@@ -18,15 +19,16 @@ namespace korvale::platform {
 /// meantime see the stored file. What is not committed is dropped when the batch goes.
 class ProfileBatch final : public ThreadBatch<ProfileBatch> {
 public:
-    /// Why a file could not be written.
-    struct Failure {
-        std::filesystem::path file;
-        std::error_code error;
-    };
+    /// Which file could not be written, and why.
+    using Failure = AtomicFile::Failure;
 
-    /// Ends gathering and writes every file that changes, each replaced once, in the order of its
-    /// first write; nothing when all went well, else the first file that failed (the files after it are not written).
+    /// Ends gathering and writes every file that changes as one change, each replaced once: all
+    /// of them or none; nothing when all went well, else the file that failed.
     std::optional<Failure> commit();
+
+    /// Ends gathering and hands over the replacements the gathered writes make, in the order of
+    /// each file's first write, for a caller that writes them together with other files.
+    std::vector<AtomicFile::Update> take();
 
     /// Adds a write of `file` (no value deletes the key); the caller has checked the names and the value.
     void add(std::string_view section, std::string_view key, std::optional<std::string_view> value,

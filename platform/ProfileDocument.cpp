@@ -8,6 +8,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/CaseFold.h"
 #include "platform/TextScan.h"
+#include "platform/Utf16.h"
 #include "platform/Utf8.h"
 
 namespace korvale::platform {
@@ -74,87 +75,20 @@ bool endsWithLineBreak(std::string_view text)
     return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
-constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
-constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
-
-// Appends a code point in UTF-8; a lone surrogate too (as three bytes), so it goes back unchanged.
-void appendCodePoint(std::string& out, char32_t c)
-{
-    if (c >= 0xD800 && c <= 0xDFFF) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-        return;
-    }
-    Utf8::append(out, c);
-}
-
-// UTF-16 code units (after the mark) as UTF-8.
-std::string fromUtf16(std::string_view bytes, bool bigEndian)
-{
-    const auto unitAt = [&](std::size_t pos) {
-        const auto first = static_cast<unsigned char>(bytes[pos]);
-        const auto second = static_cast<unsigned char>(bytes[pos + 1]);
-        return static_cast<char32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    };
-    std::string out;
-    out.reserve(bytes.size() / 2);
-    for (std::size_t pos = 0; pos + 1 < bytes.size(); pos += 2) {
-        char32_t unit = unitAt(pos);
-        if (unit >= 0xD800 && unit <= 0xDBFF && pos + 3 < bytes.size()) {
-            const char32_t low = unitAt(pos + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                pos += 2;
-            }
-        }
-        appendCodePoint(out, unit);
-    }
-    return out;
-}
-
-// The reverse of fromUtf16: the text is well formed (what fromUtf16 made and valid UTF-8 edits).
-std::string toUtf16(std::string_view text, bool bigEndian)
-{
-    std::string out;
-    out.reserve(text.size() * 2);
-    const auto appendUnit = [&](char32_t unit) {
-        const char high = static_cast<char>((unit >> 8) & 0xFF);
-        const char low = static_cast<char>(unit & 0xFF);
-        out += bigEndian ? high : low;
-        out += bigEndian ? low : high;
-    };
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[pos]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (std::size_t i = 1; i < length && pos + i < text.size(); ++i)
-            c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-        pos += length;
-        if (c >= 0x10000) {
-            appendUnit(0xD800 + ((c - 0x10000) >> 10));
-            appendUnit(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            appendUnit(c);
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 ProfileDocument::ProfileDocument(std::string text)
     : m_text(std::move(text))
 {
-    if (m_text.starts_with(kUtf16LeBom) || m_text.starts_with(kUtf16BeBom)) {
-        m_utf16 = m_text.starts_with(kUtf16LeBom) ? Utf16::LittleEndian : Utf16::BigEndian;
-        const std::string_view units = std::string_view(m_text).substr(kUtf16LeBom.size());
+    if (m_text.starts_with(Utf16::LittleEndianBom) || m_text.starts_with(Utf16::BigEndianBom)) {
+        m_utf16 = m_text.starts_with(Utf16::LittleEndianBom) ? Encoding::LittleEndian : Encoding::BigEndian;
+        const std::string_view units = std::string_view(m_text).substr(Utf16::LittleEndianBom.size());
         if (units.size() % 2)
             m_oddByte = units.substr(units.size() - 1);
-        m_text = fromUtf16(units, m_utf16 == Utf16::BigEndian);
+        m_text = Utf16::toUtf8(units, m_utf16 == Encoding::BigEndian);
     }
     m_bom = m_text.starts_with(TextScan::Bom);
-    m_utf8 = m_bom || m_utf16 != Utf16::No || isUtf8Text(m_text);
+    m_utf8 = m_bom || m_utf16 != Encoding::No || isUtf8Text(m_text);
     // Lines we add follow the file's first line end; a new file gets CRLF, as Windows writes it.
     const std::size_t firstBreak = lineEnd(m_text, 0);
     if (firstBreak < m_text.size())
@@ -164,10 +98,11 @@ ProfileDocument::ProfileDocument(std::string text)
 
 std::string ProfileDocument::text() const
 {
-    if (m_utf16 == Utf16::No)
+    if (m_utf16 == Encoding::No)
         return m_text;
-    const bool bigEndian = m_utf16 == Utf16::BigEndian;
-    return std::string(bigEndian ? kUtf16BeBom : kUtf16LeBom) + toUtf16(m_text, bigEndian) + m_oddByte;
+    const bool bigEndian = m_utf16 == Encoding::BigEndian;
+    return std::string(bigEndian ? Utf16::BigEndianBom : Utf16::LittleEndianBom) + Utf16::fromUtf8(m_text, bigEndian)
+           + m_oddByte;
 }
 
 void ProfileDocument::analyse()

@@ -46,11 +46,11 @@ private:
     bool change(std::string_view section, std::string_view key, std::optional<std::string_view> value);
     void replaceBytes(std::size_t begin, std::size_t end, std::string_view bytes);
 
-    enum class Utf16 { No, LittleEndian, BigEndian };
+    enum class Encoding { No, LittleEndian, BigEndian };
 
     // The text as UTF-8 (a UTF-16 file's too: its code units are turned back on the way out).
     std::string m_text;
-    Utf16 m_utf16 = Utf16::No;
+    Encoding m_utf16 = Encoding::No;
     std::string m_oddByte; // a UTF-16 file's last byte when its length is odd, kept as it was
     std::vector<Line> m_lines;
     bool m_bom = false;

@@ -11,8 +11,9 @@
 
 namespace korvale::platform {
 
-/// The registry: one REGEDIT4 hive file per root key under <prefix>/registry, read anew on every
-/// call and replaced atomically under a lock on every write. Key paths and value names ignore case.
+/// The registry: one hive file per root key under <prefix>/registry (REGEDIT4 text, or an export of
+/// the registry editor), read anew on every call and replaced atomically under a lock on every
+/// write; one that cannot be read is never replaced. Key paths and value names ignore case.
 class Registry final {
 public:
     Registry() = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "platform/HiveFile.h"
 
@@ -18,27 +19,42 @@ void RegistryBatch::add(RootKey root, Change change)
 
 std::optional<RegistryBatch::Failure> RegistryBatch::commit()
 {
-    endGathering();
-    const auto hives = std::move(m_hives);
-    m_hives.clear();
-    // Plain names rather than a structured binding: clang before 16 cannot capture one.
-    for (const auto& entry : hives) {
-        const RootKey root = entry.first;
-        const std::vector<Change>& changes = entry.second;
-        std::error_code error;
-        const bool written = HiveFile::change(
-            root,
-            [&changes](RegistryHive& hive) {
-                bool changed = false;
-                for (const Change& change : changes)
-                    changed = change(hive) || changed;
-                return changed;
-            },
-            error);
-        if (!written)
-            return Failure{HiveFile::path(root), error};
+    return commit({}, take());
+}
+
+std::optional<RegistryBatch::Failure> RegistryBatch::commitWith(ProfileBatch& profiles)
+{
+    return commit(profiles.take(), take());
+}
+
+std::optional<RegistryBatch::Failure> RegistryBatch::commit(std::vector<AtomicFile::Update> updates,
+                                                            std::vector<AtomicFile::Update> hives)
+{
+    std::vector<std::filesystem::path> hiveFiles;
+    for (AtomicFile::Update& hive : hives) {
+        hiveFiles.push_back(hive.file);
+        updates.push_back(std::move(hive));
     }
-    return std::nullopt;
+    std::optional<Failure> failure = AtomicFile::updateTogether(updates);
+    // A hive that failed is told as every failed hive change is, whoever checks the result.
+    if (failure && std::find(hiveFiles.begin(), hiveFiles.end(), failure->file) != hiveFiles.end())
+        HiveFile::reportFailure(failure->file, failure->error);
+    return failure;
+}
+
+std::vector<AtomicFile::Update> RegistryBatch::take()
+{
+    endGathering();
+    std::vector<AtomicFile::Update> updates;
+    for (auto& [root, changes] : std::exchange(m_hives, {})) {
+        updates.push_back(HiveFile::update(root, [changes = std::move(changes)](RegistryHive& hive) {
+            bool changed = false;
+            for (const Change& change : changes)
+                changed = change(hive) || changed;
+            return changed;
+        }));
+    }
+    return updates;
 }
 
 } // namespace korvale::platform

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/ProfileBatch.h"
 #include "platform/RegistryHive.h"
 #include "platform/RootKey.h"
@@ -20,16 +21,24 @@ public:
     /// A change of one hive: true when it changed something.
     using Change = std::function<bool(RegistryHive&)>;
     /// Which hive file could not be written, and why.
-    using Failure = ProfileBatch::Failure;
+    using Failure = AtomicFile::Failure;
 
-    /// Ends gathering and writes every hive that changes, each replaced once, in the order of its
-    /// first write; nothing when all went well, else the first hive that failed (those after it are not written).
+    /// Ends gathering and writes every hive that changes as one change, each replaced once: all
+    /// of them or none; nothing when all went well, else the hive that failed.
     std::optional<Failure> commit();
+    /// Ends gathering here and in `profiles`, and writes the files of both as one change.
+    std::optional<Failure> commitWith(ProfileBatch& profiles);
 
     /// Adds a change of the hive of root; it must hold everything it needs by value.
     void add(RootKey root, Change change);
 
 private:
+    // Ends gathering and hands over the replacements of the hives, in the order of each first write.
+    std::vector<AtomicFile::Update> take();
+    // Writes `updates` and then the hives as one change.
+    static std::optional<Failure> commit(std::vector<AtomicFile::Update> updates,
+                                         std::vector<AtomicFile::Update> hives);
+
     std::vector<std::pair<RootKey, std::vector<Change>>> m_hives;
 };
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/CaseFold.h"
 #include "platform/TextScan.h"
+#include "platform/Utf16.h"
 
 namespace korvale::platform {
 
@@ -121,6 +123,20 @@ bool isHexData(std::string_view data)
     return true;
 }
 
+constexpr std::string_view kRegedit4Header = "REGEDIT4";
+constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00";
+
+class HiveErrorCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "registry hive"; }
+    std::string message(int) const override
+    {
+        return "Not a registry file (its first line is neither REGEDIT4 nor Windows Registry Editor Version 5.00)";
+    }
+};
+
+const HiveErrorCategory hiveErrors;
+
 std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
@@ -136,10 +152,49 @@ std::vector<std::string_view> splitLines(std::string_view text)
 
 } // namespace
 
-RegistryHive::RegistryHive(std::string_view rootName, std::string_view text)
+RegistryHive::RegistryHive(std::string_view rootName, std::string_view bytes)
     : m_rootName(rootName)
 {
+    const std::string text = decode(bytes);
+    const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos) {
+        // Nothing to keep: written as a new hive.
+        m_encoding = Encoding::Utf8;
+        m_oddByte.clear();
+        return;
+    }
+    const std::size_t lineFeed = text.find('\n', first);
+    const std::string_view header = TextScan::trim(
+        std::string_view(text).substr(first, lineFeed == std::string::npos ? lineFeed : lineFeed - first));
+    if (CaseFold::equal(header, kRegedit4Header)) {
+        m_layout = Layout::Regedit4;
+    } else if (CaseFold::equal(header, kVersion5Header)) {
+        m_layout = Layout::Version5;
+    } else {
+        m_error = std::error_code(1, hiveErrors);
+        return;
+    }
+    if (lineFeed != std::string::npos && lineFeed > 0 && text[lineFeed - 1] == '\r')
+        m_lineBreak = "\r\n";
     parse(text);
+}
+
+// The file's text as UTF-8, remembering how to encode it again.
+std::string RegistryHive::decode(std::string_view bytes)
+{
+    const bool littleEndian = bytes.starts_with(Utf16::LittleEndianBom);
+    if (littleEndian || bytes.starts_with(Utf16::BigEndianBom)) {
+        m_encoding = littleEndian ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
+        const std::string_view units = bytes.substr(Utf16::LittleEndianBom.size());
+        if (units.size() % 2)
+            m_oddByte = units.substr(units.size() - 1);
+        return Utf16::toUtf8(units, !littleEndian);
+    }
+    if (bytes.starts_with(TextScan::Bom)) {
+        m_encoding = Encoding::Utf8Bom;
+        bytes.remove_prefix(TextScan::Bom.size());
+    }
+    return std::string(bytes);
 }
 
 std::vector<std::string> RegistryHive::splitPath(std::string_view keyPath)
@@ -173,8 +228,6 @@ bool RegistryHive::startsWith(const std::vector<std::string>& path, const std::v
 
 void RegistryHive::parse(std::string_view text)
 {
-    if (text.starts_with(TextScan::Bom))
-        text.remove_prefix(TextScan::Bom.size());
     const std::vector<std::string_view> lines = splitLines(text);
     const std::string rootFolded = CaseFold::fold(m_rootName);
     Key* current = nullptr;
@@ -252,27 +305,28 @@ void RegistryHive::parse(std::string_view text)
             continue;
         }
         current = &m_keys[currentIndex];
-        const std::string folded = CaseFold::fold(value.name);
-        const auto existing = std::find_if(current->values.begin(), current->values.end(),
-                                           [&](const Value& v) { return CaseFold::fold(v.name) == folded; });
-        if (existing == current->values.end()) {
+        const auto [existing, added] =
+            current->valueIndex.try_emplace(CaseFold::fold(value.name), current->values.size());
+        if (added) {
             current->values.push_back(std::move(value));
         } else {
             // A later line for the same name wins, as an import of the file would have it.
-            value.name = existing->name;
-            *existing = std::move(value);
+            Value& earlier = current->values[existing->second];
+            value.name = earlier.name;
+            earlier = std::move(value);
         }
     }
 }
 
 std::string RegistryHive::serialize() const
 {
-    std::string out = "REGEDIT4\n\n";
+    std::string out(m_layout == Layout::Version5 ? kVersion5Header : kRegedit4Header);
+    out += m_lineBreak + m_lineBreak;
     for (const Key& key : m_keys) {
         out += "[" + m_rootName;
         for (const std::string& part : key.path)
             out += "\\" + part;
-        out += "]\n";
+        out += "]" + m_lineBreak;
         for (const Value& value : key.values) {
             out += value.name.empty() ? std::string("@") : quoted(value.name);
             out += '=';
@@ -290,44 +344,84 @@ std::string RegistryHive::serialize() const
                 out += value.data;
                 break;
             }
-            out += '\n';
+            out += m_lineBreak;
         }
-        out += '\n';
+        out += m_lineBreak;
+    }
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        return out;
+    case Encoding::Utf8Bom:
+        return std::string(TextScan::Bom) + out;
+    case Encoding::Utf16LittleEndian:
+        return std::string(Utf16::LittleEndianBom) + Utf16::fromUtf8(out, false) + m_oddByte;
+    case Encoding::Utf16BigEndian:
+        return std::string(Utf16::BigEndianBom) + Utf16::fromUtf8(out, true) + m_oddByte;
     }
     return out;
 }
 
+const RegistryHive::Node* RegistryHive::findNode(const std::vector<std::string>& folded) const
+{
+    std::size_t node = 0;
+    for (const std::string& part : folded) {
+        const auto child = m_nodes[node].children.find(part);
+        if (child == m_nodes[node].children.end())
+            return nullptr;
+        node = child->second;
+    }
+    return &m_nodes[node];
+}
+
 RegistryHive::Key* RegistryHive::findKey(const std::vector<std::string>& folded)
 {
-    const auto it = std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return key.folded == folded; });
-    return it == m_keys.end() ? nullptr : &*it;
+    const Node* node = findNode(folded);
+    return node && node->key < m_keys.size() ? &m_keys[node->key] : nullptr;
 }
 
 const RegistryHive::Key* RegistryHive::findKey(const std::vector<std::string>& folded) const
 {
-    const auto it = std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return key.folded == folded; });
-    return it == m_keys.end() ? nullptr : &*it;
+    const Node* node = findNode(folded);
+    return node && node->key < m_keys.size() ? &m_keys[node->key] : nullptr;
 }
 
 RegistryHive::Key& RegistryHive::addKey(const std::vector<std::string>& path)
 {
     Key key;
     key.folded = foldAll(path);
-    // Parts that name an existing key keep the spelling it was first written with.
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        std::string spelling = path[i];
-        for (const Key& other : m_keys) {
-            if (other.folded.size() > i
-                && std::equal(key.folded.begin(), key.folded.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                              other.folded.begin())) {
-                spelling = other.path[i];
-                break;
-            }
-        }
-        key.path.push_back(std::move(spelling));
-    }
+    key.path = path;
     m_keys.push_back(std::move(key));
+    indexKey(m_keys.size() - 1);
     return m_keys.back();
+}
+
+void RegistryHive::indexKey(std::size_t place)
+{
+    Key& key = m_keys[place];
+    std::size_t node = 0;
+    for (std::size_t i = 0; i < key.folded.size(); ++i) {
+        const auto [child, added] = m_nodes[node].children.try_emplace(key.folded[i], m_nodes.size());
+        node = child->second;
+        if (added)
+            m_nodes.push_back({{}, key.path[i], static_cast<std::size_t>(-1)});
+        // Parts that name an existing key keep the spelling it was first written with.
+        key.path[i] = m_nodes[node].spelling;
+    }
+    m_nodes[node].key = place;
+}
+
+void RegistryHive::rebuildIndex()
+{
+    m_nodes.assign(1, Node());
+    for (std::size_t place = 0; place < m_keys.size(); ++place)
+        indexKey(place);
+}
+
+void RegistryHive::indexValues(Key& key)
+{
+    key.valueIndex.clear();
+    for (std::size_t place = 0; place < key.values.size(); ++place)
+        key.valueIndex.emplace(CaseFold::fold(key.values[place].name), place);
 }
 
 const RegistryHive::Value* RegistryHive::findValue(const std::vector<std::string>& keyPath, std::string_view name) const
@@ -335,12 +429,8 @@ const RegistryHive::Value* RegistryHive::findValue(const std::vector<std::string
     const Key* key = findKey(foldAll(keyPath));
     if (!key)
         return nullptr;
-    const std::string folded = CaseFold::fold(name);
-    for (const Value& value : key->values) {
-        if (CaseFold::fold(value.name) == folded)
-            return &value;
-    }
-    return nullptr;
+    const auto it = key->valueIndex.find(CaseFold::fold(name));
+    return it == key->valueIndex.end() ? nullptr : &key->values[it->second];
 }
 
 bool RegistryHive::setValue(const std::vector<std::string>& keyPath, Value value)
@@ -348,17 +438,16 @@ bool RegistryHive::setValue(const std::vector<std::string>& keyPath, Value value
     Key* key = findKey(foldAll(keyPath));
     if (!key)
         key = &addKey(keyPath);
-    const std::string folded = CaseFold::fold(value.name);
-    for (Value& existing : key->values) {
-        if (CaseFold::fold(existing.name) != folded)
-            continue;
-        if (existing.type == value.type && existing.data == value.data && existing.dword == value.dword)
-            return false;
-        value.name = existing.name;
-        existing = std::move(value);
+    const auto [it, added] = key->valueIndex.try_emplace(CaseFold::fold(value.name), key->values.size());
+    if (added) {
+        key->values.push_back(std::move(value));
         return true;
     }
-    key->values.push_back(std::move(value));
+    Value& existing = key->values[it->second];
+    if (existing.type == value.type && existing.data == value.data && existing.dword == value.dword)
+        return false;
+    value.name = existing.name;
+    existing = std::move(value);
     return true;
 }
 
@@ -367,12 +456,11 @@ bool RegistryHive::removeValue(const std::vector<std::string>& keyPath, std::str
     Key* key = findKey(foldAll(keyPath));
     if (!key)
         return false;
-    const std::string folded = CaseFold::fold(name);
-    const auto removed = std::remove_if(key->values.begin(), key->values.end(),
-                                        [&](const Value& value) { return CaseFold::fold(value.name) == folded; });
-    if (removed == key->values.end())
+    const auto it = key->valueIndex.find(CaseFold::fold(name));
+    if (it == key->valueIndex.end())
         return false;
-    key->values.erase(removed, key->values.end());
+    key->values.erase(key->values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    indexValues(*key);
     return true;
 }
 
@@ -384,6 +472,7 @@ bool RegistryHive::removeKey(const std::vector<std::string>& keyPath)
     if (removed == m_keys.end())
         return false;
     m_keys.erase(removed, m_keys.end());
+    rebuildIndex();
     return true;
 }
 
@@ -391,15 +480,12 @@ std::vector<std::string> RegistryHive::subKeys(const std::vector<std::string>& k
 {
     const std::vector<std::string> folded = foldAll(keyPath);
     std::vector<std::string> names;
-    std::vector<std::string> seen;
+    std::unordered_set<std::string_view> seen;
     for (const Key& key : m_keys) {
         if (key.folded.size() <= folded.size() || !startsWith(key.folded, folded))
             continue;
-        const std::string& child = key.folded[folded.size()];
-        if (std::find(seen.begin(), seen.end(), child) != seen.end())
-            continue;
-        seen.push_back(child);
-        names.push_back(key.path[folded.size()]);
+        if (seen.insert(key.folded[folded.size()]).second)
+            names.push_back(key.path[folded.size()]);
     }
     return names;
 }

@@ -6,17 +6,17 @@
 #include <random>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileError.h"
+#include "platform/FileLock.h"
 
 namespace korvale::platform {
 
@@ -140,22 +140,10 @@ std::optional<fs::path> followed(const Root& root, const fs::path& relative)
 // anyone may lock a folder he can read and hold it for ever.
 Outcome lockFolder(int folder)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + SystemConfigFile::kLockWait;
-    std::chrono::milliseconds pause{1};
-    for (;;) {
-        if (::flock(folder, LOCK_EX | LOCK_NB) == 0)
-            return Outcome::Done;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK)
-            return Outcome::Failed;
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            return Outcome::Busy;
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
-    }
+    const std::error_code error = FileLock::lockExclusive(folder, SystemConfigFile::kLockWait);
+    if (!error)
+        return Outcome::Done;
+    return error == make_error_code(FileError::BeingChanged) ? Outcome::Busy : Outcome::Failed;
 }
 
 std::string temporaryPrefix(const std::string& name)

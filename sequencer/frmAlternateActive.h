@@ -18,21 +18,18 @@ public:
     explicit frmAlternateActive(QWidget* parent = nullptr);
     ~frmAlternateActive() override;
 
-    /// How often the notice puts itself on top again, in milliseconds.
-    int topmostInterval() const { return tmrTopmost.interval(); }
-    /// How many times the notice has put itself on top again.
-    int topmostCount() const { return m_topmostCount; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class frmAlternateActiveProbe; // tests watch the notice's timer through it
+
     void Form_Load();
     void tmrTopmost_Timer();
 
     QLabel* lblAlternateWarning = nullptr;
     QTimer tmrTopmost;
-    int m_topmostCount = 0;
+    int m_topmostCount = 0; // how many times the notice has put itself on top again
 };
 
 } // namespace korvale::sequencer

@@ -6,7 +6,6 @@
 #include <set>
 #include <span>
 
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +18,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "dialogs/CommandLabel.h"
+#include "dialogs/DesktopOpener.h"
 #include "dialogs/ProgramIcon.h"
 #include "dialogs/WindowLook.h"
 #include "dialogs/frmAbout.h"
@@ -39,7 +39,6 @@
 #include "platform/ParentLink.h"
 #include "platform/Process.h"
 #include "platform/WinPath.h"
-#include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/AnimationControl.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/ImageList.h"
@@ -51,7 +50,7 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UserControl.h"
-#include "sequencer/DesktopOpener.h"
+#include "sequencer/MainWindowAccessible.h"
 #include "sequencer/MainWindowPictures.h"
 #include "sequencer/ReplyServer.h"
 #include "sequencer/ReportConnections.h"
@@ -88,15 +87,6 @@ QDateTime nowInWholeSeconds()
     return now.addMSecs(-now.time().msec());
 }
 
-// The main window is a frame to assistive technology, as every top-level window of the desktop.
-class MainWindowAccessible final : public QAccessibleWidget {
-public:
-    explicit MainWindowAccessible(QWidget* window)
-        : QAccessibleWidget(window, QAccessible::Window)
-    {
-    }
-};
-
 } // namespace
 
 frmMain::frmMain(Surroundings surroundings, QWidget* parent)
@@ -105,7 +95,7 @@ frmMain::frmMain(Surroundings surroundings, QWidget* parent)
       m_surroundings(std::move(surroundings))
 {
     setObjectName(QStringLiteral("frmMain"));
-    platform::ui::installAccessibleFactory<frmMain, MainWindowAccessible>();
+    MainWindowAccessible::install();
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     // Minimised, a window is known by its icon text: the same caption.
     setWindowIconText(windowTitle());
@@ -242,7 +232,7 @@ void frmMain::UpdateInformation()
 {
     const std::string path = programFile("UPDATES.RTF");
     if (foundation::bkUtilLib::folderHelper().FileLength(path) > 0) {
-        desktopOpener().open(path, DesktopOpener::Kind::DocumentViewer);
+        desktopOpener().open(path, dialogs::DesktopOpener::Kind::DocumentViewer);
         foundation::bkGeneral::StoreUpdateInfoDate(path, foundation::CSettings::KeyPath);
     }
 }
@@ -478,7 +468,7 @@ void frmMain::ViewLogFile(std::int32_t Day)
     const std::string path =
         Settings->LogLocation() + "\\" + date.toString(QStringLiteral("yyyyMMdd")).toStdString() + ".log";
     if (foundation::bkUtilLib::folderHelper().FileExists(path)) {
-        desktopOpener().openWith("notepad.exe", path, DesktopOpener::Kind::TextEditor);
+        desktopOpener().openWith("notepad.exe", path, dialogs::DesktopOpener::Kind::TextEditor);
         return;
     }
     // The C library's short date of the locale: every other date here follows its rules too.
@@ -501,7 +491,7 @@ void frmMain::mnuUpdateInfo_Click()
 
 void frmMain::mnuHelpContents_Click()
 {
-    desktopOpener().open(programFile("korvale.chm"), DesktopOpener::Kind::HelpViewer);
+    desktopOpener().open(programFile("korvale.chm"), dialogs::DesktopOpener::Kind::HelpViewer);
 }
 
 void frmMain::mnuHelpAbout_Click()
@@ -514,6 +504,7 @@ void frmMain::mnuHelpAbout_Click()
         about.programName = platform::Environment::programName();
         about.sweep = picSweep->pixmap();
         about.logo = imgLogo->pixmap();
+        about.opener = &desktopOpener();
         m_about = new dialogs::frmAbout(std::move(about), this);
     }
     // Opened again while it is open, it only comes forward.
@@ -537,13 +528,13 @@ void frmMain::lblBRKWebsite_Click()
 
 void frmMain::openWebPage(const std::string& address)
 {
-    desktopOpener().open(address, DesktopOpener::Kind::WebBrowser);
+    desktopOpener().open(address, dialogs::DesktopOpener::Kind::WebBrowser);
 }
 
-DesktopOpener& frmMain::desktopOpener()
+dialogs::DesktopOpener& frmMain::desktopOpener()
 {
     if (!m_desktopOpener)
-        m_desktopOpener = new DesktopOpener(this);
+        m_desktopOpener = new dialogs::DesktopOpener(this);
     return *m_desktopOpener;
 }
 

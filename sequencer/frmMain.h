@@ -29,6 +29,7 @@ class CSettings;
 
 namespace korvale::dialogs {
 class CommandLabel;
+class DesktopOpener;
 class frmAbout;
 class frmDatePicker;
 } // namespace korvale::dialogs
@@ -41,7 +42,6 @@ class NotificationIcon;
 
 namespace korvale::sequencer {
 
-class DesktopOpener;
 class ReplyServer;
 class ReportConnections;
 class frmAlternateActive;
@@ -174,7 +174,7 @@ private:
     void createMenus();
     void createControls();
     void openWebPage(const std::string& address);
-    DesktopOpener& desktopOpener();
+    dialogs::DesktopOpener& desktopOpener();
     void setClientWidth(int twips);
     void setStatusText(const QString& text);
     std::string programFile(const char* fileName) const;
@@ -238,7 +238,7 @@ private:
     std::unique_ptr<frmAlternateActive> m_alternateNotice;
     std::unique_ptr<dialogs::frmDatePicker> m_datePicker; // shown without an owner, so not a child
     QPointer<dialogs::frmAbout> m_about;                  // the one About window while it is loaded
-    DesktopOpener* m_desktopOpener = nullptr;             // made by the first command that opens a file
+    dialogs::DesktopOpener* m_desktopOpener = nullptr;    // made by the first command that opens a file
     Surroundings m_surroundings;
     int m_clientWidthTwips = 0;
     bool m_actionSequenceRunning = false;

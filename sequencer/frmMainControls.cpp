@@ -85,8 +85,8 @@ void frmMain::createControls()
         {KORVALE_MEMBER(fraAlternate),              Kind::Frame,        nullptr,               "Alternate Sequence",       6660, 1260, 3675,  4935},
         {"lblPrimaryTestsCaption",                  Kind::Label,        "fraPrimary",          "Tests:",                   120,  300,  1500,  195},
         {"lblAlternateTestsCaption",                Kind::Label,        "fraAlternate",        "Tests:",                   120,  300,  1500,  195},
-        {"picPrimaryTests",                         Kind::PictureBox,   "fraPrimary",          nullptr,                    120,  540,  3375,  2235,                     {.colour = 0x00FFFFFF}},
-        {"picAlternateTests",                       Kind::PictureBox,   "fraAlternate",        nullptr,                    120,  540,  3375,  2235,                     {.colour = 0x00FFFFFF}},
+        {"picPrimaryTests",                         Kind::PictureBox,   "fraPrimary",          nullptr,                    120,  540,  3375,  2235,                     {.colour = 0x00FFFFFF, .name = "Primary Tests"}},
+        {"picAlternateTests",                       Kind::PictureBox,   "fraAlternate",        nullptr,                    120,  540,  3375,  2235,                     {.colour = 0x00FFFFFF, .name = "Alternate Tests"}},
         {KORVALE_MEMBER(lblPrimaryTest),            Kind::Label,        "picPrimaryTests",     nullptr,                    120,  0,    2775,  195,                      {.tops = kTestLabelTops}},
         {KORVALE_MEMBER(lblAlternateTest),          Kind::Label,        "picAlternateTests",   nullptr,                    120,  0,    2775,  195,                      {.tops = kTestLabelTops}},
         {KORVALE_MEMBER(imgPrimaryTestSuccess),     Kind::Image,        "picPrimaryTests",     nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
@@ -95,8 +95,8 @@ void frmMain::createControls()
         {KORVALE_MEMBER(aniSecondaryTestActive),    Kind::Animation,    "picAlternateTests",   nullptr,                    3000, 0,    255,   255,                      {.tops = kTestPictureTops}},
         {"lblPrimaryActionsCaption",                Kind::Label,        "fraPrimary",          "Actions:",                 120,  2880, 1500,  195},
         {"lblAlternateActionsCaption",              Kind::Label,        "fraAlternate",        "Actions:",                 120,  2880, 1500,  195},
-        {"picPrimaryActions",                       Kind::PictureBox,   "fraPrimary",          nullptr,                    120,  3180, 3375,  1635,                     {.colour = 0x00FFFFFF}},
-        {"picAlternateActions",                     Kind::PictureBox,   "fraAlternate",        nullptr,                    120,  3180, 3375,  1635,                     {.colour = 0x00FFFFFF}},
+        {"picPrimaryActions",                       Kind::PictureBox,   "fraPrimary",          nullptr,                    120,  3180, 3375,  1635,                     {.colour = 0x00FFFFFF, .name = "Primary Actions"}},
+        {"picAlternateActions",                     Kind::PictureBox,   "fraAlternate",        nullptr,                    120,  3180, 3375,  1635,                     {.colour = 0x00FFFFFF, .name = "Alternate Actions"}},
         {KORVALE_MEMBER(lblPrimaryAction),          Kind::Label,        "picPrimaryActions",   nullptr,                    120,  0,    2835,  195,                      {.tops = kActionLabelTops}},
         {KORVALE_MEMBER(lblAlternateAction),        Kind::Label,        "picAlternateActions", nullptr,                    120,  0,    2835,  195,                      {.tops = kActionLabelTops}},
         {KORVALE_MEMBER(imgPrimaryActionSuccess),   Kind::Image,        "picPrimaryActions",   nullptr,                    3000, 0,    255,   255,                      {.tops = kPrimaryActionPictureTops}},
@@ -135,6 +135,8 @@ void frmMain::createMenus()
         auto* menu = new QMenu(QString::fromLatin1(caption), this);
         menu->setObjectName(QString::fromLatin1(name));
         menu->setFont(dialogs::WindowLook::tahoma()); // a pop-up menu is a window: it takes no font from its parent
+        // A pop-up menu is read by its name: its caption without the access key's mark.
+        menu->setAccessibleName(QString::fromLatin1(caption).remove(QLatin1Char('&')));
         return menu;
     };
     mnuFile = newMenu("mnuFile", "&File");

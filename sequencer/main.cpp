@@ -1,7 +1,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <QApplication>
 #include <QThreadPool>
@@ -12,6 +14,7 @@
 #include "foundation/modKorvale.h"
 #include "platform/CommandLine.h"
 #include "platform/Environment.h"
+#include "platform/HiveFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenFileLimit.h"
@@ -98,6 +101,11 @@ int main(int argc, char** argv)
     platform::OpenFileLimit::raiseToHardLimit();
     // Caught before the lock is taken: a second start sends its request as soon as it finds the lock held.
     sequencer::LifecycleEvents::catchSignals();
+    // A hive write that fails, also one nobody checks (a hive Korvale cannot read is never replaced), is logged.
+    platform::HiveFile::setFailureReporter([](const std::filesystem::path& file, const std::error_code& error) {
+        foundation::modKorvale::WriteToLogFile("The registry file " + file.string()
+                                               + " was not changed: " + error.message());
+    });
     platform::InstanceLock instance(platform::Environment::prefix() / "korvale.lock");
     if (instance.acquire() == platform::InstanceLock::Result::HeldElsewhere)
         return handOver(instance.holder());

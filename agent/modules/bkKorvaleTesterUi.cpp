@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "agent/modules/ModuleEntry.h"
+#include "platform/ui/FontSetup.h"
 #include "platform/ui/MessageBoxQt.h"
 
 KORVALE_MODULE_ENTRY int bkKorvaleTesterShowMessage(const char* text, int flags, const char* title)
@@ -13,7 +14,10 @@ KORVALE_MODULE_ENTRY int bkKorvaleTesterShowMessage(const char* text, int flags,
     static char programName[] = "bkKorvaleTester";
     static char* argv[] = {programName, nullptr};
     std::unique_ptr<QApplication> application;
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         application = std::make_unique<QApplication>(argc, argv);
+        // The box is in the windows' font, which only the program's own fonts hold.
+        korvale::platform::ui::FontSetup::addWineFonts();
+    }
     return korvale::platform::ui::MessageBoxQt::show(nullptr, QString::fromUtf8(text), flags, QString::fromUtf8(title));
 }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -13,6 +14,7 @@
 
 #include "dialogs/ProgramIcon.h"
 #include "platform/AnsiCodec.h"
+#include "platform/ui/AccessibleFactory.h"
 #include "platform/ui/TwipsGeometry.h"
 
 namespace korvale::dialogs {
@@ -23,6 +25,15 @@ namespace {
 
 constexpr int kClientWidthTwips = 12255;
 constexpr int kClientHeightTwips = 7095;
+
+// The window is a frame to assistive technology, as every top-level window of the desktop.
+class QuickBrowserAccessible final : public QAccessibleWidget {
+public:
+    explicit QuickBrowserAccessible(QWidget* window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    {
+    }
+};
 
 } // namespace
 
@@ -35,6 +46,7 @@ frmQuickBrowser::frmQuickBrowser(QWidget* owner)
     if (::geteuid() == 0)
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     setObjectName(QStringLiteral("frmQuickBrowser"));
+    platform::ui::installAccessibleFactory<frmQuickBrowser, QuickBrowserAccessible>();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Brenmark Web Browser"));
     setWindowIcon(ProgramIcon::icon());

@@ -1,21 +1,42 @@
 #include "foundation/utillib/Tools.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/CaseFold.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/RegularFile.h"
 #include "platform/TextScan.h"
 #include "platform/WinPath.h"
 
 namespace korvale::foundation::bkUtilLib {
 
 namespace {
+
+// A log line waits less than a settings write: a start writes dozens of them.
+constexpr std::chrono::milliseconds kLogLockWait{200};
+// Once a log's lock was kept from us, the lines that follow soon after do not wait for it again:
+// a trace writes hundreds of lines.
+constexpr std::chrono::seconds kLogLockHeldFor{10};
+
+// Takes the log's lock when it comes within the wait; the line is written either way.
+void lockLog(int fd)
+{
+    static std::atomic<std::chrono::steady_clock::rep> heldUntil{0};
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const bool recentlyHeld = now < heldUntil.load();
+    if (platform::FileLock::lockExclusive(fd, recentlyHeld ? std::chrono::milliseconds(0) : kLogLockWait)
+        && !recentlyHeld)
+        heldUntil.store(now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(kLogLockHeldFor).count());
+}
 
 std::string repeatFill(std::string_view fill, std::size_t count)
 {
@@ -59,16 +80,15 @@ bool Tools::AppendToFile(std::string_view file, bool appendNewLine, std::string_
     if (appendNewLine)
         data += '\n';
     const auto host = platform::WinPath::hostPath(file);
+    std::error_code error;
     // Logs and traces tell what ran with which data: a new one is its owner's alone.
-    const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const platform::FileDescriptor fd(platform::RegularFile::open(host, O_WRONLY | O_APPEND | O_CREAT, 0600, error));
+    if (!fd.isValid())
         return false;
-    // One locked write per line: the program and every agent append to the same daily log.
-    ::flock(fd, LOCK_EX);
-    const bool ok = writeAll(fd, data);
-    ::flock(fd, LOCK_UN);
-    ::close(fd);
-    return ok;
+    // One locked write per line: the program and every agent append to the same daily log. A lock
+    // held longer is another program's doing; the line goes in anyway, whole, as O_APPEND writes it.
+    lockLog(fd.get());
+    return writeAll(fd.get(), data);
 }
 
 void Tools::SetApplication(const Application& app)

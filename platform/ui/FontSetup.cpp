@@ -31,4 +31,12 @@ QStringList FontSetup::addWineFonts(const QString& folder)
     return families;
 }
 
+QFont FontSetup::windowFont(double points)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(points);
+    font.setBold(false);
+    return font;
+}
+
 } // namespace korvale::platform::ui

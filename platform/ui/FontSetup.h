@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,8 @@ public:
     /// Adds tahoma.ttf from the folder when present (bold is drawn from it); returns the families
     /// added (empty when the file is missing, and the system sans-serif stands in).
     static QStringList addWineFonts(const QString& folder = wineFontFolder());
+    /// The windows' font: Tahoma at points (8.25, the windows' own size, unless told), never bold.
+    static QFont windowFont(double points = 8.25);
 };
 
 } // namespace korvale::platform::ui

@@ -2,8 +2,15 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPolygon>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOption>
 
 #include "platform/MessageBox.h"
+#include "platform/ui/FontSetup.h"
+#include "platform/ui/TwipsGeometry.h"
 
 namespace korvale::platform::ui {
 
@@ -37,6 +44,69 @@ QMessageBox::Icon iconOf(int flags)
     }
 }
 
+// The windows' buttons: 1215 x 375 twips.
+constexpr int kButtonWidthTwips = 1215;
+constexpr int kButtonHeightTwips = 375;
+
+// A message box's buttons drawn as the windows' hover buttons are: the style's bevel, and the focus
+// as a dotted frame two pixels inside the edge, every other pixel inverted.
+class WindowButtonStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_PushButton || !button || !(button->state & State_HasFocus)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The bevel keeps its look with the focus: the dotted frame alone shows it.
+        QStyleOptionButton plain(*button);
+        plain.state &= ~State_HasFocus;
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+        drawDottedFrame(painter, button->rect.adjusted(2, 2, -2, -2));
+    }
+
+private:
+    static void drawDottedFrame(QPainter* painter, const QRect& rect)
+    {
+        QPolygon dots;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            for (int y : {rect.top(), rect.bottom()})
+                if ((x + y) % 2 == 0)
+                    dots << QPoint(x, y);
+        for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+            for (int x : {rect.left(), rect.right()})
+                if ((x + y) % 2 == 0)
+                    dots << QPoint(x, y);
+        painter->save();
+        painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter->setPen(QPen(Qt::white, 0));
+        painter->drawPoints(dots);
+        painter->restore();
+    }
+};
+
+// Dresses a box in the windows' one look: their font, their white, their buttons.
+void dressInWindowLook(QMessageBox& box)
+{
+    box.setFont(FontSetup::windowFont());
+    QPalette white = box.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    box.setPalette(white);
+    box.setAutoFillBackground(true);
+    auto* style = new WindowButtonStyle;
+    style->setParent(&box);
+    const QSize buttonSize(TwipsGeometry::toPixels(kButtonWidthTwips), TwipsGeometry::toPixels(kButtonHeightTwips));
+    for (QAbstractButton* button : box.buttons()) {
+        button->setStyle(style);
+        button->setFont(FontSetup::windowFont());
+        button->setIcon({}); // the windows' buttons are captions alone
+        button->setMinimumSize(buttonSize);
+        button->setFixedHeight(buttonSize.height());
+    }
+}
+
 } // namespace
 
 int MessageBoxQt::show(QWidget* parent, const QString& text, int flags, const QString& title)
@@ -57,6 +127,7 @@ int MessageBoxQt::show(QWidget* parent, const QString& text, int flags, const QS
     } else {
         box.addButton(QMessageBox::Ok);
     }
+    dressInWindowLook(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageBox::Yes;

@@ -14,12 +14,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "foundation/CSettings.h"
-#include "foundation/utillib/bkUtilLib.h"
 #include "platform/Environment.h"
 #include "platform/IcmpEcho.h"
 #include "tests/agent/AgentProcess.h"
 #include "tests/agent/ReportListener.h"
+#include "tests/agent/SqlServerSettings.h"
 #include "tests/agent/XvfbDisplay.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/FreeTdsSandbox.h"
@@ -292,17 +291,6 @@ TEST_F(Agent, waveTestWaitsForTheDeviceAndFindsItWhenItAppears)
 
 class AgentSqlServer : public Agent {
 protected:
-    static void store(bool primary, const std::string& instance)
-    {
-        foundation::bkUtilLib::SqlServerConnection connection;
-        connection.SetConnectionEnabled(true);
-        connection.SetServerInstance(instance);
-        connection.setUserName("korvale");
-        connection.setPassword("s3cret");
-        ASSERT_TRUE(connection.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
-                                            foundation::CSettings::SqlServerKeyPath(primary)));
-    }
-
     testsupport::FreeTdsSandbox m_sandbox;
 };
 
@@ -310,7 +298,7 @@ TEST_F(AgentSqlServer, reportsWhenTheLoginIsAccepted)
 {
     testsupport::TdsResponder server(testsupport::TdsResponder::Mode::Accept);
     server.requireCredentials("korvale", "s3cret");
-    store(true, server.address() + "," + std::to_string(server.port()));
+    ASSERT_TRUE(agenttest::storeSqlServer(true, server.address() + "," + std::to_string(server.port())));
     AgentProcess agent(commandLine(m_korvale.port(), 6, "1", ""));
     ASSERT_TRUE(agent.started()) << agent.failure();
 
@@ -324,7 +312,7 @@ TEST_F(AgentSqlServer, reportsWhenTheLoginIsAccepted)
 TEST_F(AgentSqlServer, keepsTryingWhileTheLoginIsRefused)
 {
     testsupport::TdsResponder server(testsupport::TdsResponder::Mode::Refuse);
-    store(false, server.address() + "," + std::to_string(server.port()));
+    ASSERT_TRUE(agenttest::storeSqlServer(false, server.address() + "," + std::to_string(server.port())));
     AgentProcess agent(commandLine(m_korvale.port(), 6, "0", ""));
     ASSERT_TRUE(agent.started()) << agent.failure();
 
@@ -337,7 +325,7 @@ TEST_F(AgentSqlServer, keepsTryingWhileTheServersPortIsClosed)
 {
     std::uint16_t closedPort = 0;
     const int reserved = ReportListener::reserveClosedPort(closedPort);
-    store(true, "127.0.0.1," + std::to_string(closedPort));
+    ASSERT_TRUE(agenttest::storeSqlServer(true, "127.0.0.1," + std::to_string(closedPort)));
     AgentProcess agent(commandLine(m_korvale.port(), 6, "1", ""));
     ASSERT_TRUE(agent.started()) << agent.failure();
 

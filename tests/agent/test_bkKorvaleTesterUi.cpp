@@ -9,10 +9,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "agent/MessageBoxModule.h"
 #include "platform/MessageBox.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
 
@@ -44,20 +44,13 @@ TEST_P(AgentMessageBox, showsTheTextIconTitleAndButtonsAndReturnsTheAnswer)
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        box->button(c.answer)->click();
+    uitest::WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+        title = box.windowTitle();
+        text = box.text();
+        icon = box.icon();
+        buttons = box.standardButtons();
+        box.button(c.answer)->click();
     });
-    answer.start();
 
     EXPECT_EQ(agent::MessageBoxModule::show(c.text, c.flags, "bkKorvaleTester"), c.result);
     EXPECT_EQ(title, "bkKorvaleTester");

@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "agent/frmMain.h"
-#include "foundation/CSettings.h"
-#include "foundation/utillib/bkUtilLib.h"
+#include "tests/agent/SqlServerSettings.h"
 #include "tests/support/FreeTdsSandbox.h"
 #include "tests/support/TdsResponder.h"
 #include "tests/support/TempPrefix.h"
@@ -21,17 +20,6 @@ using namespace std::chrono_literals;
 
 class SqlServerAttempt : public testing::Test {
 protected:
-    static void store(bool primary, const std::string& instance)
-    {
-        foundation::bkUtilLib::SqlServerConnection connection;
-        connection.SetConnectionEnabled(true);
-        connection.SetServerInstance(instance);
-        connection.setUserName("korvale");
-        connection.setPassword("s3cret");
-        ASSERT_TRUE(connection.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
-                                            foundation::CSettings::SqlServerKeyPath(primary)));
-    }
-
     static std::string instanceOf(const testsupport::TdsResponder& server)
     {
         return server.address() + "," + std::to_string(server.port());
@@ -45,7 +33,7 @@ TEST_F(SqlServerAttempt, usesTheConnectionSettingsOfItsOwnSequence)
 {
     testsupport::TdsResponder server(testsupport::TdsResponder::Mode::Accept);
     server.requireCredentials("korvale", "s3cret");
-    store(false, instanceOf(server));
+    ASSERT_TRUE(agenttest::storeSqlServer(false, instanceOf(server)));
 
     EXPECT_TRUE(frmMain::CheckSqlServerInstance(false));
     EXPECT_FALSE(frmMain::CheckSqlServerInstance(true));
@@ -56,7 +44,7 @@ TEST_F(SqlServerAttempt, usesTheConnectionSettingsOfItsOwnSequence)
 TEST_F(SqlServerAttempt, failsWhenTheLoginIsRefused)
 {
     testsupport::TdsResponder server(testsupport::TdsResponder::Mode::Refuse);
-    store(true, instanceOf(server));
+    ASSERT_TRUE(agenttest::storeSqlServer(true, instanceOf(server)));
 
     EXPECT_FALSE(frmMain::CheckSqlServerInstance(true));
     EXPECT_EQ(server.logins().size(), 1u);
@@ -65,7 +53,7 @@ TEST_F(SqlServerAttempt, failsWhenTheLoginIsRefused)
 TEST_F(SqlServerAttempt, givesUpOnASilentServerAfterItsLoginTimeout)
 {
     testsupport::TdsResponder server(testsupport::TdsResponder::Mode::Silent);
-    store(true, instanceOf(server));
+    ASSERT_TRUE(agenttest::storeSqlServer(true, instanceOf(server)));
 
     const auto start = std::chrono::steady_clock::now();
     auto attempt = std::async(std::launch::async, [] { return frmMain::CheckSqlServerInstance(true); });

@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include <QAccessible>
-#include <QApplication>
 #include <QWidget>
 
+#include "dialogs/SqlConnectionDialog.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmTestsAndActions.h"
 #include "foundation/utillib/bkUtilLib.h"
 #include "tests/support/TestFiles.h"
 
@@ -17,15 +19,6 @@ namespace korvale::dialogtest {
 
 /// A left click in the middle of target, delivered through its window as a user's would be.
 void click(QWidget* target);
-/// The visible top-level window of type T; nullptr while none is up.
-template <typename T>
-T* shown()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<T*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
 /// What assistive technology reads as the control's text t ("" for no interface).
 QString spokenText(QObject* control, QAccessible::Text t = QAccessible::Name);
 /// A hover button's own Enabled property, which its window sets.
@@ -46,3 +39,34 @@ public:
 };
 
 } // namespace korvale::dialogtest
+
+namespace korvale::dialogs {
+
+/// Reaches the About window's sound for tests.
+class frmAboutProbe final {
+public:
+    static std::string soundFile(const frmAbout& window) { return window.soundFile(); }
+    static const platform::SoundPlayer& sound(const frmAbout& window) { return window.m_sound; }
+};
+
+/// Reaches the editor's action tables and connection objects for tests.
+class frmTestsAndActionsProbe final {
+public:
+    /// The primary action table (element 0 holds no action).
+    static const std::vector<foundation::ActionEntry>& primaryActions(const frmTestsAndActions& window)
+    {
+        return window.PrimaryActions;
+    }
+    static foundation::bkUtilLib::SqlServerConnection& sqlConnection(frmTestsAndActions& window, int index)
+    {
+        return window.sqlConnection(index);
+    }
+};
+
+/// Shortens the connection test's wait for tests.
+class SqlConnectionDialogProbe final {
+public:
+    static void setProbeSeconds(SqlConnectionDialog& dialog, int seconds) { dialog.probeSeconds = seconds; }
+};
+
+} // namespace korvale::dialogs

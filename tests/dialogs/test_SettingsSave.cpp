@@ -1,8 +1,12 @@
-// What the settings windows' OK does to Settings.ini as a whole: one replacement, so a kill at any
-// moment leaves the old or the new file; and a save that fails is reported with the window left open.
+// What the settings windows' OK does to Settings.ini and the connections' hive as a whole: one
+// change, so a kill at any moment leaves the old or the new pair; and a save that fails is
+// reported with the window left open and the files as they were.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,9 +31,12 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/AlsaTestConfig.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmOptions;
 using dialogs::frmTestsAndActions;
@@ -100,18 +107,18 @@ std::unique_ptr<frmOptions> openOptions()
 // The user's edits: each changes several keys, so a file written key by key passes through mixes.
 void editEditor(frmTestsAndActions& editor)
 {
-    editor.txtPingServer[0]->setText(QStringLiteral("127.0.0.2"));
-    editor.chkTime[0]->setChecked(true);
-    editor.txtTime[0]->setText(QStringLiteral("30"));
-    editor.lstActions[0]->setCurrentRow(0);
-    click(editor.cmdActionDelete[0]); // the second action becomes the first
+    child<QLineEdit>(editor, "txtPingServer", 0)->setText(QStringLiteral("127.0.0.2"));
+    child<QCheckBox>(editor, "chkTime", 0)->setChecked(true);
+    child<QLineEdit>(editor, "txtTime", 0)->setText(QStringLiteral("30"));
+    child<QListWidget>(editor, "lstActions", 0)->setCurrentRow(0);
+    click(child<QWidget>(editor, "cmdActionDelete", 0)); // the second action becomes the first
 }
 
 void editOptions(frmOptions& options)
 {
-    options.txtAltDelay->setText(QStringLiteral("45"));
-    options.chkPassword->setChecked(true); // a password is kept: no password window opens
-    options.txtLogPath->setText(QStringLiteral("C:\\Logs elsewhere"));
+    child<QLineEdit>(options, "txtAltDelay")->setText(QStringLiteral("45"));
+    child<QCheckBox>(options, "chkPassword")->setChecked(true); // a password is kept: no password window opens
+    child<QLineEdit>(options, "txtLogPath")->setText(QStringLiteral("C:\\Logs elsewhere"));
 }
 
 int stepsToKill = -1;
@@ -134,12 +141,12 @@ TEST(SavingWindow, pressesOkAndIsKilledAtTheStepItIsTold)
     if (std::string(window) == "editor") {
         auto editor = openEditor();
         editEditor(*editor);
-        click(editor->cmdOk);
+        click(child<QWidget>(*editor, "cmdOk"));
         EXPECT_TRUE(editor->ChangesMade);
     } else {
         auto options = openOptions();
         editOptions(*options);
-        click(options->cmdOk);
+        click(child<QWidget>(*options, "cmdOk"));
         EXPECT_FALSE(options->isVisible());
     }
 }
@@ -179,19 +186,33 @@ TEST_P(SettingsSave, aKillAtEveryStepOfTheReplacementLeavesTheOldOrTheNewFileWho
             hiveAfter = hiveNow();
             break;
         }
+        // The next start reads the settings first, and finds what the killed OK left.
+        foundation::CSettings().LogLocation();
         killed.emplace_back(readFile(prefix.settingsFile()), hiveNow());
     }
     EXPECT_NE(after, before);
+    if (std::string(GetParam()) == "editor") {
+        EXPECT_NE(hiveAfter, hiveBefore) << "the editor's OK changes both files";
+    }
     EXPECT_FALSE(killed.empty());
 
+    // Never the new settings beside the old connections, nor the other way round.
     for (std::size_t step = 0; step < killed.size(); ++step) {
         const auto& [settings, hive] = killed[step];
-        EXPECT_TRUE(settings == before || settings == after) << "killed at step " << step << ":\n" << settings;
-        EXPECT_TRUE(hive == hiveBefore || hive == hiveAfter) << "killed at step " << step << ":\n" << hive;
+        EXPECT_TRUE((settings == before && hive == hiveBefore) || (settings == after && hive == hiveAfter))
+            << "killed at step " << step << ":\n"
+            << settings << "\n"
+            << hive;
     }
-    // The temporaries of the killed writers went with the last write.
-    for (const auto& entry : fs::directory_iterator(prefix.settingsFile().parent_path()))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    // What the killed writers left went with the last write.
+    for (const fs::path& folder : {prefix.settingsFile().parent_path(), machineHive().parent_path()}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.find(".tmp-") == std::string::npos && name.find(".intent-") == std::string::npos
+                        && !name.ends_with(".pending"))
+                << entry.path();
+        }
+    }
 }
 
 TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyped)
@@ -211,7 +232,7 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
     fs::remove(prefix.settingsFile());
     fs::create_directory(prefix.settingsFile());
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor ? editor->cmdOk : options->cmdOk);
+    click(editor ? child<QWidget>(*editor, "cmdOk") : child<QWidget>(*options, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());
@@ -225,41 +246,105 @@ TEST_P(SettingsSave, aSaveThatFailsIsReportedAndTheWindowStaysOpenWithWhatWasTyp
     if (editor) {
         EXPECT_TRUE(editor->isVisible());
         EXPECT_FALSE(editor->ChangesMade); // the main window reloads nothing
-        EXPECT_EQ(editor->txtPingServer[0]->text(), QStringLiteral("127.0.0.2"));
-        EXPECT_EQ(editor->lstActions[0]->count(), 1);
+        EXPECT_EQ(child<QLineEdit>(*editor, "txtPingServer", 0)->text(), QStringLiteral("127.0.0.2"));
+        EXPECT_EQ(child<QListWidget>(*editor, "lstActions", 0)->count(), 1);
         EXPECT_NE(log.find("Tests and Actions Not Saved: " + expected.toStdString()), std::string::npos) << log;
         EXPECT_EQ(log.find("Tests and Actions Changed"), std::string::npos);
         // The SQL Server connections wait for the settings file too.
         EXPECT_FALSE(fs::exists(prefix.path() / "registry" / "HKEY_LOCAL_MACHINE.reg"));
     } else {
         EXPECT_TRUE(options->isVisible());
-        EXPECT_EQ(options->txtAltDelay->text(), QStringLiteral("45"));
-        EXPECT_EQ(options->txtLogPath->text(), QStringLiteral("C:\\Logs elsewhere"));
+        EXPECT_EQ(child<QLineEdit>(*options, "txtAltDelay")->text(), QStringLiteral("45"));
+        EXPECT_EQ(child<QLineEdit>(*options, "txtLogPath")->text(), QStringLiteral("C:\\Logs elsewhere"));
         EXPECT_NE(log.find("Program Settings Not Saved: " + expected.toStdString()), std::string::npos) << log;
         EXPECT_EQ(log.find("Program Settings Changed"), std::string::npos);
     }
 }
 
-TEST(EditorSave, aConnectionHiveThatCannotBeWrittenIsReportedAndTheEditorStaysOpen)
+// An administrator locks a kiosk's settings with the read-only mode; root is bound by it too.
+TEST_P(SettingsSave, aReadOnlySettingsFileIsReportedAndLeftAsItWas)
 {
-    testsupport::TempPrefix prefix;
-    testsupport::AlsaTestConfig alsa;
-    MessageBoxQt::reset();
     storeOldSettings();
-    auto editor = openEditor();
-    editEditor(*editor);
-    fs::create_directories(machineHive());
+    const std::string window = GetParam();
+    std::unique_ptr<QWidget> open;
+    if (window == "editor") {
+        auto editor = openEditor();
+        editEditor(*editor);
+        open = std::move(editor);
+    } else {
+        auto options = openOptions();
+        editOptions(*options);
+        open = std::move(options);
+    }
+    const std::string before = readFile(prefix.settingsFile());
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(prefix.settingsFile(), readOnly);
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor->cmdOk);
+    click(child<QWidget>(*open, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());
-    EXPECT_EQ(prompt->text, QStringLiteral("Your settings could not be saved to %1: Is a directory.")
-                                .arg(QString::fromStdString(machineHive().string())));
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_FALSE(editor->ChangesMade);
+    const QString expected = QStringLiteral("Your settings could not be saved to %1: Permission denied.")
+                                 .arg(QString::fromStdString(prefix.settingsFile().string()));
+    EXPECT_EQ(prompt->text, expected);
+    EXPECT_TRUE(open->isVisible());
+    const std::string change = window == "editor" ? "Tests and Actions" : "Program Settings";
     const std::string log = readFile(platform::WinPath::hostPath(foundation::modKorvale::TodaysLogFile()));
-    EXPECT_EQ(log.find("Tests and Actions Changed"), std::string::npos) << log;
+    EXPECT_NE(log.find(change + " Not Saved: " + expected.toStdString()), std::string::npos) << log;
+    EXPECT_EQ(log.find(change + " Changed"), std::string::npos) << log;
+    EXPECT_EQ(readFile(prefix.settingsFile()), before);
+    EXPECT_EQ(fs::status(prefix.settingsFile()).permissions(), readOnly);
+}
+
+// The hive holding the connections cannot be written: Settings.ini keeps the old sequences, byte
+// for byte, so the next start runs what the user was told is still in force.
+TEST(EditorSave, aConnectionHiveThatCannotBeWrittenIsReportedAndSettingsIniIsLeftAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* reason;
+    };
+    std::optional<testsupport::HeldLock> heldLock;
+    // clang-format off
+    const Case cases[] = {
+        {"a folder in the hive's place", [] { fs::remove(machineHive()); fs::create_directories(machineHive()); }, "Is a directory"},
+        {"a read-only hive", [] { fs::permissions(machineHive(), fs::perms::owner_read); }, "Permission denied"},
+        {"the hive's lock held by another program", [&] {
+             writeFile(machineHive().string() + ".lock", "");
+             heldLock.emplace(machineHive().string() + ".lock");
+         }, "The file is being changed by another program"},
+        {"a hive Korvale cannot read", [] { writeFile(machineHive(), "\x8F\x01 no hive"); },
+         "Not a registry file (its first line is neither REGEDIT4 nor Windows Registry Editor Version 5.00)"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempPrefix prefix;
+        testsupport::AlsaTestConfig alsa;
+        MessageBoxQt::reset();
+        storeOldSettings();
+        const std::string before = readFile(prefix.settingsFile());
+        auto editor = openEditor();
+        editEditor(*editor);
+        writeFile(machineHive(), "REGEDIT4\r\n");
+        c.prepare();
+        MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+        click(child<QWidget>(*editor, "cmdOk"));
+        heldLock.reset();
+
+        const auto prompt = MessageBoxQt::lastPrompt();
+        ASSERT_TRUE(prompt.has_value());
+        EXPECT_EQ(prompt->text,
+                  QStringLiteral("Your settings could not be saved to %1: %2.")
+                      .arg(QString::fromStdString(machineHive().string()), QString::fromLatin1(c.reason)));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(editor->ChangesMade);
+        EXPECT_EQ(readFile(prefix.settingsFile()), before);
+        const std::string log = readFile(platform::WinPath::hostPath(foundation::modKorvale::TodaysLogFile()));
+        EXPECT_NE(log.find("Tests and Actions Not Saved: "), std::string::npos) << log;
+        EXPECT_EQ(log.find("Tests and Actions Changed"), std::string::npos) << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, SettingsSave, testing::Values("editor", "options"));

@@ -24,10 +24,13 @@
 #include "tests/support/FreeTdsSandbox.h"
 #include "tests/support/TdsResponder.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::SqlConnectionDialog;
+using dialogs::SqlConnectionDialogProbe;
 using testsupport::TdsResponder;
 
 namespace {
@@ -90,17 +93,17 @@ TEST_P(SqlConnectionResult, saysWhyTheConnectionFailed)
 
     foundation::bkUtilLib::SqlServerConnection connection;
     SqlConnectionDialog dialog(connection, nullptr);
-    dialog.probeSeconds = 1;
-    dialog.txtInstance->setText(QString::fromStdString(instance));
-    dialog.cboAuthentication->setCurrentIndex(1);
-    dialog.txtUserName->setText(QStringLiteral("korvale"));
-    dialog.txtPassword->setText(QStringLiteral("S3cret!pass"));
+    SqlConnectionDialogProbe::setProbeSeconds(dialog, 1);
+    child<QLineEdit>(dialog, "txtInstance")->setText(QString::fromStdString(instance));
+    child<QComboBox>(dialog, "cboAuthentication")->setCurrentIndex(1);
+    child<QLineEdit>(dialog, "txtUserName")->setText(QStringLiteral("korvale"));
+    child<QLineEdit>(dialog, "txtPassword")->setText(QStringLiteral("S3cret!pass"));
     dialog.show();
-    dialogtest::click(dialog.cmdTest);
-    QTRY_VERIFY_WITH_TIMEOUT(dialogtest::buttonEnabled(dialog.cmdTest), 10000);
-    EXPECT_EQ(dialog.lblResult->text(), QString::fromLatin1(row.result));
+    dialogtest::click(child<QWidget>(dialog, "cmdTest"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialogtest::buttonEnabled(child<QWidget>(dialog, "cmdTest")), 10000);
+    EXPECT_EQ(child<QLabel>(dialog, "lblResult")->text(), QString::fromLatin1(row.result));
     // The password never shows in the result.
-    EXPECT_FALSE(dialog.lblResult->text().contains(QStringLiteral("S3cret")));
+    EXPECT_FALSE(child<QLabel>(dialog, "lblResult")->text().contains(QStringLiteral("S3cret")));
 }
 
 TEST(SqlConnectionDialogLook, isTheWindowsTahomaWithHoverButtonsAndAsterisks)
@@ -114,12 +117,14 @@ TEST(SqlConnectionDialogLook, isTheWindowsTahomaWithHoverButtonsAndAsterisks)
         EXPECT_EQ(control->font().family(), QStringLiteral("Tahoma")) << control->objectName().toStdString();
         EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 8.25) << control->objectName().toStdString();
     }
-    for (QWidget* button : {dialog.cmdTest, dialog.cmdOk, dialog.cmdCancel})
+    for (QWidget* button :
+         {child<QWidget>(dialog, "cmdTest"), child<QWidget>(dialog, "cmdOk"), child<QWidget>(dialog, "cmdCancel")})
         EXPECT_NE(qobject_cast<platform::ui::UserControl*>(button), nullptr);
-    EXPECT_EQ(dialog.txtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(
-        dialog.txtPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.txtPassword),
-        '*');
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtPassword")
+                  ->style()
+                  ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, child<QLineEdit>(dialog, "txtPassword")),
+              '*');
 }
 
 // Enter and Esc in the open Authentication list only close the list: the dialog keeps what was typed.
@@ -131,8 +136,8 @@ TEST(SqlConnectionDialogKeys, enterAndEscInTheOpenAuthenticationListOnlyCloseThe
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* instance = dialog.findChild<QLineEdit*>(QStringLiteral("txtInstance"));
-    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("cboAuthentication"));
+    auto* instance = child<QLineEdit>(dialog, "txtInstance");
+    auto* list = child<QComboBox>(dialog, "cboAuthentication");
     ASSERT_TRUE(instance && list);
     instance->setText(QStringLiteral("typed\\INSTANCE"));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {

@@ -16,11 +16,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QFocusFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "dialogs/CommandLabel.h"
+#include "dialogs/DesktopOpener.h"
 #include "dialogs/frmAbout.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -31,10 +37,13 @@
 #include "tests/platform/RecordingProgram.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmAbout;
+using dialogs::frmAboutProbe;
 using platform::ui::MessageBoxQt;
 using testsupport::RecordingProgram;
 namespace fs = std::filesystem;
@@ -142,17 +151,19 @@ TEST_F(frmAboutTest, showsItsProgramsVersionInformationAsDesigned)
 {
     frmAbout& window = open();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("About Brenmark Korvale"));
-    EXPECT_EQ(window.lblVersion->text(), QStringLiteral("Version 1.0.17"));
-    EXPECT_EQ(window.lblCopyright->text(), QStringLiteral("Copyright (C) Brenmark"));
-    EXPECT_EQ(window.lblDescription->text(), QStringLiteral("Starts programs when their resources are there"));
+    EXPECT_EQ(child<QLabel>(window, "lblVersion")->text(), QStringLiteral("Version 1.0.17"));
+    EXPECT_EQ(child<QLabel>(window, "lblCopyright")->text(), QStringLiteral("Copyright (C) Brenmark"));
+    EXPECT_EQ(child<QLabel>(window, "lblDescription")->text(),
+              QStringLiteral("Starts programs when their resources are there"));
     EXPECT_EQ(window.size(), QSize(384, 329));
     EXPECT_FALSE(window.isModal());
     // Both banner pictures end at the banner's right edge.
-    EXPECT_EQ(window.imgSweepNormal->geometry().right(), window.picLogo->width() - 1);
-    EXPECT_EQ(window.imgLogo->geometry().right(), window.picLogo->width() - 1);
-    ASSERT_NE(window.cmdOK, nullptr);
-    ASSERT_NE(window.cmdSysInfo, nullptr);
-    EXPECT_TRUE(window.cmdOK->isDefault());
+    EXPECT_EQ(child<QLabel>(window, "imgSweepNormal")->geometry().right(),
+              child<QLabel>(window, "picLogo")->width() - 1);
+    EXPECT_EQ(child<QLabel>(window, "imgLogo")->geometry().right(), child<QLabel>(window, "picLogo")->width() - 1);
+    ASSERT_NE(child<platform::ui::UserControl>(window, "cmdOK"), nullptr);
+    ASSERT_NE(child<platform::ui::UserControl>(window, "cmdSysInfo"), nullptr);
+    EXPECT_TRUE(child<platform::ui::UserControl>(window, "cmdOK")->isDefault());
 }
 
 TEST_F(frmAboutTest, spaceOrEnterOnTheFocusedOkClosesTheWindow)
@@ -160,8 +171,8 @@ TEST_F(frmAboutTest, spaceOrEnterOnTheFocusedOkClosesTheWindow)
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         frmAbout& window = open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        window.cmdOK->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(window.cmdOK, key);
+        child<platform::ui::UserControl>(window, "cmdOK")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(child<platform::ui::UserControl>(window, "cmdOK"), key);
         EXPECT_FALSE(window.isVisible()) << key;
         delete m_window.data();
     }
@@ -177,9 +188,10 @@ TEST_F(frmAboutTest, aBannerClickPlaysTheSoundFileThroughTheDefaultDevice)
     writeSound(waveFile(samples));
 
     frmAbout& window = open();
-    EXPECT_EQ(window.picLogo->cursor().shape(), Qt::PointingHandCursor);
-    click(window.picLogo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.sound().isPlaying() && fs::exists(played); }, 10000));
+    EXPECT_EQ(child<QLabel>(window, "picLogo")->cursor().shape(), Qt::PointingHandCursor);
+    click(child<QLabel>(window, "picLogo"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !frmAboutProbe::sound(window).isPlaying() && fs::exists(played); }, 10000));
     QTest::qWait(100);
     const std::string bytes = testsupport::readFile(played);
     ASSERT_EQ(bytes.size(), samples.size() * 2);
@@ -192,10 +204,10 @@ TEST_F(frmAboutTest, anEmptySoundFileKeepsTheDefaultPointerAndPlaysNothing)
     testsupport::AlsaTestConfig alsa(fileDevice(played));
     writeSound({});
     frmAbout& window = open();
-    EXPECT_FALSE(window.picLogo->testAttribute(Qt::WA_SetCursor));
-    click(window.picLogo);
+    EXPECT_FALSE(child<QLabel>(window, "picLogo")->testAttribute(Qt::WA_SetCursor));
+    click(child<QLabel>(window, "picLogo"));
     QTest::qWait(200);
-    EXPECT_FALSE(window.sound().isPlaying());
+    EXPECT_FALSE(frmAboutProbe::sound(window).isPlaying());
     EXPECT_FALSE(fs::exists(played));
 }
 
@@ -230,9 +242,9 @@ TEST_F(frmAboutTest, closingTheWindowStopsThePlayingSound)
     });
 
     frmAbout& window = open();
-    click(window.picLogo);
+    click(child<QLabel>(window, "picLogo"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10000));
-    EXPECT_TRUE(window.sound().isPlaying());
+    EXPECT_TRUE(frmAboutProbe::sound(window).isPlaying());
     window.close(); // unloads the window
     EXPECT_TRUE(m_window.isNull() || QTest::qWaitFor([&] { return m_window.isNull(); }, 2000));
     goOn.set_value();
@@ -247,13 +259,137 @@ TEST_F(frmAboutTest, theSupportLinksOpenThroughTheShell)
     OwnPath path(desktop);
     const RecordingProgram opener(desktop / "xdg-open");
     frmAbout& window = open();
-    click(window.lblSupportEmail);
+    click(child<QLabel>(window, "lblSupportEmail"));
     ASSERT_TRUE(opener.waitForCalls(1));
-    click(window.lblSupportWeb);
+    click(child<QLabel>(window, "lblSupportWeb"));
     ASSERT_TRUE(opener.waitForCalls(2));
     EXPECT_EQ(opener.calls(), (std::vector<std::vector<std::string>>{
                                   {"mailto:support@brenmark.example?subject=Brenmark Korvale Version 1.0.17"},
                                   {"http://www.brenmark.example/support"}}));
+}
+
+template <typename T = QWidget>
+T* control(QWidget& window, const char* name)
+{
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+struct LinkCase {
+    const char* control;
+    const char* name; // what a screen reader reads
+};
+
+void PrintTo(const LinkCase& row, std::ostream* out)
+{
+    *out << row.control;
+}
+
+class frmAboutLinks : public frmAboutTest, public testing::WithParamInterface<LinkCase> {};
+
+// The banner and both links read as links by their names, and their press runs them as a click does.
+TEST_P(frmAboutLinks, readAsLinksWhosePressRunsThem)
+{
+    frmAbout& window = open();
+    auto* link = control<dialogs::CommandLabel>(window, GetParam().control);
+    ASSERT_NE(link, nullptr);
+    QSignalSpy clicks(link, &dialogs::CommandLabel::Click);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(link);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Link);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(GetParam().name));
+    EXPECT_TRUE(accessible->state().focusable);
+    EXPECT_EQ(accessible->childCount(), 0); // the banner's pictures are no parts of its link
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok); // a desktop without an opener says so
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, frmAboutLinks,
+                         testing::Values(LinkCase{"picLogo", "Banner"},
+                                         LinkCase{"lblSupportWeb", frmAbout::SupportWebAddress},
+                                         LinkCase{"lblSupportEmail", frmAbout::SupportEmailAddress}),
+                         [](const testing::TestParamInfo<LinkCase>& caseInfo) {
+                             return std::string(caseInfo.param.control);
+                         });
+
+// Enter on a focused link follows it and leaves the window open; only elsewhere does it press OK.
+TEST_F(frmAboutTest, enterOnAFocusedLinkFollowsItInsteadOfPressingOk)
+{
+    const fs::path desktop = m_prefix.path() / "desktop";
+    OwnPath path(desktop);
+    const RecordingProgram opener(desktop / "xdg-open");
+    frmAbout& window = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* web = control(window, "lblSupportWeb");
+    ASSERT_NE(web, nullptr);
+    web->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(opener.waitForCalls(1));
+    EXPECT_EQ(opener.calls().front(), std::vector<std::string>{"http://www.brenmark.example/support"});
+    EXPECT_TRUE(window.isVisible());
+}
+
+// Tab reaches the banner and both links, and each shows the focus: the links around their text,
+// the banner, whose pictures cover it, by a frame around it.
+TEST_F(frmAboutTest, theBannerAndTheLinksShowTheFocus)
+{
+    frmAbout& window = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* banner = control(window, "picLogo");
+    auto* web = control(window, "lblSupportWeb");
+    auto* graphic = control(window, "picGraphic");
+    ASSERT_TRUE(banner && web && graphic);
+    EXPECT_EQ(banner->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+
+    control(window, "cmdOK")->setFocus(Qt::TabFocusReason);
+    const QImage linkUnfocused = graphic->grab().toImage();
+    const QImage windowUnfocused = window.grab().toImage();
+    web->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(graphic->grab().toImage(), linkUnfocused) << "the link shows no focus";
+
+    banner->setFocus(Qt::TabFocusReason);
+    auto* ring = window.findChild<QFocusFrame*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->geometry().contains(banner->geometry()));
+    const QImage windowFocused = window.grab().toImage();
+    // The frame's dots lie just outside the banner, where the window's own background shows.
+    const QRect outside = ring->geometry();
+    ASSERT_LT(outside.top(), banner->geometry().top());
+    int changed = 0;
+    for (int x = outside.left(); x <= outside.right(); ++x)
+        changed += windowFocused.pixel(x, outside.top()) != windowUnfocused.pixel(x, outside.top());
+    EXPECT_GT(changed, outside.width() / 3) << "the banner shows no focus";
+    // The ring is no control of its own for assistive technology.
+    QAccessibleInterface* windowAccessible = QAccessible::queryAccessibleInterface(&window);
+    for (int i = 0; i < windowAccessible->childCount(); ++i)
+        EXPECT_NE(windowAccessible->child(i)->object(), ring);
+    web->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(ring->isVisible());
+}
+
+// The links open as every other address of the program does: a desktop that cannot open them
+// tells the user in a message that names what is missing.
+TEST_F(frmAboutTest, aLinkTheDesktopCannotOpenIsReported)
+{
+    const fs::path desktop = m_prefix.path() / "empty-desktop";
+    OwnPath path(desktop);
+    frmAbout& window = open();
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(control(window, "lblSupportWeb"));
+    ASSERT_TRUE(MessageBoxQt::lastPrompt().has_value());
+    EXPECT_EQ(MessageBoxQt::lastPrompt()->text,
+              dialogs::DesktopOpener::failureText(QStringLiteral("http://www.brenmark.example/support"),
+                                                  dialogs::DesktopOpener::Kind::WebBrowser));
+    MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
+    click(control(window, "lblSupportEmail"));
+    ASSERT_TRUE(MessageBoxQt::lastPrompt().has_value());
+    EXPECT_TRUE(MessageBoxQt::lastPrompt()->text.contains(QStringLiteral("a mail program")));
+    EXPECT_TRUE(window.isVisible());
 }
 
 struct SysInfoCase {
@@ -293,7 +429,7 @@ TEST_P(frmAboutSysInfo, startsTheSystemInformationProgramOrSaysItIsUnavailable)
 
     frmAbout& window = open();
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window.cmdSysInfo);
+    click(child<platform::ui::UserControl>(window, "cmdSysInfo"));
 
     const std::string started = row.started ? row.started : "";
     if (started == "hardinfo") {

@@ -21,8 +21,10 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmAction;
 using dialogs::ProductLocation;
@@ -175,25 +177,27 @@ TEST_F(ActionEditor, aNewActionWithProductsListedMustPickOneAndTakesItsNameAndPa
     writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\nTwo#<PROGRAMFILES64>\\Brenmark\\Two\\two.exe\n");
     open("", "", "", false);
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Action Configuration"));
-    EXPECT_TRUE(editor.optBRKProduct->isChecked());
-    EXPECT_TRUE(editor.cboBRKProduct->isEnabled());
-    EXPECT_FALSE(editor.txtOtherPath->isEnabled());
-    EXPECT_EQ(editor.cboBRKProduct->count(), 2);
-    EXPECT_EQ(editor.cboBRKProduct->currentIndex(), -1);
-    editor.cboBRKProduct->setCurrentIndex(0);
+    EXPECT_TRUE(child<QRadioButton>(editor, "optBRKProduct")->isChecked());
+    EXPECT_TRUE(child<QComboBox>(editor, "cboBRKProduct")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(editor, "txtOtherPath")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(editor, "cboBRKProduct")->count(), 2);
+    EXPECT_EQ(child<QComboBox>(editor, "cboBRKProduct")->currentIndex(), -1);
+    child<QComboBox>(editor, "cboBRKProduct")->setCurrentIndex(0);
     // The list reads as its label, the entry as its value.
-    EXPECT_EQ(dialogtest::spokenText(editor.cboBRKProduct), QStringLiteral("Brenmark Application"));
-    EXPECT_EQ(dialogtest::spokenText(editor.cboBRKProduct, QAccessible::Value), QStringLiteral("One"));
-    editor.cboBRKProduct->setCurrentIndex(-1);
+    EXPECT_EQ(dialogtest::spokenText(child<QComboBox>(editor, "cboBRKProduct")),
+              QStringLiteral("Brenmark Application"));
+    EXPECT_EQ(dialogtest::spokenText(child<QComboBox>(editor, "cboBRKProduct"), QAccessible::Value),
+              QStringLiteral("One"));
+    child<QComboBox>(editor, "cboBRKProduct")->setCurrentIndex(-1);
 
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor.cmdOk);
-    expectMessage("You must choose a Brenmark Application from the list!", editor.cboBRKProduct);
+    click(child<QWidget>(editor, "cmdOk"));
+    expectMessage("You must choose a Brenmark Application from the list!", child<QComboBox>(editor, "cboBRKProduct"));
 
-    editor.cboBRKProduct->setCurrentIndex(1);
-    editor.txtCommandLine[0]->setText("  /quiet  ");
-    editor.chkWaitForEnd[0]->setChecked(true);
-    click(editor.cmdOk);
+    child<QComboBox>(editor, "cboBRKProduct")->setCurrentIndex(1);
+    child<QLineEdit>(editor, "txtCommandLine", 0)->setText("  /quiet  ");
+    child<QCheckBox>(editor, "chkWaitForEnd", 0)->setChecked(true);
+    click(child<QWidget>(editor, "cmdOk"));
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(editor.DataChanged);
     foundation::ActionEntry entry;
@@ -206,6 +210,21 @@ TEST_F(ActionEditor, aNewActionWithProductsListedMustPickOneAndTakesItsNameAndPa
     EXPECT_TRUE(entry.Launched);
 }
 
+// The option buttons read as their captions, without the blank one of them carries at its end.
+TEST_F(ActionEditor, theOptionButtonsReadWithoutBlanksAroundTheirCaptions)
+{
+    open("", "", "", false);
+    for (const char* name : {"optBRKProduct", "optOther"}) {
+        auto* option = editor.findChild<QRadioButton*>(QString::fromLatin1(name));
+        ASSERT_NE(option, nullptr) << name;
+        const QString spoken = dialogtest::spokenText(option);
+        EXPECT_EQ(spoken, spoken.trimmed()) << name;
+        EXPECT_EQ(spoken, option->text().trimmed()) << name;
+    }
+    EXPECT_EQ(dialogtest::spokenText(editor.findChild<QRadioButton*>(QStringLiteral("optBRKProduct"))),
+              QStringLiteral("Brenmark Application"));
+}
+
 TEST_F(ActionEditor, aListedPathInAnotherCaseOpensTheLaterEntryAndOkTakesItsName)
 {
     writeFile(cfg(), "First#<PROGRAMFILES>\\Brenmark\\One\\one.exe\nTwo#<PROGRAMFILES64>\\Brenmark\\Two\\two.exe\n"
@@ -214,12 +233,12 @@ TEST_F(ActionEditor, aListedPathInAnotherCaseOpensTheLaterEntryAndOkTakesItsName
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     open("My title", upper, "-x", true);
-    EXPECT_TRUE(editor.optBRKProduct->isChecked());
-    EXPECT_EQ(editor.cboBRKProduct->currentText(), QStringLiteral("Second"));
-    EXPECT_EQ(editor.txtCommandLine[0]->text(), QStringLiteral("-x"));
-    EXPECT_TRUE(editor.chkWaitForEnd[0]->isChecked());
-    EXPECT_TRUE(editor.txtCommandLine[1]->text().isEmpty());
-    click(editor.cmdOk);
+    EXPECT_TRUE(child<QRadioButton>(editor, "optBRKProduct")->isChecked());
+    EXPECT_EQ(child<QComboBox>(editor, "cboBRKProduct")->currentText(), QStringLiteral("Second"));
+    EXPECT_EQ(child<QLineEdit>(editor, "txtCommandLine", 0)->text(), QStringLiteral("-x"));
+    EXPECT_TRUE(child<QCheckBox>(editor, "chkWaitForEnd", 0)->isChecked());
+    EXPECT_TRUE(child<QLineEdit>(editor, "txtCommandLine", 1)->text().isEmpty());
+    click(child<QWidget>(editor, "cmdOk"));
     EXPECT_EQ(editor.ActionName, "Second");
     EXPECT_EQ(editor.ActionPath, kOne);
 }
@@ -228,45 +247,45 @@ TEST_F(ActionEditor, anUnlistedProgramOpensTheExternalPanelAndItsChecksLoseNothi
 {
     writeFile(cfg(), "Empty#<PROGRAMFILES>\\Brenmark\\empty.exe\n");
     open("Old", "C:\\tools\\old.sh", "-v", true);
-    EXPECT_TRUE(editor.optOther->isChecked());
-    EXPECT_FALSE(editor.optBRKProduct->isEnabled());
-    EXPECT_FALSE(editor.cboBRKProduct->isEnabled());
-    EXPECT_EQ(editor.cboBRKProduct->currentText(),
+    EXPECT_TRUE(child<QRadioButton>(editor, "optOther")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(editor, "optBRKProduct")->isEnabled());
+    EXPECT_FALSE(child<QComboBox>(editor, "cboBRKProduct")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(editor, "cboBRKProduct")->currentText(),
               QStringLiteral("<No Brenmark Products found in default installation locations>"));
-    EXPECT_EQ(editor.txtOtherName->text(), QStringLiteral("Old"));
-    EXPECT_EQ(editor.txtOtherPath->text(), QStringLiteral("C:\\tools\\old.sh"));
-    EXPECT_EQ(editor.txtCommandLine[1]->text(), QStringLiteral("-v"));
-    EXPECT_TRUE(editor.chkWaitForEnd[1]->isChecked());
+    EXPECT_EQ(child<QLineEdit>(editor, "txtOtherName")->text(), QStringLiteral("Old"));
+    EXPECT_EQ(child<QLineEdit>(editor, "txtOtherPath")->text(), QStringLiteral("C:\\tools\\old.sh"));
+    EXPECT_EQ(child<QLineEdit>(editor, "txtCommandLine", 1)->text(), QStringLiteral("-v"));
+    EXPECT_TRUE(child<QCheckBox>(editor, "chkWaitForEnd", 1)->isChecked());
 
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor.cmdOk); // old.sh does not exist
-    expectMessage("The Program you have entered cannot be found!", editor.txtOtherPath);
-    editor.txtOtherPath->setText("   ");
+    click(child<QWidget>(editor, "cmdOk")); // old.sh does not exist
+    expectMessage("The Program you have entered cannot be found!", child<QLineEdit>(editor, "txtOtherPath"));
+    child<QLineEdit>(editor, "txtOtherPath")->setText("   ");
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor.cmdOk);
-    expectMessage("You must choose a Program to run!", editor.txtOtherPath);
-    editor.txtOtherPath->setText("C:\\Program Files (x86)\\Brenmark\\empty.exe");
+    click(child<QWidget>(editor, "cmdOk"));
+    expectMessage("You must choose a Program to run!", child<QLineEdit>(editor, "txtOtherPath"));
+    child<QLineEdit>(editor, "txtOtherPath")->setText("C:\\Program Files (x86)\\Brenmark\\empty.exe");
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor.cmdOk);
-    expectMessage("The Program you have entered cannot be found!", editor.txtOtherPath);
-    EXPECT_EQ(editor.txtOtherName->text(), QStringLiteral("Old"));
+    click(child<QWidget>(editor, "cmdOk"));
+    expectMessage("The Program you have entered cannot be found!", child<QLineEdit>(editor, "txtOtherPath"));
+    EXPECT_EQ(child<QLineEdit>(editor, "txtOtherName")->text(), QStringLiteral("Old"));
     EXPECT_EQ(editor.ActionPath, "C:\\tools\\old.sh");
 
     // The chooser starts at the typed path; what it returns replaces the path, not the title.
     chooser->answer = "C:\\tools\\run me.sh";
-    click(editor.cmdOtherBrowse);
+    click(child<QWidget>(editor, "cmdOtherBrowse"));
     EXPECT_EQ(chooser->filter, std::string("All Executables\0*.exe;*.bat;*.com;*.scp;*.vbs\0", 46));
     EXPECT_EQ(chooser->initial, "C:\\Program Files (x86)\\Brenmark\\empty.exe");
     EXPECT_EQ(chooser->title, "Select an executable for the Action");
-    EXPECT_EQ(editor.txtOtherPath->text(), QStringLiteral("C:\\tools\\run me.sh"));
+    EXPECT_EQ(child<QLineEdit>(editor, "txtOtherPath")->text(), QStringLiteral("C:\\tools\\run me.sh"));
     chooser->answer.clear();
-    click(editor.cmdOtherBrowse);
-    EXPECT_EQ(editor.txtOtherPath->text(), QStringLiteral("C:\\tools\\run me.sh"));
+    click(child<QWidget>(editor, "cmdOtherBrowse"));
+    EXPECT_EQ(child<QLineEdit>(editor, "txtOtherPath")->text(), QStringLiteral("C:\\tools\\run me.sh"));
 
-    editor.txtOtherName->setText("  ");
-    click(editor.cmdOk);
+    child<QLineEdit>(editor, "txtOtherName")->setText("  ");
+    click(child<QWidget>(editor, "cmdOk"));
     EXPECT_TRUE(editor.DataChanged);
-    EXPECT_EQ(editor.txtOtherName->text(), QStringLiteral("run me"));
+    EXPECT_EQ(child<QLineEdit>(editor, "txtOtherName")->text(), QStringLiteral("run me"));
     EXPECT_EQ(editor.ActionName, "run me");
     EXPECT_EQ(editor.ActionPath, "C:\\tools\\run me.sh");
     EXPECT_EQ(editor.ActionCommandLine, "-v");
@@ -276,19 +295,19 @@ TEST_F(ActionEditor, anUnlistedProgramOpensTheExternalPanelAndItsChecksLoseNothi
 TEST_F(ActionEditor, cancelAndEscKeepTheCallersFieldsAndReopeningStartsAfresh)
 {
     open("Title", "C:\\tools\\run me.sh", "-a", false);
-    editor.txtOtherName->setText("Changed");
-    editor.txtCommandLine[1]->setText("-b");
-    click(editor.cmdCancel);
+    child<QLineEdit>(editor, "txtOtherName")->setText("Changed");
+    child<QLineEdit>(editor, "txtCommandLine", 1)->setText("-b");
+    click(child<QWidget>(editor, "cmdCancel"));
     EXPECT_FALSE(editor.isVisible());
     EXPECT_FALSE(editor.DataChanged);
     EXPECT_EQ(editor.ActionName, "Title");
     EXPECT_EQ(editor.ActionCommandLine, "-a");
 
     open("", "", "", false);
-    EXPECT_TRUE(editor.txtOtherName->text().isEmpty());
-    EXPECT_TRUE(editor.txtCommandLine[1]->text().isEmpty());
-    editor.txtOtherPath->setText("C:\\tools\\run me.sh");
-    QTest::keyClick(editor.txtOtherPath, Qt::Key_Escape);
+    EXPECT_TRUE(child<QLineEdit>(editor, "txtOtherName")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(editor, "txtCommandLine", 1)->text().isEmpty());
+    child<QLineEdit>(editor, "txtOtherPath")->setText("C:\\tools\\run me.sh");
+    QTest::keyClick(child<QLineEdit>(editor, "txtOtherPath"), Qt::Key_Escape);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_FALSE(editor.DataChanged);
     EXPECT_TRUE(editor.ActionPath.empty());
@@ -298,15 +317,15 @@ TEST_F(ActionEditor, theProductListIsReadAtTheFirstOpeningAndAgainOnlyOnceForgot
 {
     writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
     open("", "", "", false);
-    EXPECT_EQ(editor.cboBRKProduct->count(), 1);
-    click(editor.cmdCancel);
+    EXPECT_EQ(child<QComboBox>(editor, "cboBRKProduct")->count(), 1);
+    click(child<QWidget>(editor, "cmdCancel"));
     writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\nTwo#<PROGRAMFILES64>\\Brenmark\\Two\\two.exe\n");
     open("", "", "", false);
-    EXPECT_EQ(editor.cboBRKProduct->count(), 1);
-    click(editor.cmdCancel);
+    EXPECT_EQ(child<QComboBox>(editor, "cboBRKProduct")->count(), 1);
+    click(child<QWidget>(editor, "cmdCancel"));
     editor.forgetProducts();
     open("", "", "", false);
-    EXPECT_EQ(editor.cboBRKProduct->count(), 2);
+    EXPECT_EQ(child<QComboBox>(editor, "cboBRKProduct")->count(), 2);
 }
 
 TEST_F(ActionEditor, everyOpeningStartsOnTheFirstOptionButtonThatCanTakeIt)
@@ -316,9 +335,9 @@ TEST_F(ActionEditor, everyOpeningStartsOnTheFirstOptionButtonThatCanTakeIt)
         open("Title", "C:\\tools\\run me.sh", "", false);
         QApplication::setActiveWindow(&editor);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
-        EXPECT_EQ(QApplication::focusWidget(), editor.optOther) << opening;
-        editor.cmdOk->setFocus(Qt::TabFocusReason);
-        click(editor.cmdCancel);
+        EXPECT_EQ(QApplication::focusWidget(), child<QRadioButton>(editor, "optOther")) << opening;
+        child<QWidget>(editor, "cmdOk")->setFocus(Qt::TabFocusReason);
+        click(child<QWidget>(editor, "cmdCancel"));
     }
 }
 
@@ -327,8 +346,8 @@ TEST_F(ActionEditor, everyOpeningStartsOnTheFirstOptionButtonThatCanTakeIt)
 TEST_F(ActionEditor, everyOpeningStartsOnTheCheckedOptionButton)
 {
     writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
-    auto* product = editor.findChild<QRadioButton*>(QStringLiteral("optBRKProduct"));
-    auto* other = editor.findChild<QRadioButton*>(QStringLiteral("optOther"));
+    auto* product = child<QRadioButton>(editor, "optBRKProduct");
+    auto* other = child<QRadioButton>(editor, "optOther");
     ASSERT_TRUE(product && other);
     // clang-format off
     const struct {
@@ -352,11 +371,11 @@ TEST_F(ActionEditor, everyOpeningStartsOnTheCheckedOptionButton)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
         if (opening.useTheOtherPanel) {
             click(other);
-            auto* path = editor.findChild<QLineEdit*>(QStringLiteral("txtOtherPath"));
+            auto* path = child<QLineEdit>(editor, "txtOtherPath");
             ASSERT_NE(path, nullptr);
             path->setFocus(Qt::MouseFocusReason);
         }
-        click(editor.findChild<QWidget*>(QStringLiteral("cmdCancel")));
+        click(child<QWidget>(editor, "cmdCancel"));
     }
 }
 
@@ -364,14 +383,14 @@ TEST_F(ActionEditor, theOptionButtonsSwitchPanelsKeepingWhatEachHolds)
 {
     writeFile(cfg(), "One#<PROGRAMFILES>\\Brenmark\\One\\one.exe\n");
     open("", "", "-p", false);
-    editor.txtOtherName->setText("kept");
-    click(editor.optOther);
-    EXPECT_TRUE(editor.txtOtherName->isEnabled());
-    EXPECT_FALSE(editor.txtCommandLine[0]->isEnabled());
-    EXPECT_EQ(editor.txtCommandLine[0]->text(), QStringLiteral("-p"));
-    click(editor.optBRKProduct);
-    EXPECT_FALSE(editor.txtOtherName->isEnabled());
-    EXPECT_EQ(editor.txtOtherName->text(), QStringLiteral("kept"));
+    child<QLineEdit>(editor, "txtOtherName")->setText("kept");
+    click(child<QRadioButton>(editor, "optOther"));
+    EXPECT_TRUE(child<QLineEdit>(editor, "txtOtherName")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(editor, "txtCommandLine", 0)->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(editor, "txtCommandLine", 0)->text(), QStringLiteral("-p"));
+    click(child<QRadioButton>(editor, "optBRKProduct"));
+    EXPECT_FALSE(child<QLineEdit>(editor, "txtOtherName")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(editor, "txtOtherName")->text(), QStringLiteral("kept"));
 }
 
 // ---------------------------------------------------------------------------------------------

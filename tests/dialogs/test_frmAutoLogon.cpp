@@ -25,8 +25,10 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmAutoLogon;
 
@@ -80,17 +82,17 @@ protected:
 TEST_P(AutoLogon, loadsWhatTheManagerDoesAndOkWritesTheTrimmedFieldsWithoutThePassword)
 {
     auto window = open();
-    EXPECT_TRUE(window->chkAutomaticLogon->isChecked());
-    EXPECT_TRUE(window->txtUsername->isEnabled());
-    EXPECT_EQ(window->txtUsername->text(), QStringLiteral("old"));
-    EXPECT_EQ(window->txtDomain->text(), QStringLiteral("HQ"));
-    EXPECT_TRUE(window->txtPassword->text().isEmpty());
-    EXPECT_EQ(window->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(child<QCheckBox>(*window, "chkAutomaticLogon")->isChecked());
+    EXPECT_TRUE(child<QLineEdit>(*window, "txtUsername")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(*window, "txtUsername")->text(), QStringLiteral("old"));
+    EXPECT_EQ(child<QLineEdit>(*window, "txtDomain")->text(), QStringLiteral("HQ"));
+    EXPECT_TRUE(child<QLineEdit>(*window, "txtPassword")->text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(*window, "txtPassword")->echoMode(), QLineEdit::Password);
 
-    window->txtUsername->setText(QStringLiteral("  kim "));
-    window->txtPassword->setText(QStringLiteral(" hunter2 "));
-    window->txtDomain->setText(QStringLiteral(" LAB "));
-    click(window->cmdOk);
+    child<QLineEdit>(*window, "txtUsername")->setText(QStringLiteral("  kim "));
+    child<QLineEdit>(*window, "txtPassword")->setText(QStringLiteral(" hunter2 "));
+    child<QLineEdit>(*window, "txtDomain")->setText(QStringLiteral(" LAB "));
+    click(child<QWidget>(*window, "cmdOk"));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(winlogon("AutoAdminLogon"), "1");
     EXPECT_EQ(winlogon("DefaultUserName"), "kim");
@@ -102,11 +104,11 @@ TEST_P(AutoLogon, loadsWhatTheManagerDoesAndOkWritesTheTrimmedFieldsWithoutThePa
 
     // Unticked: off, with the account still written from the disabled fields.
     auto again = open();
-    again->chkAutomaticLogon->setChecked(false);
-    EXPECT_FALSE(again->txtUsername->isEnabled());
-    EXPECT_FALSE(again->txtDomain->isEnabled());
-    again->txtUsername->setText(QStringLiteral(" lee "));
-    click(again->cmdOk);
+    child<QCheckBox>(*again, "chkAutomaticLogon")->setChecked(false);
+    EXPECT_FALSE(child<QLineEdit>(*again, "txtUsername")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(*again, "txtDomain")->isEnabled());
+    child<QLineEdit>(*again, "txtUsername")->setText(QStringLiteral(" lee "));
+    click(child<QWidget>(*again, "cmdOk"));
     EXPECT_EQ(winlogon("AutoAdminLogon"), "0");
     EXPECT_EQ(winlogon("DefaultUserName"), "lee");
     EXPECT_EQ(
@@ -117,8 +119,8 @@ TEST_P(AutoLogon, theCloseBoxWritesNothing)
 {
     auto window = open();
     const auto before = snapshot();
-    window->chkAutomaticLogon->setChecked(false);
-    window->txtUsername->setText(QStringLiteral("kim"));
+    child<QCheckBox>(*window, "chkAutomaticLogon")->setChecked(false);
+    child<QLineEdit>(*window, "txtUsername")->setText(QStringLiteral("kim"));
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(snapshot(), before);
@@ -155,10 +157,10 @@ TEST(AutoLogonRefusals, everyValueIsCheckedBeforeAnythingIsWritten)
         frmAutoLogon window;
         window.show();
         const auto before = dialogtest::filesUnder(prefix.path());
-        window.chkAutomaticLogon->setChecked(true);
-        window.txtUsername->setText(typed);
+        child<QCheckBox>(window, "chkAutomaticLogon")->setChecked(true);
+        child<QLineEdit>(window, "txtUsername")->setText(typed);
         platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-        click(window.cmdOk);
+        click(child<QWidget>(window, "cmdOk"));
         ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value()) << why;
         EXPECT_TRUE(platform::ui::MessageBoxQt::lastPrompt()->text.contains(QString::fromLatin1(why)))
             << platform::ui::MessageBoxQt::lastPrompt()->text.toStdString();
@@ -177,9 +179,9 @@ TEST(AutoLogonOverridden, theWindowNamesTheFileThatOverridesTheSettingAndWritesN
     frmAutoLogon window;
     window.show();
     const auto before = dialogtest::filesUnder(prefix.path());
-    window.txtUsername->setText(QStringLiteral("kim"));
+    child<QLineEdit>(window, "txtUsername")->setText(QStringLiteral("kim"));
     platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window.cmdOk);
+    click(child<QWidget>(window, "cmdOk"));
     ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value());
     EXPECT_TRUE(platform::ui::MessageBoxQt::lastPrompt()->text.contains(
         QString::fromStdString((root / "etc/lightdm/lightdm.conf.d/zzz-site.conf").string())));
@@ -195,15 +197,15 @@ TEST(AutoLogonWithoutManager, theWindowSaysNoDisplayManagerWasFoundAndOkChangesN
     window.show();
     const auto before = dialogtest::filesUnder(prefix.path());
     EXPECT_EQ(
-        window.Label1->text(),
+        child<QLabel>(window, "Label1")->text(),
         QStringLiteral("No supported display manager (LightDM, GDM, SDDM) was found, so automatic logon cannot be "
                        "set on this computer and nothing is changed."));
-    EXPECT_EQ(window.Label1->accessibleName(), window.Label1->text());
-    EXPECT_FALSE(window.chkAutomaticLogon->isEnabled());
-    EXPECT_FALSE(window.chkAutomaticLogon->isChecked());
-    EXPECT_EQ(window.txtUsername->text(), QStringLiteral("kiosk"));
-    window.txtUsername->setText(QStringLiteral("kim"));
-    click(window.cmdOk);
+    EXPECT_EQ(child<QLabel>(window, "Label1")->accessibleName(), child<QLabel>(window, "Label1")->text());
+    EXPECT_FALSE(child<QCheckBox>(window, "chkAutomaticLogon")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(window, "chkAutomaticLogon")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(window, "txtUsername")->text(), QStringLiteral("kiosk"));
+    child<QLineEdit>(window, "txtUsername")->setText(QStringLiteral("kim"));
+    click(child<QWidget>(window, "cmdOk"));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(dialogtest::filesUnder(prefix.path()) == before);
 }
@@ -218,7 +220,7 @@ TEST(AutoLogonWithoutManager, okRemovesAPasswordFoundInClearAndKeepsEverythingEl
                     "\"DefaultDomainName\"=\"HQ\"\n");
     frmAutoLogon window;
     window.show();
-    click(window.findChild<QWidget*>(QStringLiteral("cmdOk")));
+    click(child<QWidget>(window, "cmdOk"));
     EXPECT_FALSE(window.isVisible());
     const std::string after = readFile(hive);
     EXPECT_EQ(after.find("hunter2"), std::string::npos) << after;
@@ -238,13 +240,13 @@ TEST(AutoLogonBusy, aFolderLockedByAnotherProgramIsReportedAndNothingIsWritten)
     platform::ui::MessageBoxQt::reset();
     frmAutoLogon window;
     window.show();
-    window.findChild<QCheckBox*>(QStringLiteral("chkAutomaticLogon"))->setChecked(true);
-    window.findChild<QLineEdit*>(QStringLiteral("txtUsername"))->setText(QStringLiteral("kim"));
+    child<QCheckBox>(window, "chkAutomaticLogon")->setChecked(true);
+    child<QLineEdit>(window, "txtUsername")->setText(QStringLiteral("kim"));
     const auto before = dialogtest::filesUnder(prefix.path());
     const testsupport::HeldLock lock(root / "etc/lightdm/lightdm.conf.d");
     ASSERT_TRUE(lock.held());
     platform::ui::MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window.findChild<QWidget*>(QStringLiteral("cmdOk")));
+    click(child<QWidget>(window, "cmdOk"));
     ASSERT_TRUE(platform::ui::MessageBoxQt::lastPrompt().has_value());
     EXPECT_EQ(
         platform::ui::MessageBoxQt::lastPrompt()->text,
@@ -263,23 +265,24 @@ TEST(AutoLogonEmpty, noValuesGiveAnUntickedBoxWithEmptyGreyedFieldsAndTheReminde
     using platform::ui::SystemColors;
     const QColor buttonFace = SystemColors::toQColor(SystemColors::sysColor(SystemColors::ButtonFace));
     const QColor grayText = SystemColors::toQColor(SystemColors::sysColor(SystemColors::GrayText));
-    EXPECT_FALSE(window.chkAutomaticLogon->isChecked());
-    for (QLineEdit* box : {window.txtUsername, window.txtPassword, window.txtDomain}) {
+    EXPECT_FALSE(child<QCheckBox>(window, "chkAutomaticLogon")->isChecked());
+    for (QLineEdit* box : {child<QLineEdit>(window, "txtUsername"), child<QLineEdit>(window, "txtPassword"),
+                           child<QLineEdit>(window, "txtDomain")}) {
         EXPECT_TRUE(box->text().isEmpty());
         EXPECT_FALSE(box->isEnabled());
         // Greyed as a disabled box is, not white with normal text.
         EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Base), buttonFace);
         EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Text), grayText);
     }
-    window.txtPassword->setText(QStringLiteral("abc"));
-    EXPECT_EQ(window.txtPassword->displayText(), QStringLiteral("***"));
-    EXPECT_FALSE(window.chkShowAgain->isChecked());
-    window.chkShowAgain->setChecked(true);
+    child<QLineEdit>(window, "txtPassword")->setText(QStringLiteral("abc"));
+    EXPECT_EQ(child<QLineEdit>(window, "txtPassword")->displayText(), QStringLiteral("***"));
+    EXPECT_FALSE(child<QCheckBox>(window, "chkShowAgain")->isChecked());
+    child<QCheckBox>(window, "chkShowAgain")->setChecked(true);
     EXPECT_EQ(foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAide, "NoReminder", 0),
               1);
     frmAutoLogon reopened;
-    EXPECT_TRUE(reopened.chkShowAgain->isChecked());
-    reopened.chkShowAgain->setChecked(false);
+    EXPECT_TRUE(child<QCheckBox>(reopened, "chkShowAgain")->isChecked());
+    child<QCheckBox>(reopened, "chkShowAgain")->setChecked(false);
     EXPECT_EQ(foundation::modReg2Ini::GetLong(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kLogonAide, "NoReminder", 0),
               0);
 }

@@ -13,8 +13,10 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using dialogs::frmChangePassword;
 using platform::ui::MessageBoxQt;
@@ -52,10 +54,10 @@ class ChangePasswordEntries : public ChangePassword, public testing::WithParamIn
 TEST_P(ChangePasswordEntries, comparesTheTrimmedEntriesExactlyAndHandsBackTheTypedText)
 {
     const EntryCase& row = GetParam();
-    QTest::keyClicks(window->txtNewPassword, QString::fromLatin1(row.typed));
-    QTest::keyClicks(window->txtReNewPassword, QString::fromLatin1(row.confirmed));
+    QTest::keyClicks(child<QLineEdit>(*window, "txtNewPassword"), QString::fromLatin1(row.typed));
+    QTest::keyClicks(child<QLineEdit>(*window, "txtReNewPassword"), QString::fromLatin1(row.confirmed));
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window->cmdOk);
+    click(child<QWidget>(*window, "cmdOk"));
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());
     EXPECT_EQ(prompt->flags, platform::MessageBox::Information);
@@ -68,9 +70,9 @@ TEST_P(ChangePasswordEntries, comparesTheTrimmedEntriesExactlyAndHandsBackTheTyp
         EXPECT_EQ(prompt->text, QStringLiteral("The new and confirmed passwords do not match - You must re-enter "
                                                "these before you can continue."));
         EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(window->txtNewPassword->text().isEmpty());
-        EXPECT_TRUE(window->txtReNewPassword->text().isEmpty());
-        EXPECT_TRUE(window->txtNewPassword->hasFocus());
+        EXPECT_TRUE(child<QLineEdit>(*window, "txtNewPassword")->text().isEmpty());
+        EXPECT_TRUE(child<QLineEdit>(*window, "txtReNewPassword")->text().isEmpty());
+        EXPECT_TRUE(child<QLineEdit>(*window, "txtNewPassword")->hasFocus());
         EXPECT_TRUE(window->Tag.isEmpty());
     }
 }
@@ -87,13 +89,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangePasswordEntries,
 
 TEST_F(ChangePassword, okIsEnabledByTypingAndStaysSoWhenTheEntryIsErased)
 {
-    EXPECT_FALSE(buttonEnabled(window->cmdOk));
-    QTest::keyClicks(window->txtReNewPassword, QStringLiteral("x"));
-    EXPECT_TRUE(buttonEnabled(window->cmdOk));
-    QTest::keyClick(window->txtReNewPassword, Qt::Key_Backspace);
-    EXPECT_TRUE(buttonEnabled(window->cmdOk));
+    EXPECT_FALSE(buttonEnabled(child<QWidget>(*window, "cmdOk")));
+    QTest::keyClicks(child<QLineEdit>(*window, "txtReNewPassword"), QStringLiteral("x"));
+    EXPECT_TRUE(buttonEnabled(child<QWidget>(*window, "cmdOk")));
+    QTest::keyClick(child<QLineEdit>(*window, "txtReNewPassword"), Qt::Key_Backspace);
+    EXPECT_TRUE(buttonEnabled(child<QWidget>(*window, "cmdOk")));
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window->cmdOk);
+    click(child<QWidget>(*window, "cmdOk"));
     EXPECT_EQ(MessageBoxQt::lastPrompt()->text, QStringLiteral("Your password has been saved"));
     EXPECT_TRUE(window->Tag.isEmpty());
     EXPECT_FALSE(window->isVisible());
@@ -101,12 +103,13 @@ TEST_F(ChangePassword, okIsEnabledByTypingAndStaysSoWhenTheEntryIsErased)
 
 TEST_F(ChangePassword, entriesAreMaskedAndHoldTwelveCharactersAtMost)
 {
-    QTest::keyClicks(window->txtNewPassword, QStringLiteral("abcdefghijklmnop"));
-    EXPECT_EQ(window->txtNewPassword->text(), QStringLiteral("abcdefghijkl"));
-    EXPECT_EQ(window->txtNewPassword->displayText(), QStringLiteral("************")); // asterisks, as elsewhere
-    EXPECT_EQ(window->txtNewPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(window->txtReNewPassword->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(window->txtNewPassword->testAttribute(Qt::WA_InputMethodEnabled));
+    QTest::keyClicks(child<QLineEdit>(*window, "txtNewPassword"), QStringLiteral("abcdefghijklmnop"));
+    EXPECT_EQ(child<QLineEdit>(*window, "txtNewPassword")->text(), QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(child<QLineEdit>(*window, "txtNewPassword")->displayText(),
+              QStringLiteral("************")); // asterisks, as elsewhere
+    EXPECT_EQ(child<QLineEdit>(*window, "txtNewPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(*window, "txtReNewPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(child<QLineEdit>(*window, "txtNewPassword")->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 TEST_F(ChangePassword, cancelEscAndTheCloseBoxReturnAnEmptyTagAndKeepTheWindow)
@@ -114,13 +117,13 @@ TEST_F(ChangePassword, cancelEscAndTheCloseBoxReturnAnEmptyTagAndKeepTheWindow)
     for (int way = 0; way < 3; ++way) {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->txtNewPassword->setText(QStringLiteral("secret"));
-        window->txtReNewPassword->setText(QStringLiteral("secret"));
+        child<QLineEdit>(*window, "txtNewPassword")->setText(QStringLiteral("secret"));
+        child<QLineEdit>(*window, "txtReNewPassword")->setText(QStringLiteral("secret"));
         window->Tag = QStringLiteral("stale");
         if (way == 0)
-            click(window->cmdCancel);
+            click(child<QWidget>(*window, "cmdCancel"));
         else if (way == 1)
-            QTest::keyClick(window->txtNewPassword, Qt::Key_Escape);
+            QTest::keyClick(child<QLineEdit>(*window, "txtNewPassword"), Qt::Key_Escape);
         else
             window->close();
         EXPECT_FALSE(window->isVisible()) << way;
@@ -131,11 +134,11 @@ TEST_F(ChangePassword, cancelEscAndTheCloseBoxReturnAnEmptyTagAndKeepTheWindow)
 
 TEST_F(ChangePassword, theAccessKeysReachTheirBoxes)
 {
-    window->txtReNewPassword->setFocus();
+    child<QLineEdit>(*window, "txtReNewPassword")->setFocus();
     QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
-    EXPECT_TRUE(window->txtNewPassword->hasFocus());
+    EXPECT_TRUE(child<QLineEdit>(*window, "txtNewPassword")->hasFocus());
     QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(window->txtReNewPassword->hasFocus());
+    EXPECT_TRUE(child<QLineEdit>(*window, "txtReNewPassword")->hasFocus());
 }
 
 } // namespace

@@ -20,8 +20,12 @@
 #include "platform/ui/UserControl.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
+using uitest::child;
+using uitest::WhenShown;
 
 using dialogs::frmDatePicker;
 
@@ -87,51 +91,49 @@ TEST_P(frmDatePickerModes, returnsTheChoiceOrAnEmptyRecordWhenCancelled)
     const PickCase& row = GetParam();
     frmDatePicker picker;
     picker.bCancelled = !row.cancelled; // every call starts it anew
-    bool acted = false;
-    QTimer::singleShot(0, &picker, [&] {
-        acted = true;
-        picker.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&picker));
+    WhenShown<frmDatePicker> answer([&](frmDatePicker& shown) {
+        EXPECT_EQ(&shown, &picker);
+        EXPECT_TRUE(picker.isActiveWindow());
         EXPECT_TRUE(picker.isVisible());
         EXPECT_EQ(picker.isModal(), row.modal);
         EXPECT_EQ(picker.windowTitle(), QStringLiteral("Select Date"));
         EXPECT_EQ(picker.size(), QSize(195, 207));
-        EXPECT_EQ(picker.lblTimeDesc->isVisible(), row.time);
-        EXPECT_EQ(picker.dtTime->isVisible(), row.time && !row.hours);
-        EXPECT_EQ(picker.txtHours->isVisible(), row.time && row.hours);
-        EXPECT_EQ(picker.txtHoursMins->isVisible(), row.time && row.hours);
+        EXPECT_EQ(child<QLabel>(picker, "lblTimeDesc")->isVisible(), row.time);
+        EXPECT_EQ(child<QTimeEdit>(picker, "dtTime")->isVisible(), row.time && !row.hours);
+        EXPECT_EQ(child<QLineEdit>(picker, "txtHours")->isVisible(), row.time && row.hours);
+        EXPECT_EQ(child<QLineEdit>(picker, "txtHoursMins")->isVisible(), row.time && row.hours);
         const std::int32_t startDay = row.start.Day > 0 ? row.start.Day : today();
-        EXPECT_EQ(picker.MonthView1->selectedDate(), kDayZero.addDays(startDay));
+        EXPECT_EQ(child<QCalendarWidget>(picker, "MonthView1")->selectedDate(), kDayZero.addDays(startDay));
         if (row.typedHours) {
-            picker.txtHours->setFocus();
-            picker.txtHours->selectAll();
-            QTest::keyClick(picker.txtHours, Qt::Key_Backspace);
-            QTest::keyClicks(picker.txtHours, QString::fromLatin1(row.typedHours));
-            picker.dtTime->setFocus(); // hidden: the focus goes on to the calendar
-            picker.MonthView1->setFocus();
+            child<QLineEdit>(picker, "txtHours")->setFocus();
+            child<QLineEdit>(picker, "txtHours")->selectAll();
+            QTest::keyClick(child<QLineEdit>(picker, "txtHours"), Qt::Key_Backspace);
+            QTest::keyClicks(child<QLineEdit>(picker, "txtHours"), QString::fromLatin1(row.typedHours));
+            child<QTimeEdit>(picker, "dtTime")->setFocus(); // hidden: the focus goes on to the calendar
+            child<QCalendarWidget>(picker, "MonthView1")->setFocus();
         }
         if (row.shownHours) {
-            EXPECT_EQ(picker.txtHours->text(), QString::fromLatin1(row.shownHours));
+            EXPECT_EQ(child<QLineEdit>(picker, "txtHours")->text(), QString::fromLatin1(row.shownHours));
         }
         switch (row.close) {
         case Close::Ok:
-            ASSERT_NE(picker.cmdOK, nullptr);
-            click(picker.cmdOK);
+            ASSERT_NE(child<platform::ui::UserControl>(picker, "cmdOK"), nullptr);
+            click(child<platform::ui::UserControl>(picker, "cmdOK"));
             break;
         case Close::SpaceOnOk:
-            ASSERT_NE(picker.cmdOK, nullptr);
-            picker.cmdOK->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(picker.cmdOK, Qt::Key_Space);
+            ASSERT_NE(child<platform::ui::UserControl>(picker, "cmdOK"), nullptr);
+            child<platform::ui::UserControl>(picker, "cmdOK")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(child<platform::ui::UserControl>(picker, "cmdOK"), Qt::Key_Space);
             break;
         case Close::Enter:
-            picker.dtTime->setFocus();
-            QTest::keyClick(picker.dtTime, Qt::Key_Return);
+            child<QTimeEdit>(picker, "dtTime")->setFocus();
+            QTest::keyClick(child<QTimeEdit>(picker, "dtTime"), Qt::Key_Return);
             break;
         case Close::DoubleClickFifteenth:
-            doubleClickDay(picker.MonthView1, 15);
+            doubleClickDay(child<QCalendarWidget>(picker, "MonthView1"), 15);
             break;
         case Close::Escape:
-            QTest::keyClick(picker.MonthView1->findChild<QTableView*>(), Qt::Key_Escape);
+            QTest::keyClick(child<QCalendarWidget>(picker, "MonthView1")->findChild<QTableView*>(), Qt::Key_Escape);
             break;
         case Close::CloseBox:
             picker.close();
@@ -143,7 +145,7 @@ TEST_P(frmDatePickerModes, returnsTheChoiceOrAnEmptyRecordWhenCancelled)
         }
     });
     const foundation::bkUtilLib::DateTimeRecord result = picker.SelectDate(row.start, row.time, row.hours, row.modal);
-    ASSERT_TRUE(acted);
+    ASSERT_EQ(answer.answered(), 1);
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(picker.bCancelled, row.cancelled);
     EXPECT_EQ(result.Day, row.expected.Day == -1 ? today() : row.expected.Day);
@@ -264,7 +266,7 @@ TEST(frmDatePicker, theMonthButtonsAreNamedForAScreenReader)
     frmDatePicker picker;
     QStringList names;
     for (const char* button : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
-        auto* arrow = picker.findChild<QToolButton*>(QString::fromLatin1(button));
+        auto* arrow = child<QToolButton>(picker, button);
         ASSERT_NE(arrow, nullptr) << button;
         names << dialogtest::spokenText(arrow);
     }
@@ -299,11 +301,11 @@ TEST(frmDatePicker, showsTheWindowsLookWithEveryDayColumnWhole)
     picker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     EXPECT_FALSE(picker.windowIcon().isNull());
-    for (const QWidget* control : picker.MonthView1->findChildren<QWidget*>()) {
+    for (const QWidget* control : child<QCalendarWidget>(picker, "MonthView1")->findChildren<QWidget*>()) {
         EXPECT_EQ(control->font().family(), QStringLiteral("Tahoma")) << control->objectName().toStdString();
         EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 8.25) << control->objectName().toStdString();
     }
-    const auto* days = picker.MonthView1->findChild<QTableView*>();
+    const auto* days = child<QCalendarWidget>(picker, "MonthView1")->findChild<QTableView*>();
     ASSERT_NE(days, nullptr);
     const int widest = days->fontMetrics().horizontalAdvance(QStringLiteral("28"));
     for (int column = 0; column < days->model()->columnCount(); ++column) {
@@ -311,5 +313,5 @@ TEST(frmDatePicker, showsTheWindowsLookWithEveryDayColumnWhole)
         EXPECT_LE(days->columnViewportPosition(column) + days->columnWidth(column), days->viewport()->width())
             << column;
     }
-    EXPECT_LE(picker.MonthView1->geometry().right(), picker.width() - 1);
+    EXPECT_LE(child<QCalendarWidget>(picker, "MonthView1")->geometry().right(), picker.width() - 1);
 }

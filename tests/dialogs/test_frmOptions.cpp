@@ -2,7 +2,6 @@
 // stores (only the password's digest), the password check box, and the automatic-logon status line.
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include "dialogs/ChooserBackendQt.h"
 #include "dialogs/frmAutoLogon.h"
@@ -31,8 +29,12 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
+using uitest::child;
+using uitest::WhenShown;
 
 using dialogs::frmAutoLogon;
 using dialogs::frmChangePassword;
@@ -52,26 +54,6 @@ using dialogtest::click;
 using dialogtest::FakeChooser;
 using dialogtest::readFile;
 using dialogtest::writeFile;
-
-// Runs act on the first modal window of type T once it is up, while the code under test waits for it.
-template <typename T>
-class WhenModal {
-public:
-    explicit WhenModal(std::function<void(T&)> act)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, act = std::move(act)] {
-            if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget()); window && window->isVisible()) {
-                ++opened;
-                act(*window);
-            }
-        });
-        m_timer.start(20);
-    }
-    int opened = 0;
-
-private:
-    QTimer m_timer;
-};
 
 class Options : public testing::Test {
 protected:
@@ -124,18 +106,19 @@ TEST_P(OptionsOk, checksInOrderAndSavesOnlyWhenAllPass)
     fs::create_directories(oldLogs);
     settings.SetAlternateSequenceDelay(30);
     auto window = open();
-    window->txtAltDelay->setText(QString::fromLatin1(row.delay));
+    child<QLineEdit>(*window, "txtAltDelay")->setText(QString::fromLatin1(row.delay));
     if (row.tickPassword) {
         // No password yet: ticking asks for one; cancelling leaves the box ticked without one.
-        WhenModal<frmChangePassword> cancel([](frmChangePassword& dialog) { click(dialog.cmdCancel); });
-        window->chkPassword->setChecked(true);
-        EXPECT_EQ(cancel.opened, 1);
+        WhenShown<frmChangePassword> cancel(
+            [](frmChangePassword& dialog) { click(child<QWidget>(dialog, "cmdCancel")); });
+        child<QCheckBox>(*window, "chkPassword")->setChecked(true);
+        EXPECT_EQ(cancel.answered(), 1);
     }
     const std::string folder =
         row.logFolder[1] == ':' ? std::string(row.logFolder) : "C:\\" + std::string(row.logFolder);
-    window->txtLogPath->setText(QString::fromStdString(folder));
+    child<QLineEdit>(*window, "txtLogPath")->setText(QString::fromStdString(folder));
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window->cmdOk);
+    click(child<QWidget>(*window, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     if (row.message) {
@@ -187,17 +170,17 @@ TEST_F(Options, cancelEscAndTheCloseBoxWriteNothingEvenAfterANewPassword)
 {
     for (int way = 0; way < 3; ++way) {
         auto window = open();
-        window->txtAltDelay->setText(QStringLiteral("99"));
-        WhenModal<frmChangePassword> type([](frmChangePassword& dialog) {
-            dialog.txtNewPassword->setText(QStringLiteral("secret"));
-            dialog.txtReNewPassword->setText(QStringLiteral("secret"));
+        child<QLineEdit>(*window, "txtAltDelay")->setText(QStringLiteral("99"));
+        WhenShown<frmChangePassword> type([](frmChangePassword& dialog) {
+            child<QLineEdit>(dialog, "txtNewPassword")->setText(QStringLiteral("secret"));
+            child<QLineEdit>(dialog, "txtReNewPassword")->setText(QStringLiteral("secret"));
             MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-            click(dialog.cmdOk);
+            click(child<QWidget>(dialog, "cmdOk"));
         });
-        window->chkPassword->setChecked(true);
-        EXPECT_TRUE(window->lblPasswordSet->isVisible());
+        child<QCheckBox>(*window, "chkPassword")->setChecked(true);
+        EXPECT_TRUE(child<QLabel>(*window, "lblPasswordSet")->isVisible());
         if (way == 0)
-            click(window->cmdCancel);
+            click(child<QWidget>(*window, "cmdCancel"));
         else if (way == 1)
             QTest::keyClick(window.get(), Qt::Key_Escape);
         else
@@ -216,28 +199,28 @@ TEST_F(Options, defaultSettingsTickingAsksForAPasswordAndOkStoresOnlyItsDigest)
 {
     ASSERT_EQ(settings.Password(), kEmptyDigest);
     auto window = open();
-    EXPECT_FALSE(window->chkPassword->isChecked());
-    EXPECT_TRUE(window->lblNoPassword->isVisible());
-    EXPECT_FALSE(window->lblNoPassword->isEnabled());
-    EXPECT_FALSE(window->lblPasswordSet->isVisible());
+    EXPECT_FALSE(child<QCheckBox>(*window, "chkPassword")->isChecked());
+    EXPECT_TRUE(child<QLabel>(*window, "lblNoPassword")->isVisible());
+    EXPECT_FALSE(child<QLabel>(*window, "lblNoPassword")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(*window, "lblPasswordSet")->isVisible());
 
-    WhenModal<frmChangePassword> type([](frmChangePassword& dialog) {
-        QTest::keyClicks(dialog.txtNewPassword, QStringLiteral("secret"));
-        QTest::keyClicks(dialog.txtReNewPassword, QStringLiteral("secret"));
+    WhenShown<frmChangePassword> type([](frmChangePassword& dialog) {
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtNewPassword"), QStringLiteral("secret"));
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtReNewPassword"), QStringLiteral("secret"));
         MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-        click(dialog.cmdOk);
+        click(child<QWidget>(dialog, "cmdOk"));
     });
-    window->chkPassword->setChecked(true);
-    EXPECT_EQ(type.opened, 1);
-    EXPECT_TRUE(window->lblPasswordSet->isVisible());
-    EXPECT_TRUE(window->lblPasswordSet->isEnabled());
-    EXPECT_FALSE(window->lblNoPassword->isVisible());
+    child<QCheckBox>(*window, "chkPassword")->setChecked(true);
+    EXPECT_EQ(type.answered(), 1);
+    EXPECT_TRUE(child<QLabel>(*window, "lblPasswordSet")->isVisible());
+    EXPECT_TRUE(child<QLabel>(*window, "lblPasswordSet")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(*window, "lblNoPassword")->isVisible());
     EXPECT_EQ(MessageBoxQt::lastPrompt()->text, QStringLiteral("Your password has been saved"));
     // Nothing is stored before OK.
     EXPECT_EQ(settings.Password(), kEmptyDigest);
 
     MessageBoxQt::reset();
-    click(window->cmdOk);
+    click(child<QWidget>(*window, "cmdOk"));
     EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
     EXPECT_TRUE(settings.UsePassword());
     EXPECT_EQ(settings.Password(), kSecretDigest);
@@ -250,26 +233,26 @@ TEST_F(Options, anExistingPasswordIsChangedOnlyByItsButtonAndKeptWhenProtectionI
     settings.SetUsePassword(true);
     settings.SetPassword(foundation::modCrypt::MD5("old"));
     auto window = open();
-    EXPECT_TRUE(window->chkPassword->isChecked());
-    EXPECT_TRUE(window->lblPasswordSet->isVisible());
-    EXPECT_TRUE(window->cmdPassword->property("Enabled").toBool());
+    EXPECT_TRUE(child<QCheckBox>(*window, "chkPassword")->isChecked());
+    EXPECT_TRUE(child<QLabel>(*window, "lblPasswordSet")->isVisible());
+    EXPECT_TRUE(child<QWidget>(*window, "cmdPassword")->property("Enabled").toBool());
 
-    WhenModal<frmChangePassword> cancel([](frmChangePassword& dialog) { dialog.close(); });
-    window->chkPassword->setChecked(false);
-    window->chkPassword->setChecked(true);
-    window->chkPassword->setChecked(false);
-    EXPECT_EQ(cancel.opened, 0);
-    EXPECT_FALSE(window->cmdPassword->property("Enabled").toBool());
-    EXPECT_FALSE(window->lblPasswordSet->isEnabled());
+    WhenShown<frmChangePassword> cancel([](frmChangePassword& dialog) { dialog.close(); });
+    child<QCheckBox>(*window, "chkPassword")->setChecked(false);
+    child<QCheckBox>(*window, "chkPassword")->setChecked(true);
+    child<QCheckBox>(*window, "chkPassword")->setChecked(false);
+    EXPECT_EQ(cancel.answered(), 0);
+    EXPECT_FALSE(child<QWidget>(*window, "cmdPassword")->property("Enabled").toBool());
+    EXPECT_FALSE(child<QLabel>(*window, "lblPasswordSet")->isEnabled());
 
-    window->chkPassword->setChecked(true);
-    click(window->cmdPassword);
-    EXPECT_EQ(cancel.opened, 1);
+    child<QCheckBox>(*window, "chkPassword")->setChecked(true);
+    click(child<QWidget>(*window, "cmdPassword"));
+    EXPECT_EQ(cancel.answered(), 1);
     // The close box of the password window changes nothing.
-    EXPECT_TRUE(window->lblPasswordSet->isVisible());
+    EXPECT_TRUE(child<QLabel>(*window, "lblPasswordSet")->isVisible());
 
-    window->chkPassword->setChecked(false);
-    click(window->cmdOk);
+    child<QCheckBox>(*window, "chkPassword")->setChecked(false);
+    click(child<QWidget>(*window, "cmdOk"));
     EXPECT_FALSE(settings.UsePassword());
     EXPECT_EQ(settings.Password(), foundation::modCrypt::MD5("old"));
 }
@@ -280,14 +263,14 @@ TEST_F(Options, anExistingPasswordIsChangedOnlyByItsButtonAndKeptWhenProtectionI
 TEST_F(Options, theLogFolderChooserStartsAtTheBoxAndOnlyAnAnswerReplacesIt)
 {
     auto window = open();
-    window->txtLogPath->setText(QStringLiteral("C:\\Start"));
-    click(window->cmdBrowseLogs);
+    child<QLineEdit>(*window, "txtLogPath")->setText(QStringLiteral("C:\\Start"));
+    click(child<QWidget>(*window, "cmdBrowseLogs"));
     EXPECT_EQ(chooser->title, "Select Logs Folder");
     EXPECT_EQ(chooser->startedAt, "C:\\Start");
-    EXPECT_EQ(window->txtLogPath->text(), QStringLiteral("C:\\Start"));
+    EXPECT_EQ(child<QLineEdit>(*window, "txtLogPath")->text(), QStringLiteral("C:\\Start"));
     chooser->answer = "Z:\\tmp";
-    click(window->cmdBrowseLogs);
-    EXPECT_EQ(window->txtLogPath->text(), QStringLiteral("Z:\\tmp"));
+    click(child<QWidget>(*window, "cmdBrowseLogs"));
+    EXPECT_EQ(child<QLineEdit>(*window, "txtLogPath")->text(), QStringLiteral("Z:\\tmp"));
 }
 
 TEST_F(Options, theDelayBoxTakesFourDigitsOnlyAndSelectsItsTextOnFocus)
@@ -296,23 +279,23 @@ TEST_F(Options, theDelayBoxTakesFourDigitsOnlyAndSelectsItsTextOnFocus)
     auto window = open();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->txtLogPath->setFocus();
-    window->txtAltDelay->setFocus();
-    for (int wait = 0; wait < 50 && window->txtAltDelay->selectedText().isEmpty(); ++wait)
+    child<QLineEdit>(*window, "txtLogPath")->setFocus();
+    child<QLineEdit>(*window, "txtAltDelay")->setFocus();
+    for (int wait = 0; wait < 50 && child<QLineEdit>(*window, "txtAltDelay")->selectedText().isEmpty(); ++wait)
         QTest::qWait(10);
-    EXPECT_EQ(window->txtAltDelay->selectedText(), QStringLiteral("45"));
-    window->txtAltDelay->clear();
-    QTest::keyClicks(window->txtAltDelay, QStringLiteral("1a2b-345"));
-    EXPECT_EQ(window->txtAltDelay->text(), QStringLiteral("1234"));
+    EXPECT_EQ(child<QLineEdit>(*window, "txtAltDelay")->selectedText(), QStringLiteral("45"));
+    child<QLineEdit>(*window, "txtAltDelay")->clear();
+    QTest::keyClicks(child<QLineEdit>(*window, "txtAltDelay"), QStringLiteral("1a2b-345"));
+    EXPECT_EQ(child<QLineEdit>(*window, "txtAltDelay")->text(), QStringLiteral("1234"));
 }
 
 TEST_F(Options, aStoredDelayIsShownWholeSoOneOutOfRangeIsRefused)
 {
     settings.SetAlternateSequenceDelay(36000);
     auto window = open();
-    EXPECT_EQ(window->txtAltDelay->text(), QStringLiteral("36000"));
+    EXPECT_EQ(child<QLineEdit>(*window, "txtAltDelay")->text(), QStringLiteral("36000"));
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(window->cmdOk);
+    click(child<QWidget>(*window, "cmdOk"));
     ASSERT_TRUE(MessageBoxQt::lastPrompt().has_value());
     EXPECT_EQ(MessageBoxQt::lastPrompt()->text,
               QStringLiteral("The Delay on the alternate sequence must be between 0 and 3600 seconds!"));
@@ -324,11 +307,11 @@ TEST_F(Options, opensOnTheDelayBoxAndEnterOnChangePressesChangeNotOk)
     auto window = open();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_EQ(QApplication::focusWidget(), window->txtAltDelay);
-    window->txtAltDelay->setText(QStringLiteral("99"));
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(*window, "txtAltDelay"));
+    child<QLineEdit>(*window, "txtAltDelay")->setText(QStringLiteral("99"));
     toolStarts = true;
-    window->cmdAutoLogon->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window->cmdAutoLogon, Qt::Key_Return);
+    child<QWidget>(*window, "cmdAutoLogon")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(child<QWidget>(*window, "cmdAutoLogon"), Qt::Key_Return);
     EXPECT_EQ(launches, 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_NE(settings.AlternateSequenceDelay(), 99);
@@ -357,9 +340,9 @@ TEST_P(OptionsStatus, theStatusLineNamesTheAccountWithItsDomain)
         foundation::modReg2Ini::SetString(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kWinlogon, "AutoAdminLogon",
                                           row.autoAdminLogon, "");
     auto window = open();
-    EXPECT_EQ(window->lblAutoLogon->text(), QString::fromLatin1(row.status));
+    EXPECT_EQ(child<QLabel>(*window, "lblAutoLogon")->text(), QString::fromLatin1(row.status));
     // A screen reader reads the sentence itself.
-    EXPECT_EQ(dialogtest::spokenText(window->lblAutoLogon), QString::fromLatin1(row.status));
+    EXPECT_EQ(dialogtest::spokenText(child<QLabel>(*window, "lblAutoLogon")), QString::fromLatin1(row.status));
 }
 
 TEST_F(Options, withoutADisplayManagerTheStatusLineNeverClaimsAnAutomaticLogon)
@@ -369,7 +352,7 @@ TEST_F(Options, withoutADisplayManagerTheStatusLineNeverClaimsAnAutomaticLogon)
               "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon]\n"
               "\"AutoAdminLogon\"=\"1\"\n\"DefaultUserName\"=\"kiosk\"\n");
     auto window = open();
-    EXPECT_EQ(window->lblAutoLogon->text(),
+    EXPECT_EQ(child<QLabel>(*window, "lblAutoLogon")->text(),
               QStringLiteral("This computer is not configured to automatically Logon to Windows"));
 }
 
@@ -381,7 +364,7 @@ TEST_F(Options, theStatusLineNeverPairsTheAccountLoggedOnWithAnotherAccountsDoma
     ASSERT_TRUE(platform::WinlogonStore::apply({true, "kiosk", "HQ"}).ok());
     writeFile(prefix.path() / "host-root/etc/lightdm/lightdm.conf.d/zzz-site.conf", "[Seat:*]\nautologin-user=site\n");
     auto window = open();
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblAutoLogon"))->text(),
+    EXPECT_EQ(child<QLabel>(*window, "lblAutoLogon")->text(),
               QStringLiteral("This computer will automatically Logon to Windows as 'site'"));
 }
 
@@ -399,22 +382,22 @@ TEST_F(Options, changeRunsTheToolAndElseTheLogonWindowWithoutItsReminderThenRere
     auto window = open();
     toolStarts = true;
     writeFile(prefix.path() / "host-root/etc/lightdm/lightdm.conf", "[Seat:*]\nautologin-user=kim\n");
-    WhenModal<frmAutoLogon> logon([](frmAutoLogon& dialog) {
-        EXPECT_FALSE(dialog.chkShowAgain->isVisible());
-        dialog.chkAutomaticLogon->setChecked(false);
-        click(dialog.cmdOk);
+    WhenShown<frmAutoLogon> logon([](frmAutoLogon& dialog) {
+        EXPECT_FALSE(child<QCheckBox>(dialog, "chkShowAgain")->isVisible());
+        child<QCheckBox>(dialog, "chkAutomaticLogon")->setChecked(false);
+        click(child<QWidget>(dialog, "cmdOk"));
     });
-    click(window->cmdAutoLogon);
+    click(child<QWidget>(*window, "cmdAutoLogon"));
     EXPECT_EQ(launches, 1);
-    EXPECT_EQ(logon.opened, 0);
-    EXPECT_EQ(window->lblAutoLogon->text(),
+    EXPECT_EQ(logon.answered(), 0);
+    EXPECT_EQ(child<QLabel>(*window, "lblAutoLogon")->text(),
               QStringLiteral("This computer will automatically Logon to Windows as 'kim'"));
 
     toolStarts = false;
-    click(window->cmdAutoLogon);
+    click(child<QWidget>(*window, "cmdAutoLogon"));
     EXPECT_EQ(launches, 2);
-    EXPECT_EQ(logon.opened, 1);
-    EXPECT_EQ(window->lblAutoLogon->text(),
+    EXPECT_EQ(logon.answered(), 1);
+    EXPECT_EQ(child<QLabel>(*window, "lblAutoLogon")->text(),
               QStringLiteral("This computer is not configured to automatically Logon to Windows"));
 }
 

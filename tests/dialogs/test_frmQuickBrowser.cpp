@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -22,8 +23,10 @@
 #include "dialogs/quickbrowser/frmQuickBrowser.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 namespace {
 
@@ -94,6 +97,11 @@ TEST(frmQuickBrowser, showsABlankPageThenPostsTheFormDataAsGiven)
         browser->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 8) << offCentre.x() << ',' << offCentre.y();
     EXPECT_FALSE(browser->windowIcon().isNull());
+    // A frame to assistive technology, as every top-level window of the desktop, read by its title.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(browser.data());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Brenmark Web Browser"));
 
     if (!QTest::qWaitFor([&] { return browser->LocationURL() == QStringLiteral("about:blank"); }, 30000))
         GTEST_SKIP() << "The web engine does not start here (no GPU or sandbox)";
@@ -124,7 +132,7 @@ TEST(frmQuickBrowser, showsALocalPageInsteadOfPostingToIt)
     browser->show();
     if (!QTest::qWaitFor([&] { return browser->LocationURL() == QStringLiteral("about:blank"); }, 30000))
         GTEST_SKIP() << "The web engine does not start here (no GPU or sandbox)";
-    auto* view = browser->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
+    auto* view = child<QWebEngineView>(*browser, "WebBrowser1");
     ASSERT_NE(view, nullptr);
 
     const QString address = QUrl::fromLocalFile(QString::fromStdString(page.string())).toString();

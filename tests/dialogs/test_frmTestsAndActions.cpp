@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include "dialogs/frmAction.h"
 #include "dialogs/frmTestsAndActions.h"
@@ -28,11 +27,16 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
+using uitest::child;
+using uitest::WhenShown;
 
 using dialogs::frmAction;
 using dialogs::frmTestsAndActions;
+using dialogs::frmTestsAndActionsProbe;
 using platform::ui::MessageBoxQt;
 
 namespace {
@@ -105,40 +109,41 @@ TEST_F(Editor, theUnusedAlternateHalfIsGreyedWithItsValuesShownAndComesAliveWhen
 
     EXPECT_FALSE(editor->ChangesMade);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Korvale - Tests and Actions"));
-    EXPECT_FALSE(editor->chkEnableAlternate->isChecked());
-    EXPECT_TRUE(editor->chkPing[0]->isEnabled());
-    EXPECT_TRUE(editor->txtPingServer[0]->isEnabled());
-    EXPECT_FALSE(editor->txtUNC[0]->isEnabled());
-    EXPECT_FALSE(buttonEnabled(editor->cmdUNCBrowse[0]));
-    EXPECT_TRUE(buttonEnabled(editor->cmdAddAction[0]));
-    EXPECT_FALSE(buttonEnabled(editor->cmdActionEdit[0]));
-    EXPECT_EQ(editor->lstActions[0]->count(), 1);
-    EXPECT_EQ(editor->primaryActions().size(), 2u);
-    EXPECT_EQ(editor->primaryActions()[1].Data, "C:\\first.sh");
+    EXPECT_FALSE(child<QCheckBox>(*editor, "chkEnableAlternate")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(*editor, "chkPing", 0)->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(*editor, "txtPingServer", 0)->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(*editor, "txtUNC", 0)->isEnabled());
+    EXPECT_FALSE(buttonEnabled(child<QWidget>(*editor, "cmdUNCBrowse", 0)));
+    EXPECT_TRUE(buttonEnabled(child<QWidget>(*editor, "cmdAddAction", 0)));
+    EXPECT_FALSE(buttonEnabled(child<QWidget>(*editor, "cmdActionEdit", 0)));
+    EXPECT_EQ(child<QListWidget>(*editor, "lstActions", 0)->count(), 1);
+    EXPECT_EQ(frmTestsAndActionsProbe::primaryActions(*editor).size(), 2u);
+    EXPECT_EQ(frmTestsAndActionsProbe::primaryActions(*editor)[1].Data, "C:\\first.sh");
 
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{editor->chkPing[1], editor->txtPingServer[1], editor->chkUNC[1],
-                                         editor->txtUNC[1], editor->lstActions[1], editor->cboDrive[1]})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             child<QCheckBox>(*editor, "chkPing", 1), child<QLineEdit>(*editor, "txtPingServer", 1),
+             child<QCheckBox>(*editor, "chkUNC", 1), child<QLineEdit>(*editor, "txtUNC", 1),
+             child<QListWidget>(*editor, "lstActions", 1), child<QComboBox>(*editor, "cboDrive", 1)})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    EXPECT_FALSE(buttonEnabled(editor->cmdAddAction[1]));
-    EXPECT_EQ(editor->txtPingServer[1]->text(), QStringLiteral("alternate.example"));
-    EXPECT_EQ(editor->txtUNC[1]->text(), QStringLiteral("\\\\server\\share"));
-    EXPECT_TRUE(editor->chkPing[1]->isChecked());
-    EXPECT_EQ(editor->fraActions[1]->palette().color(QPalette::WindowText),
+    EXPECT_FALSE(buttonEnabled(child<QWidget>(*editor, "cmdAddAction", 1)));
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtPingServer", 1)->text(), QStringLiteral("alternate.example"));
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtUNC", 1)->text(), QStringLiteral("\\\\server\\share"));
+    EXPECT_TRUE(child<QCheckBox>(*editor, "chkPing", 1)->isChecked());
+    EXPECT_EQ(child<QGroupBox>(*editor, "fraActions", 1)->palette().color(QPalette::WindowText),
               platform::ui::SystemColors::toQColor(0x80000010));
-    EXPECT_EQ(editor->fraActions[0]->palette().color(QPalette::WindowText),
+    EXPECT_EQ(child<QGroupBox>(*editor, "fraActions", 0)->palette().color(QPalette::WindowText),
               platform::ui::SystemColors::toQColor(0x80000008));
 
-    click(editor->chkEnableAlternate);
-    EXPECT_TRUE(editor->chkPing[1]->isEnabled());
-    EXPECT_TRUE(editor->txtPingServer[1]->isEnabled());
-    EXPECT_FALSE(editor->txtUNC[1]->isEnabled()); // its test is not ticked
-    EXPECT_TRUE(editor->lstActions[1]->isEnabled());
-    EXPECT_TRUE(buttonEnabled(editor->cmdAddAction[1]));
+    click(child<QCheckBox>(*editor, "chkEnableAlternate"));
+    EXPECT_TRUE(child<QCheckBox>(*editor, "chkPing", 1)->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(*editor, "txtPingServer", 1)->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(*editor, "txtUNC", 1)->isEnabled()); // its test is not ticked
+    EXPECT_TRUE(child<QListWidget>(*editor, "lstActions", 1)->isEnabled());
+    EXPECT_TRUE(buttonEnabled(child<QWidget>(*editor, "cmdAddAction", 1)));
 
-    click(editor->chkPing[1]);
-    EXPECT_FALSE(editor->txtPingServer[1]->isEnabled());
-    EXPECT_EQ(editor->txtPingServer[1]->text(), QStringLiteral("alternate.example"));
+    click(child<QCheckBox>(*editor, "chkPing", 1));
+    EXPECT_FALSE(child<QLineEdit>(*editor, "txtPingServer", 1)->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtPingServer", 1)->text(), QStringLiteral("alternate.example"));
 }
 
 struct DriveCase {
@@ -161,25 +166,26 @@ TEST_P(EditorDrives, theStoredDriveOrTheHighestLetterIsSelected)
     settings.SetTestEnabled(true, 2, row.enabled);
     settings.SetTestData(true, 2, row.data);
     auto editor = open();
-    QComboBox* list = editor->cboDrive[0];
+    QComboBox* list = child<QComboBox>(*editor, "cboDrive", 0);
     QStringList letters;
     for (int i = 0; i < list->count(); ++i)
         letters << list->itemText(i).left(5);
     EXPECT_EQ(letters.join(QLatin1Char('|')),
               row.withDriveE ? QStringLiteral("C:  (|D:  (|E:  (|Z:  (") : QStringLiteral("C:  (|D:  (|Z:  ("));
     EXPECT_EQ(list->currentIndex() < 0 ? QString() : list->currentText().left(1), QString::fromLatin1(row.selected));
-    EXPECT_EQ(editor->cboDrive[1]->count(), list->count());
+    EXPECT_EQ(child<QComboBox>(*editor, "cboDrive", 1)->count(), list->count());
 }
 
 TEST_F(Editor, aScreenReaderTellsTheHalvesAndTheirListsApart)
 {
     auto editor = open();
     using dialogtest::spokenText;
-    EXPECT_EQ(spokenText(editor->fraPrimary[0]), QStringLiteral("Primary Sequence"));
-    EXPECT_EQ(spokenText(editor->fraPrimary[1]), QStringLiteral("Alternate Sequence"));
+    EXPECT_EQ(spokenText(child<QGroupBox>(*editor, "fraPrimary", 0)), QStringLiteral("Primary Sequence"));
+    EXPECT_EQ(spokenText(child<QGroupBox>(*editor, "fraPrimary", 1)), QStringLiteral("Alternate Sequence"));
     for (std::size_t n = 0; n < 2; ++n) {
         const QString half = n == 0 ? QStringLiteral("Primary ") : QStringLiteral("Alternate ");
-        for (QComboBox* list : {editor->cboDrive[n], editor->CboAudioIn[n], editor->cboAudioOut[n]}) {
+        for (QComboBox* list : {child<QComboBox>(*editor, "cboDrive", n), child<QComboBox>(*editor, "CboAudioIn", n),
+                                child<QComboBox>(*editor, "cboAudioOut", n)}) {
             SCOPED_TRACE(list->objectName().toStdString());
             const QString name = spokenText(list);
             EXPECT_TRUE(name.startsWith(half)) << name.toStdString();
@@ -188,9 +194,10 @@ TEST_F(Editor, aScreenReaderTellsTheHalvesAndTheirListsApart)
             EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->role(), QAccessible::ComboBox);
         }
     }
-    EXPECT_NE(spokenText(editor->cboDrive[0]), spokenText(editor->cboDrive[1]));
+    EXPECT_NE(spokenText(child<QComboBox>(*editor, "cboDrive", 0)),
+              spokenText(child<QComboBox>(*editor, "cboDrive", 1)));
     // The entries stay reachable as the list's child.
-    QAccessibleInterface* drives = QAccessible::queryAccessibleInterface(editor->cboDrive[0]);
+    QAccessibleInterface* drives = QAccessible::queryAccessibleInterface(child<QComboBox>(*editor, "cboDrive", 0));
     ASSERT_EQ(drives->childCount(), 1);
     EXPECT_EQ(drives->child(0)->role(), QAccessible::List);
 }
@@ -211,10 +218,11 @@ TEST_F(Editor, devicesAreMatchedIgnoringLetterCaseAndAnUnknownNameSelectsNothing
     settings.SetTestData(true, 5, "no such device");
     settings.SetTestData(false, 5, "test input device");
     auto editor = open();
-    EXPECT_EQ(editor->cboAudioOut[0]->currentText(), QStringLiteral("Test Output Device"));
-    EXPECT_EQ(editor->CboAudioIn[0]->currentIndex(), -1);
-    EXPECT_EQ(editor->CboAudioIn[1]->currentText(), QStringLiteral("Test Input Device"));
-    EXPECT_EQ(editor->cboAudioOut[0]->count(), editor->cboAudioOut[1]->count());
+    EXPECT_EQ(child<QComboBox>(*editor, "cboAudioOut", 0)->currentText(), QStringLiteral("Test Output Device"));
+    EXPECT_EQ(child<QComboBox>(*editor, "CboAudioIn", 0)->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(*editor, "CboAudioIn", 1)->currentText(), QStringLiteral("Test Input Device"));
+    EXPECT_EQ(child<QComboBox>(*editor, "cboAudioOut", 0)->count(),
+              child<QComboBox>(*editor, "cboAudioOut", 1)->count());
 }
 
 TEST_F(Editor, theInstanceBoxShowsAConfiguredInstanceAndItsTooltipFollowsTheText)
@@ -223,11 +231,12 @@ TEST_F(Editor, theInstanceBoxShowsAConfiguredInstanceAndItsTooltipFollowsTheText
     stored.SetServerInstance("127.0.0.1\\KORVALE");
     stored.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, foundation::CSettings::SqlServerKeyPath(true));
     auto editor = open();
-    EXPECT_EQ(editor->txtSQLServer[0]->text(), QStringLiteral("127.0.0.1\\KORVALE"));
-    EXPECT_EQ(editor->txtSQLServer[0]->toolTip(), QStringLiteral("127.0.0.1\\KORVALE"));
-    EXPECT_TRUE(editor->txtSQLServer[0]->isReadOnly());
-    EXPECT_EQ(editor->txtSQLServer[1]->text(), QString());
-    EXPECT_EQ(editor->txtSQLServer[1]->toolTip(), QStringLiteral("Enter the SQLSERVER\\InstanceName to wait for"));
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtSQLServer", 0)->text(), QStringLiteral("127.0.0.1\\KORVALE"));
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtSQLServer", 0)->toolTip(), QStringLiteral("127.0.0.1\\KORVALE"));
+    EXPECT_TRUE(child<QLineEdit>(*editor, "txtSQLServer", 0)->isReadOnly());
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtSQLServer", 1)->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtSQLServer", 1)->toolTip(),
+              QStringLiteral("Enter the SQLSERVER\\InstanceName to wait for"));
 }
 
 TEST_F(Editor, theSqlButtonLoadsTheProfileKeyOnlyForAConnectionNotEnabled)
@@ -243,12 +252,12 @@ TEST_F(Editor, theSqlButtonLoadsTheProfileKeyOnlyForAConnectionNotEnabled)
             return true;
         });
     auto editor = open();
-    click(editor->chkSQLServer[0]);
-    editor->sqlConnection(0).SetConnectionEnabled(false);
-    click(editor->cmdSQLConnection[0]);
-    EXPECT_EQ(editor->txtSQLServer[0]->text(), QStringLiteral("127.0.0.1\\EDITED"));
-    editor->sqlConnection(0).SetConnectionEnabled(true);
-    click(editor->cmdSQLConnection[0]);
+    click(child<QCheckBox>(*editor, "chkSQLServer", 0));
+    frmTestsAndActionsProbe::sqlConnection(*editor, 0).SetConnectionEnabled(false);
+    click(child<QWidget>(*editor, "cmdSQLConnection", 0));
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtSQLServer", 0)->text(), QStringLiteral("127.0.0.1\\EDITED"));
+    frmTestsAndActionsProbe::sqlConnection(*editor, 0).SetConnectionEnabled(true);
+    click(child<QWidget>(*editor, "cmdSQLConnection", 0));
     EXPECT_EQ(seen, (std::vector<std::string>{"127.0.0.1\\PROFILE", "127.0.0.1\\EDITED"}));
 }
 
@@ -257,13 +266,13 @@ TEST_F(Editor, theShareChooserStartsAtTheTextAndOnlyAChosenFolderReplacesIt)
     settings.SetTestEnabled(true, 1, true);
     settings.SetTestData(true, 1, "C:\\start");
     auto editor = open();
-    click(editor->cmdUNCBrowse[0]);
+    click(child<QWidget>(*editor, "cmdUNCBrowse", 0));
     EXPECT_EQ(chooser->startedAt, "C:\\start");
     EXPECT_EQ(chooser->title, "Select Share to test for");
-    EXPECT_EQ(editor->txtUNC[0]->text(), QStringLiteral("C:\\start"));
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtUNC", 0)->text(), QStringLiteral("C:\\start"));
     chooser->answer = "D:\\chosen";
-    click(editor->cmdUNCBrowse[0]);
-    EXPECT_EQ(editor->txtUNC[0]->text(), QStringLiteral("D:\\chosen"));
+    click(child<QWidget>(*editor, "cmdUNCBrowse", 0));
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtUNC", 0)->text(), QStringLiteral("D:\\chosen"));
 }
 
 TEST_F(Editor, typedBlanksAndNonDigitsAreDroppedWhereTheBoxesRefuseThem)
@@ -271,15 +280,16 @@ TEST_F(Editor, typedBlanksAndNonDigitsAreDroppedWhereTheBoxesRefuseThem)
     settings.SetTestEnabled(true, 0, true);
     settings.SetTestEnabled(true, 3, true);
     auto editor = open();
-    editor->txtPingServer[0]->setFocus();
-    QTest::keyClicks(editor->txtPingServer[0], QStringLiteral("a b"));
-    QTest::keyClicks(editor->txtTime[0], QStringLiteral("1x"));
+    child<QLineEdit>(*editor, "txtPingServer", 0)->setFocus();
+    QTest::keyClicks(child<QLineEdit>(*editor, "txtPingServer", 0), QStringLiteral("a b"));
+    QTest::keyClicks(child<QLineEdit>(*editor, "txtTime", 0), QStringLiteral("1x"));
     // Digits of other scripts and fractions are no digits of a number of seconds.
     for (const QChar c : QStringLiteral("½٣２"))
-        QTest::sendKeyEvent(QTest::Click, editor->txtTime[0], Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QTest::keyClicks(editor->txtTime[0], QStringLiteral("2345"));
-    EXPECT_EQ(editor->txtPingServer[0]->text(), QStringLiteral("ab"));
-    EXPECT_EQ(editor->txtTime[0]->text(), QStringLiteral("1234"));
+        QTest::sendKeyEvent(QTest::Click, child<QLineEdit>(*editor, "txtTime", 0), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    QTest::keyClicks(child<QLineEdit>(*editor, "txtTime", 0), QStringLiteral("2345"));
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtPingServer", 0)->text(), QStringLiteral("ab"));
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtTime", 0)->text(), QStringLiteral("1234"));
 }
 
 TEST_F(Editor, storedValuesAreShownWholeAndUneditedOnesAreWrittenBackAsStored)
@@ -291,8 +301,8 @@ TEST_F(Editor, storedValuesAreShownWholeAndUneditedOnesAreWrittenBackAsStored)
     settings.SetTestEnabled(true, 3, true);
     settings.SetTestData(true, 3, "86400");
     auto editor = open();
-    EXPECT_EQ(editor->txtTime[0]->text(), QStringLiteral("86400"));
-    click(editor->cmdOk);
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtTime", 0)->text(), QStringLiteral("86400"));
+    click(child<QWidget>(*editor, "cmdOk"));
     ASSERT_TRUE(editor->ChangesMade);
     EXPECT_EQ(settings.TestData(true, 3), "86400");
     EXPECT_EQ(settings.TestData(true, 1), longShare);
@@ -316,17 +326,17 @@ TEST_F(EditorKeyboard, everyOpeningStartsOnThePrimaryPingBoxAndEnterPressesTheFo
     const std::string before = readFile(iniFile());
     for (int opening = 0; opening < 2; ++opening) {
         auto editor = openActive();
-        EXPECT_EQ(QApplication::focusWidget(), editor->chkPing[0]) << opening;
+        EXPECT_EQ(QApplication::focusWidget(), child<QCheckBox>(*editor, "chkPing", 0)) << opening;
         // Enter on the focused Cancel cancels: nothing is saved.
-        editor->cmdCancel->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(editor->cmdCancel, Qt::Key_Return);
+        child<QWidget>(*editor, "cmdCancel")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(child<QWidget>(*editor, "cmdCancel"), Qt::Key_Return);
         EXPECT_FALSE(editor->isVisible());
         EXPECT_FALSE(editor->ChangesMade);
         EXPECT_EQ(readFile(iniFile()), before);
     }
     // Enter on a control that is no button presses the default button, OK.
     auto editor = openActive();
-    QTest::keyClick(editor->chkPing[0], Qt::Key_Return);
+    QTest::keyClick(child<QCheckBox>(*editor, "chkPing", 0), Qt::Key_Return);
     EXPECT_TRUE(editor->ChangesMade);
 }
 
@@ -336,7 +346,7 @@ TEST_F(EditorKeyboard, enterAndEscInAnOpenListOnlyCloseTheList)
     settings.SetTestEnabled(true, 2, true);
     settings.SetTestEnabled(true, 4, true);
     auto editor = openActive();
-    for (QComboBox* list : {editor->cboDrive[0], editor->cboAudioOut[0]}) {
+    for (QComboBox* list : {child<QComboBox>(*editor, "cboDrive", 0), child<QComboBox>(*editor, "cboAudioOut", 0)}) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             list->setFocus(Qt::TabFocusReason);
             list->showPopup();
@@ -364,13 +374,13 @@ TEST_F(EditorKeyboard, tabbingIntoAnActionListSelectsNothingUntilTheUserDoes)
     settings.SetActionName(true, 2, "Second");
     settings.SetActionData(true, 2, "C:\\second.sh");
     auto editor = openActive();
-    auto* list = editor->findChild<QListWidget*>(QStringLiteral("lstActions(0)"));
+    auto* list = child<QListWidget>(*editor, "lstActions(0)");
     ASSERT_NE(list, nullptr);
     const auto buttons = [&] {
         std::string states;
         for (const char* name :
              {"cmdAddAction(0)", "cmdActionEdit(0)", "cmdActionDelete(0)", "cmdActionUp(0)", "cmdActionDown(0)"}) {
-            const auto* button = editor->findChild<QWidget*>(QString::fromLatin1(name));
+            const auto* button = child<QWidget>(*editor, name);
             EXPECT_NE(button, nullptr) << name;
             states += button && buttonEnabled(button) ? '1' : '0';
         }
@@ -415,7 +425,7 @@ TEST_P(EditorValidation, theFirstProblemIsShownWithItsFocusAndNothingIsWritten)
     row.edit(*editor);
     const std::string hiveBefore = readFile(hive());
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
 
     const auto prompt = MessageBoxQt::lastPrompt();
     ASSERT_TRUE(prompt.has_value());
@@ -432,28 +442,28 @@ TEST_P(EditorValidation, theFirstProblemIsShownWithItsFocusAndNothingIsWritten)
     case Focus::Unchanged:
         break;
     case Focus::PingBox:
-        expected = editor->txtPingServer[n];
+        expected = child<QLineEdit>(*editor, "txtPingServer", n);
         break;
     case Focus::TimeBox:
-        expected = editor->txtTime[n];
+        expected = child<QLineEdit>(*editor, "txtTime", n);
         break;
     case Focus::SqlBox:
-        expected = editor->txtSQLServer[n];
+        expected = child<QLineEdit>(*editor, "txtSQLServer", n);
         break;
     case Focus::ShareBox:
-        expected = editor->txtUNC[n];
+        expected = child<QLineEdit>(*editor, "txtUNC", n);
         break;
     case Focus::DriveList:
-        expected = editor->cboDrive[n];
+        expected = child<QComboBox>(*editor, "cboDrive", n);
         break;
     case Focus::AudioInList:
-        expected = editor->CboAudioIn[n];
+        expected = child<QComboBox>(*editor, "CboAudioIn", n);
         break;
     case Focus::AudioOutList:
-        expected = editor->cboAudioOut[n];
+        expected = child<QComboBox>(*editor, "cboAudioOut", n);
         break;
     case Focus::AddButton:
-        expected = editor->cmdAddAction[n];
+        expected = child<QWidget>(*editor, "cmdAddAction", n);
         break;
     }
     if (expected) {
@@ -474,59 +484,62 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EditorValidation,
     testing::Values(InvalidCase{"noPrimaryTest",
                                 [](frmTestsAndActions& e) {
-                                    untick(e.chkPing[0]);
-                                    tick(e.chkEnableAlternate);
-                                    tick(e.chkTime[1]);
-                                    e.txtTime[1]->setText("5");
+                                    untick(child<QCheckBox>(e, "chkPing", 0));
+                                    tick(child<QCheckBox>(e, "chkEnableAlternate"));
+                                    tick(child<QCheckBox>(e, "chkTime", 1));
+                                    child<QLineEdit>(e, "txtTime", 1)->setText("5");
                                 },
                                 "You must select at least 1 test to use", Focus::Unchanged, 0},
                     InvalidCase{"pingWithoutAddressBeforeAlternateWait",
                                 [](frmTestsAndActions& e) {
-                                    e.txtPingServer[0]->clear();
-                                    tick(e.chkEnableAlternate);
-                                    tick(e.chkTime[1]);
-                                    e.txtTime[1]->setText("0");
+                                    child<QLineEdit>(e, "txtPingServer", 0)->clear();
+                                    tick(child<QCheckBox>(e, "chkEnableAlternate"));
+                                    tick(child<QCheckBox>(e, "chkTime", 1));
+                                    child<QLineEdit>(e, "txtTime", 1)->setText("0");
                                 },
                                 "Primary Test: You must enter an address to Ping!", Focus::PingBox, 0},
-                    InvalidCase{"pingOfBlanksOnly", [](frmTestsAndActions& e) { e.txtPingServer[0]->setText("   "); },
+                    InvalidCase{"pingOfBlanksOnly",
+                                [](frmTestsAndActions& e) { child<QLineEdit>(e, "txtPingServer", 0)->setText("   "); },
                                 "Primary Test: You must enter an address to Ping!", Focus::PingBox, 0},
                     InvalidCase{"waitOfNoSeconds",
                                 [](frmTestsAndActions& e) {
-                                    tick(e.chkTime[0]);
-                                    e.txtTime[0]->setText("0");
+                                    tick(child<QCheckBox>(e, "chkTime", 0));
+                                    child<QLineEdit>(e, "txtTime", 0)->setText("0");
                                 },
                                 "Primary Test: You must enter the number of seconds to wait for!", Focus::TimeBox, 0},
-                    InvalidCase{"sqlServerNotConfigured", [](frmTestsAndActions& e) { tick(e.chkSQLServer[0]); },
+                    InvalidCase{"sqlServerNotConfigured",
+                                [](frmTestsAndActions& e) { tick(child<QCheckBox>(e, "chkSQLServer", 0)); },
                                 "Primary Test: You must specify a valid SQL Server instance to check for!",
                                 Focus::SqlBox, 0},
-                    InvalidCase{"shareWithoutName", [](frmTestsAndActions& e) { tick(e.chkUNC[0]); },
+                    InvalidCase{"shareWithoutName",
+                                [](frmTestsAndActions& e) { tick(child<QCheckBox>(e, "chkUNC", 0)); },
                                 "Primary Test: You must enter the name of the share to check for!", Focus::ShareBox, 0},
                     InvalidCase{"driveNotSelected",
                                 [](frmTestsAndActions& e) {
-                                    tick(e.chkDrive[0]);
-                                    e.cboDrive[0]->setCurrentIndex(-1);
+                                    tick(child<QCheckBox>(e, "chkDrive", 0));
+                                    child<QComboBox>(e, "cboDrive", 0)->setCurrentIndex(-1);
                                 },
                                 "Primary Test: You must select the drive letter to check for!", Focus::DriveList, 0},
                     InvalidCase{"audioInBeforeAudioOut",
                                 [](frmTestsAndActions& e) {
-                                    tick(e.ChkAudioIn[0]);
-                                    tick(e.chkAudioOut[0]);
+                                    tick(child<QCheckBox>(e, "ChkAudioIn", 0));
+                                    tick(child<QCheckBox>(e, "chkAudioOut", 0));
                                 },
                                 "Primary Test: You must select a Sound Device to check for!", Focus::AudioInList, 0},
-                    InvalidCase{"audioOut", [](frmTestsAndActions& e) { tick(e.chkAudioOut[0]); },
+                    InvalidCase{"audioOut", [](frmTestsAndActions& e) { tick(child<QCheckBox>(e, "chkAudioOut", 0)); },
                                 "Primary Test: You must select a Sound Device to check for!", Focus::AudioOutList, 0},
                     InvalidCase{"alternateTestBeforePrimaryActions",
                                 [](frmTestsAndActions& e) {
-                                    e.lstActions[0]->clear();
-                                    tick(e.chkEnableAlternate);
-                                    tick(e.chkDrive[1]);
-                                    e.cboDrive[1]->setCurrentIndex(-1);
+                                    child<QListWidget>(e, "lstActions", 0)->clear();
+                                    tick(child<QCheckBox>(e, "chkEnableAlternate"));
+                                    tick(child<QCheckBox>(e, "chkDrive", 1));
+                                    child<QComboBox>(e, "cboDrive", 1)->setCurrentIndex(-1);
                                 },
                                 "Alternate Test: You must select the drive letter to check for!", Focus::DriveList, 1},
                     InvalidCase{"alternateWithoutActions",
                                 [](frmTestsAndActions& e) {
-                                    tick(e.chkEnableAlternate);
-                                    e.lstActions[1]->clear();
+                                    tick(child<QCheckBox>(e, "chkEnableAlternate"));
+                                    child<QListWidget>(e, "lstActions", 1)->clear();
                                 },
                                 "Alternate Test: You have not entered any actions to perform!", Focus::AddButton, 1}),
     [](const testing::TestParamInfo<InvalidCase>& caseInfo) { return std::string(caseInfo.param.name); });
@@ -538,26 +551,26 @@ TEST_F(Editor, okSavesExactlyTheExpectedKeysAndCancelSavesNothing)
     settings.SetActionName(true, 3, "Third");
     {
         auto editor = open();
-        editor->txtPingServer[1]->setText("typed but unticked");
-        editor->txtTime[0]->setText("30");
-        tick(editor->chkTime[0]);
-        tick(editor->chkSQLServer[1]); // alternate not in use: no message, enabled written False
+        child<QLineEdit>(*editor, "txtPingServer", 1)->setText("typed but unticked");
+        child<QLineEdit>(*editor, "txtTime", 0)->setText("30");
+        tick(child<QCheckBox>(*editor, "chkTime", 0));
+        tick(child<QCheckBox>(*editor, "chkSQLServer", 1)); // alternate not in use: no message, enabled written False
         const std::string before = readFile(iniFile());
-        click(editor->cmdCancel);
+        click(child<QWidget>(*editor, "cmdCancel"));
         EXPECT_FALSE(editor->isVisible());
         EXPECT_FALSE(editor->ChangesMade);
         EXPECT_EQ(readFile(iniFile()), before);
         EXPECT_FALSE(fs::exists(hive()));
     }
     auto editor = open();
-    editor->txtPingServer[1]->setText("typed but unticked");
-    editor->txtTime[0]->setText("30");
-    tick(editor->chkTime[0]);
-    editor->cboDrive[0]->setCurrentIndex(1); // D:, written although its test is not ticked
-    delete editor->lstActions[0]->takeItem(2);
-    delete editor->lstActions[0]->takeItem(1);
+    child<QLineEdit>(*editor, "txtPingServer", 1)->setText("typed but unticked");
+    child<QLineEdit>(*editor, "txtTime", 0)->setText("30");
+    tick(child<QCheckBox>(*editor, "chkTime", 0));
+    child<QComboBox>(*editor, "cboDrive", 0)->setCurrentIndex(1); // D:, written although its test is not ticked
+    delete child<QListWidget>(*editor, "lstActions", 0)->takeItem(2);
+    delete child<QListWidget>(*editor, "lstActions", 0)->takeItem(1);
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
     EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value()) << MessageBoxQt::lastPrompt()->text.toStdString();
     EXPECT_TRUE(editor->ChangesMade);
     EXPECT_FALSE(editor->isVisible());
@@ -581,7 +594,7 @@ TEST_F(Editor, reopenedAfterOkTheFlagStartsFalseAgain)
 {
     storeValidPrimary();
     auto editor = open();
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
     ASSERT_TRUE(editor->ChangesMade);
     editor->show();
     EXPECT_FALSE(editor->ChangesMade);
@@ -592,9 +605,9 @@ TEST_F(Editor, spaceOnTheFocusedBrowseButtonPressesIt)
     settings.SetTestEnabled(true, 1, true);
     auto editor = open();
     chooser->answer = "D:\\by keyboard";
-    editor->cmdUNCBrowse[0]->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(editor->cmdUNCBrowse[0], Qt::Key_Space);
-    EXPECT_EQ(editor->txtUNC[0]->text(), QStringLiteral("D:\\by keyboard"));
+    child<QWidget>(*editor, "cmdUNCBrowse", 0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(child<QWidget>(*editor, "cmdUNCBrowse", 0), Qt::Key_Space);
+    EXPECT_EQ(child<QLineEdit>(*editor, "txtUNC", 0)->text(), QStringLiteral("D:\\by keyboard"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -634,27 +647,15 @@ void PrintTo(const ListCase& row, std::ostream* out)
 
 class EditorActionList : public Editor, public testing::WithParamInterface<ListCase> {
 protected:
-    // Runs answer on the action editor once it is up, inside its modal loop (waiting at most 5 s).
-    static void whenEditorShows(std::function<void(frmAction&)> answer, int attempts = 500)
-    {
-        QTimer::singleShot(10, [answer = std::move(answer), attempts] {
-            auto* editor = qobject_cast<frmAction*>(QApplication::activeModalWidget());
-            if (editor && editor->isVisible())
-                answer(*editor);
-            else if (attempts > 0)
-                whenEditorShows(answer, attempts - 1);
-            else
-                ADD_FAILURE() << "the action editor did not open";
-        });
-    }
     void typeAction(frmAction& editor, char letter, bool ok)
     {
-        EXPECT_TRUE(editor.optOther->isChecked());
-        editor.txtOtherName->setText(QString(QChar(letter)));
-        editor.txtOtherPath->setText(QString::fromStdString(actionPath(letter)));
-        editor.txtCommandLine[1]->setText(QString::fromStdString(" " + actionOptions(letter) + " "));
-        editor.chkWaitForEnd[1]->setChecked(actionWaits(letter));
-        click(ok ? editor.cmdOk : editor.cmdCancel);
+        EXPECT_TRUE(child<QRadioButton>(editor, "optOther")->isChecked());
+        child<QLineEdit>(editor, "txtOtherName")->setText(QString(QChar(letter)));
+        child<QLineEdit>(editor, "txtOtherPath")->setText(QString::fromStdString(actionPath(letter)));
+        child<QLineEdit>(editor, "txtCommandLine", 1)
+            ->setText(QString::fromStdString(" " + actionOptions(letter) + " "));
+        child<QCheckBox>(editor, "chkWaitForEnd", 1)->setChecked(actionWaits(letter));
+        click(ok ? child<QWidget>(editor, "cmdOk") : child<QWidget>(editor, "cmdCancel"));
     }
 };
 
@@ -676,26 +677,28 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
         std::ofstream(prefix.driveC("actions") / (std::string(1, char(std::tolower(letter))) + ".sh")) << "#!/bin/sh\n";
     }
     auto editor = open();
-    QListWidget* list = editor->lstActions[0];
+    QListWidget* list = child<QListWidget>(*editor, "lstActions", 0);
     for (const auto& [op, at] : row.steps) {
         switch (op) {
         case Op::Select:
             list->setCurrentRow(at);
             break;
         case Op::Add:
-        case Op::AddCancelled:
-            whenEditorShows([this, op](frmAction& e) { typeAction(e, 'N', op == Op::Add); });
-            click(editor->cmdAddAction[0]);
+        case Op::AddCancelled: {
+            WhenShown<frmAction> answer([this, op](frmAction& e) { typeAction(e, 'N', op == Op::Add); });
+            click(child<QWidget>(*editor, "cmdAddAction", 0));
+            EXPECT_EQ(answer.answered(), 1) << "the action editor did not open";
             break;
+        }
         case Op::Edit:
         case Op::DoubleClick:
-        case Op::DoubleClickBelowTheItems:
-            whenEditorShows([this](frmAction& e) {
-                EXPECT_EQ(e.txtOtherName->text().toStdString(), e.ActionName);
+        case Op::DoubleClickBelowTheItems: {
+            WhenShown<frmAction> answer([this](frmAction& e) {
+                EXPECT_EQ(child<QLineEdit>(e, "txtOtherName")->text().toStdString(), e.ActionName);
                 typeAction(e, 'E', true);
             });
             if (op == Op::Edit)
-                click(editor->cmdActionEdit[0]);
+                click(child<QWidget>(*editor, "cmdActionEdit", 0));
             else {
                 QPoint target = list->visualItemRect(list->item(list->currentRow())).center();
                 if (op == Op::DoubleClickBelowTheItems)
@@ -703,15 +706,17 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, target);
                 QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, target);
             }
+            EXPECT_EQ(answer.answered(), 1) << "the action editor did not open";
             break;
+        }
         case Op::Delete:
-            click(editor->cmdActionDelete[0]);
+            click(child<QWidget>(*editor, "cmdActionDelete", 0));
             break;
         case Op::Up:
-            click(editor->cmdActionUp[0]);
+            click(child<QWidget>(*editor, "cmdActionUp", 0));
             break;
         case Op::Down:
-            click(editor->cmdActionDown[0]);
+            click(child<QWidget>(*editor, "cmdActionDown", 0));
             break;
         }
         QApplication::processEvents();
@@ -719,10 +724,10 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
 
     const std::string titles = row.titles;
     ASSERT_EQ(list->count(), static_cast<int>(titles.size()));
-    ASSERT_EQ(editor->primaryActions().size(), titles.size() + 1);
+    ASSERT_EQ(frmTestsAndActionsProbe::primaryActions(*editor).size(), titles.size() + 1);
     for (std::size_t k = 0; k < titles.size(); ++k) {
         EXPECT_EQ(list->item(static_cast<int>(k))->text().toStdString(), std::string(1, titles[k]));
-        const foundation::ActionEntry& entry = editor->primaryActions()[k + 1];
+        const foundation::ActionEntry& entry = frmTestsAndActionsProbe::primaryActions(*editor)[k + 1];
         EXPECT_EQ(entry.Name, std::string(1, titles[k]));
         EXPECT_EQ(entry.Data, actionPath(titles[k]));
         EXPECT_EQ(entry.CommandLine, actionOptions(titles[k]));
@@ -730,8 +735,9 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
     }
     EXPECT_EQ(list->currentRow(), row.selected);
     std::string buttons;
-    for (QWidget* button : {editor->cmdAddAction[0], editor->cmdActionEdit[0], editor->cmdActionDelete[0],
-                            editor->cmdActionUp[0], editor->cmdActionDown[0]})
+    for (QWidget* button : {child<QWidget>(*editor, "cmdAddAction", 0), child<QWidget>(*editor, "cmdActionEdit", 0),
+                            child<QWidget>(*editor, "cmdActionDelete", 0), child<QWidget>(*editor, "cmdActionUp", 0),
+                            child<QWidget>(*editor, "cmdActionDown", 0)})
         buttons += buttonEnabled(button) ? '1' : '0';
     EXPECT_EQ(buttons, row.buttons);
     if (row.message) {
@@ -742,7 +748,7 @@ TEST_P(EditorActionList, eachOperationKeepsTheListTheTableAndTheSavedActionsInSt
         EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value());
     }
 
-    click(editor->cmdOk);
+    click(child<QWidget>(*editor, "cmdOk"));
     ASSERT_TRUE(editor->ChangesMade);
     foundation::CSettings saved;
     ASSERT_EQ(saved.ActionCount(true), static_cast<std::int32_t>(titles.size()));
@@ -795,20 +801,20 @@ TEST_F(Editor, moreThanFiveStoredActionsStayAndAddWarnsWithoutAddingWhileItIsPre
     for (std::int32_t n = 1; n <= 6; ++n)
         settings.SetActionName(true, n, "Action " + std::to_string(n));
     auto editor = open();
-    EXPECT_EQ(editor->lstActions[0]->count(), 6);
-    EXPECT_FALSE(buttonEnabled(editor->cmdAddAction[0]));
+    EXPECT_EQ(child<QListWidget>(*editor, "lstActions", 0)->count(), 6);
+    EXPECT_FALSE(buttonEnabled(child<QWidget>(*editor, "cmdAddAction", 0)));
     // The guard behind the disabled button: the button's own Click still reaches the window.
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    QMetaObject::invokeMethod(editor->cmdAddAction[0], "Click");
+    QMetaObject::invokeMethod(child<QWidget>(*editor, "cmdAddAction", 0), "Click");
     QApplication::processEvents();
-    EXPECT_EQ(editor->lstActions[0]->count(), 6);
+    EXPECT_EQ(child<QListWidget>(*editor, "lstActions", 0)->count(), 6);
 }
 
 TEST_F(Editor, anOpeningReadsTheMountTableOnceForEveryDrive)
 {
     const auto before = platform::Drives::mountTableReads();
     auto editor = open();
-    EXPECT_EQ(editor->cboDrive[0]->count(), 3);
+    EXPECT_EQ(child<QComboBox>(*editor, "cboDrive", 0)->count(), 3);
     EXPECT_EQ(platform::Drives::mountTableReads() - before, 1u);
 }
 
@@ -817,9 +823,9 @@ TEST_F(Editor, aHugeStoredActionCountLoadsAsManyActionsAsARunDoes)
     storeValidPrimary();
     settings.SetActionCount(true, std::numeric_limits<std::int32_t>::max());
     auto editor = open();
-    ASSERT_EQ(editor->lstActions[0]->count(), foundation::CSettings::MaxActionCount);
-    EXPECT_EQ(editor->lstActions[0]->item(0)->text(), QStringLiteral("First"));
-    EXPECT_EQ(editor->primaryActions().size(), 1u + foundation::CSettings::MaxActionCount);
+    ASSERT_EQ(child<QListWidget>(*editor, "lstActions", 0)->count(), foundation::CSettings::MaxActionCount);
+    EXPECT_EQ(child<QListWidget>(*editor, "lstActions", 0)->item(0)->text(), QStringLiteral("First"));
+    EXPECT_EQ(frmTestsAndActionsProbe::primaryActions(*editor).size(), 1u + foundation::CSettings::MaxActionCount);
 }
 
 TEST_F(Editor, theAlternateButtonsFollowTheAlternateCheckBox)
@@ -829,14 +835,15 @@ TEST_F(Editor, theAlternateButtonsFollowTheAlternateCheckBox)
     settings.SetActionName(false, 1, "One");
     settings.SetActionName(false, 2, "Two");
     auto editor = open();
-    editor->lstActions[1]->setCurrentRow(0);
-    for (QWidget* button : {editor->cmdAddAction[1], editor->cmdActionEdit[1], editor->cmdActionDelete[1],
-                            editor->cmdActionUp[1], editor->cmdActionDown[1]})
+    child<QListWidget>(*editor, "lstActions", 1)->setCurrentRow(0);
+    for (QWidget* button : {child<QWidget>(*editor, "cmdAddAction", 1), child<QWidget>(*editor, "cmdActionEdit", 1),
+                            child<QWidget>(*editor, "cmdActionDelete", 1), child<QWidget>(*editor, "cmdActionUp", 1),
+                            child<QWidget>(*editor, "cmdActionDown", 1)})
         EXPECT_FALSE(buttonEnabled(button));
-    editor->chkEnableAlternate->setChecked(true);
-    EXPECT_TRUE(buttonEnabled(editor->cmdAddAction[1]));
-    EXPECT_TRUE(buttonEnabled(editor->cmdActionDown[1]));
-    EXPECT_FALSE(buttonEnabled(editor->cmdActionUp[1]));
+    child<QCheckBox>(*editor, "chkEnableAlternate")->setChecked(true);
+    EXPECT_TRUE(buttonEnabled(child<QWidget>(*editor, "cmdAddAction", 1)));
+    EXPECT_TRUE(buttonEnabled(child<QWidget>(*editor, "cmdActionDown", 1)));
+    EXPECT_FALSE(buttonEnabled(child<QWidget>(*editor, "cmdActionUp", 1)));
 }
 
 } // namespace

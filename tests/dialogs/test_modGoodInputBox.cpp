@@ -1,22 +1,23 @@
 // The general input box, answered through its own controls as a user would.
-#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include "dialogs/frmGoodInputBox.h"
 #include "dialogs/modGoodInputBox.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TempPrefix.h"
+#include "tests/support/UiTestSupport.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
+using uitest::child;
+using uitest::WhenShown;
 
 using dialogs::frmGoodInputBox;
 using dialogs::modGoodInputBox::GoodInputBox;
@@ -24,7 +25,6 @@ using dialogs::modGoodInputBox::GoodInputBox;
 namespace {
 
 using dialogtest::click;
-using dialogtest::shown;
 
 // The boxes run in a prefix of their own, so their hover buttons load this build's control library
 // rather than whichever one the user's prefix has registered.
@@ -37,23 +37,6 @@ private:
     std::optional<testsupport::TempPrefix> m_prefix;
 };
 [[maybe_unused]] const testing::Environment* const ownPrefix = testing::AddGlobalTestEnvironment(new OwnPrefix);
-
-// Runs answer on the box once it shows and is the active window (its keys go to the active
-// window's shortcuts, and on a busy machine activation comes later than showing), then lets
-// GoodInputBox return.
-void whenShown(std::function<void(frmGoodInputBox&)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (frmGoodInputBox* box = shown<frmGoodInputBox>(); box && box->isActiveWindow()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(*box);
-        }
-    });
-    timer->start();
-}
 
 enum class Answer { Ok, Cancel, Escape, CloseBox };
 
@@ -70,17 +53,17 @@ TEST_P(GoodInputBoxAnswers, eachWayOfClosingGivesItsResult)
     QWidget owner;
     owner.show();
     const AnswerCase row = GetParam();
-    whenShown([&row](frmGoodInputBox& box) {
-        QTest::keyClicks(box.Text1, QStringLiteral("typed"));
+    WhenShown<frmGoodInputBox> answer([&row](frmGoodInputBox& box) {
+        QTest::keyClicks(child<QLineEdit>(box, "Text1"), QStringLiteral("typed"));
         switch (row.answer) {
         case Answer::Ok:
-            click(box.cmdOk);
+            click(child<QWidget>(box, "cmdOk"));
             break;
         case Answer::Cancel:
-            click(box.cmdCancel);
+            click(child<QWidget>(box, "cmdCancel"));
             break;
         case Answer::Escape:
-            QTest::keyClick(box.Text1, Qt::Key_Escape);
+            QTest::keyClick(child<QLineEdit>(box, "Text1"), Qt::Key_Escape);
             break;
         case Answer::CloseBox:
             box.close();
@@ -106,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Table, GoodInputBoxAnswers,
 
 TEST(GoodInputBox, anEmptyAcceptedAnswerIsNotACancellation)
 {
-    whenShown([](frmGoodInputBox& box) {
-        box.Text1->clear();
-        QTest::keyClick(box.Text1, Qt::Key_Return);
+    WhenShown<frmGoodInputBox> answer([](frmGoodInputBox& box) {
+        child<QLineEdit>(box, "Text1")->clear();
+        QTest::keyClick(child<QLineEdit>(box, "Text1"), Qt::Key_Return);
     });
     QString result = QStringLiteral("x");
     EXPECT_FALSE(GoodInputBox(QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("default"), 0, result, nullptr,
@@ -120,15 +103,16 @@ TEST(GoodInputBox, showsTrimmedTextsTheDefaultSelectedAndMasksWithTheFirstCharac
 {
     QString shownTitle, shownPrompt, boxName, selected;
     QLineEdit::EchoMode mode = QLineEdit::Normal;
-    whenShown([&](frmGoodInputBox& box) {
+    WhenShown<frmGoodInputBox> answer([&](frmGoodInputBox& box) {
         shownTitle = box.windowTitle();
-        shownPrompt = box.lblCaption->text();
-        boxName = dialogtest::spokenText(box.Text1);
-        QTRY_VERIFY(box.Text1->hasFocus());
-        QTRY_COMPARE(box.Text1->selectedText(), QStringLiteral("secret"));
-        selected = box.Text1->selectedText();
-        mode = box.Text1->echoMode();
-        click(box.cmdOk);
+        shownPrompt = child<QLabel>(box, "lblCaption")->text();
+        auto* text = child<QLineEdit>(box, "Text1");
+        boxName = dialogtest::spokenText(text);
+        QTRY_VERIFY(text->hasFocus());
+        QTRY_COMPARE(text->selectedText(), QStringLiteral("secret"));
+        selected = text->selectedText();
+        mode = text->echoMode();
+        click(child<QWidget>(box, "cmdOk"));
     });
     QString result;
     EXPECT_FALSE(GoodInputBox(QStringLiteral("  Please enter the Password:  "), QStringLiteral(" Settings Password "),
@@ -144,16 +128,17 @@ TEST(GoodInputBox, showsTrimmedTextsTheDefaultSelectedAndMasksWithTheFirstCharac
 TEST(GoodInputBox, aLimitStopsTypingButKeepsALongerDefaultWhole)
 {
     QString afterTyping, afterDeleting;
-    whenShown([&](frmGoodInputBox& box) {
-        box.Text1->setCursorPosition(10);
-        box.Text1->deselect();
-        QTest::keyClicks(box.Text1, QStringLiteral("x"));
-        afterTyping = box.Text1->text();
+    WhenShown<frmGoodInputBox> answer([&](frmGoodInputBox& box) {
+        auto* text = child<QLineEdit>(box, "Text1");
+        text->setCursorPosition(10);
+        text->deselect();
+        QTest::keyClicks(text, QStringLiteral("x"));
+        afterTyping = text->text();
         for (int i = 0; i < 6; ++i)
-            QTest::keyClick(box.Text1, Qt::Key_Backspace);
-        QTest::keyClicks(box.Text1, QStringLiteral("yz"));
-        afterDeleting = box.Text1->text();
-        click(box.cmdOk);
+            QTest::keyClick(text, Qt::Key_Backspace);
+        QTest::keyClicks(text, QStringLiteral("yz"));
+        afterDeleting = text->text();
+        click(child<QWidget>(box, "cmdOk"));
     });
     QString result;
     GoodInputBox(QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("0123456789"), 5, result, nullptr, {}, true,
@@ -168,15 +153,15 @@ TEST(GoodInputBox, aLongPromptPushesTheBoxAndButtonsDownAndTheModelessCallStillW
     const auto measure = [](int& height, int& buttonTop) {
         return [&height, &buttonTop](frmGoodInputBox& box) {
             height = box.height();
-            buttonTop = platform::ui::TwipsGeometry::rect(box.cmdOk).top();
-            click(box.cmdCancel);
+            buttonTop = platform::ui::TwipsGeometry::rect(child<QWidget>(box, "cmdOk")).top();
+            click(child<QWidget>(box, "cmdCancel"));
         };
     };
     QString result;
-    whenShown(measure(shortHeight, shortButtonTop));
+    WhenShown<frmGoodInputBox> shortBox(measure(shortHeight, shortButtonTop));
     EXPECT_TRUE(
         GoodInputBox(QStringLiteral("One line"), QStringLiteral("T"), {}, 0, result, nullptr, {}, false, 0xFFFFFF));
-    whenShown(measure(longHeight, longButtonTop));
+    WhenShown<frmGoodInputBox> longBox(measure(longHeight, longButtonTop));
     EXPECT_TRUE(GoodInputBox(QString(QStringLiteral("A long prompt that must wrap onto several lines. ")).repeated(4),
                              QStringLiteral("T"), {}, 0, result, nullptr, {}, false, 0xFFFFFF));
     EXPECT_GT(longButtonTop, shortButtonTop);

@@ -14,6 +14,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modKorvale.h"
 #include "foundation/utillib/bkUtilLib.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
 
@@ -102,6 +103,51 @@ TEST_F(WriteToLogFileTest, createsTheLogAndTheTraceOwnerOnlyAndKeepsAnExistingMo
     foundation::modKorvale::WriteToLogFile("second");
     EXPECT_EQ(modeOf(logFileOf(prefix)), 0640u);
     EXPECT_EQ(readLines(logFileOf(prefix)).size(), 2u);
+}
+
+// A writer that would wait for ever fails the test instead of hanging it.
+class Watchdog final {
+public:
+    Watchdog() { ::alarm(60); }
+    ~Watchdog() { ::alarm(0); }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+};
+
+TEST_F(WriteToLogFileTest, aFifoInPlaceOfTheLogOrTheTraceNeverHoldsTheWriter)
+{
+    foundation::bkUtilLib::tools().SetDebugLevel(10);
+    foundation::modKorvale::WriteToLogFile("first");
+    std::vector<std::filesystem::path> files = {logFileOf(prefix)};
+    for (const auto& entry : std::filesystem::directory_iterator(prefix.driveC("DebugFiles")))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& file : files) {
+        std::filesystem::remove(file);
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
+    {
+        Watchdog watchdog;
+        foundation::modKorvale::WriteToLogFile("second");
+    }
+    foundation::bkUtilLib::tools().SetDebugLevel(0);
+    foundation::modDebug::ResetTraceState();
+    for (const auto& file : files)
+        EXPECT_TRUE(std::filesystem::is_fifo(file)) << file;
+}
+
+TEST_F(WriteToLogFileTest, aLockAnotherProgramHoldsOnTheLogDelaysALineButLosesNone)
+{
+    foundation::modKorvale::WriteToLogFile("first");
+    {
+        const testsupport::HeldLock held(logFileOf(prefix));
+        ASSERT_TRUE(held.held());
+        Watchdog watchdog;
+        foundation::modKorvale::WriteToLogFile("second");
+    }
+    const auto lines = readLines(logFileOf(prefix));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[1].ends_with("\tsecond")) << lines[1];
 }
 
 TEST_F(WriteToLogFileTest, concurrentProcessesLoseAndInterleaveNoLine)

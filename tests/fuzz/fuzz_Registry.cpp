@@ -1,6 +1,7 @@
 // Fuzzes the hive reader and writer with arbitrary file contents: reads must not crash, a write
 // must read back and keep every key and value that was readable before, and what a write makes
-// must read back as exactly the same hive.
+// must read back as exactly the same hive. A file that is no hive reads as empty and a write
+// leaves it byte for byte.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -54,14 +56,26 @@ bool keepsOrder(const std::vector<std::string>& before, const std::vector<std::s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string written = RegistryHive("HKEY_LOCAL_MACHINE", text).serialize();
-    check(RegistryHive("HKEY_LOCAL_MACHINE", written).serialize() == written);
+    const RegistryHive parsed("HKEY_LOCAL_MACHINE", text);
+    const bool refused = parsed.error() || size > platform::AtomicFile::kMaxSize;
+    if (!parsed.error()) {
+        const std::string written = parsed.serialize();
+        const RegistryHive again("HKEY_LOCAL_MACHINE", written);
+        check(!again.error() && again.serialize() == written);
+    }
 
     fuzzsupport::FuzzPrefix::path();
     const std::filesystem::path hive = Registry::hiveFile(RootKey::LocalMachine);
     testsupport::writeFile(hive, std::string(text));
 
     const Snapshot before = Snapshot::take();
+    if (refused) {
+        check(before.rootKeys.empty() && !before.text && !before.number && !before.defaultValue);
+        check(!Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Fuzz", "Written", "w"));
+        check(!Registry::deleteKey(RootKey::LocalMachine, "SOFTWARE\\A"));
+        check(testsupport::readFile(hive) == text);
+        return 0;
+    }
     for (const std::string& key : before.softwareKeys) {
         for (const std::string& sub : Registry::subKeys(RootKey::LocalMachine, "SOFTWARE\\" + key))
             Registry::readString(RootKey::LocalMachine, "SOFTWARE\\" + key + "\\" + sub, "x");

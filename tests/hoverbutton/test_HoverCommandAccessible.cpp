@@ -46,6 +46,10 @@ TEST_P(HoverCommandAccessibleStyles, readsAsItsKindNamedByItsCaptionAndItsPressC
                                                               : QAccessibleActionInterface::toggleAction();
     ASSERT_TRUE(actions->actionNames().contains(press));
     actions->doAction(press);
+    // The caller has its answer before the click runs: a click may open a modal window.
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_FALSE(button.Value());
+    QCoreApplication::sendPostedEvents(&button, QEvent::MetaCall);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(accessible->state().checked, row.checkedAfterPress);
     EXPECT_EQ(button.Value(), row.checkedAfterPress);

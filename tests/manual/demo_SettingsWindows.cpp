@@ -7,8 +7,10 @@
 #include "dialogs/frmChangePassword.h"
 #include "dialogs/frmOptions.h"
 #include "platform/ui/FontSetup.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 int main(int argc, char** argv)
 {
@@ -22,7 +24,7 @@ int main(int argc, char** argv)
     password.show();
     dialogs::frmAutoLogon logon;
     logon.move(400, 160);
-    logon.chkAutomaticLogon->setChecked(true);
+    child<QCheckBox>(logon, "chkAutomaticLogon")->setChecked(true);
     logon.show();
     return app.exec();
 }

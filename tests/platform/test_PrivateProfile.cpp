@@ -1,12 +1,16 @@
 #include <climits>
+#include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/PrivateProfile.h"
+#include "platform/ProfileBatch.h"
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
@@ -407,6 +411,59 @@ TEST_F(PrivateProfileTest, temporariesLeftByAKilledWriterGoAtTheNextWriteAndOddF
     EXPECT_FALSE(PrivateProfile::writeString("General", "Key", "1", fifo));
     std::filesystem::create_directory(m_prefix.path() / "folder.ini");
     EXPECT_EQ(PrivateProfile::readInt("General", "Key", 7, m_prefix.path() / "folder.ini"), 7);
+}
+
+struct OversizedFile {
+    const char* name;
+    std::uintmax_t size; // the file is the settings followed by blank lines up to this size
+    bool sparse;
+};
+
+TEST_F(PrivateProfileTest, aFileBeyondTheBoundReadsAsMissingAndIsNeverReplaced)
+{
+    const std::string settings = "[General]\r\nLogPath=C:\\Logs\r\nPrimaryTestCount=3\r\n";
+    // clang-format off
+    const std::vector<OversizedFile> cases = {
+        {"grown to 1 GiB with truncate", 1ull << 30, true},
+        {"one byte past the bound", platform::AtomicFile::kMaxSize + 1, false},
+    };
+    // clang-format on
+    for (const OversizedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.sparse) {
+            writeFile(m_file, settings);
+            std::filesystem::resize_file(m_file, c.size);
+        } else {
+            writeFile(m_file, settings + std::string(c.size - settings.size(), '\n'));
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(m_file.c_str(), &before), 0);
+
+        EXPECT_EQ(PrivateProfile::readString("General", "LogPath", "default", m_file), "default");
+        EXPECT_EQ(PrivateProfile::readInt("General", "PrimaryTestCount", 7, m_file), 7);
+        EXPECT_FALSE(PrivateProfile::writeString("General", "LogPath", "C:\\Other", m_file));
+        std::optional<platform::ProfileBatch::Failure> failure;
+        {
+            platform::ProfileBatch batch;
+            PrivateProfile::writeString("General", "PrimaryTestCount", "4", m_file);
+            failure = batch.commit();
+        }
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->file, m_file);
+        EXPECT_EQ(failure->error, std::errc::file_too_large);
+
+        struct stat after {};
+        ASSERT_EQ(::stat(m_file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(testsupport::readHead(m_file, settings.size()), settings);
+    }
+
+    // At the bound the file reads; a write that would take it past the bound leaves it as it was.
+    writeFile(m_file, settings + std::string(platform::AtomicFile::kMaxSize - settings.size(), '\n'));
+    EXPECT_EQ(PrivateProfile::readInt("General", "PrimaryTestCount", 7, m_file), 3);
+    EXPECT_FALSE(PrivateProfile::writeString("General", "LogPath", "C:\\Longer", m_file));
+    EXPECT_EQ(PrivateProfile::readString("General", "LogPath", "default", m_file), "C:\\Logs");
 }
 
 } // namespace

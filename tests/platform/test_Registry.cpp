@@ -1,12 +1,18 @@
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/HiveFile.h"
 #include "platform/Registry.h"
 #include "platform/RegistryBatch.h"
 #include "tests/platform/ChildProcesses.h"
@@ -235,17 +241,18 @@ TEST_F(RegistryTest, readsHandWrittenHives)
     EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "LATER"), "two");
     EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Binary"));
 
-    // A write rewrites the hive in our layout and keeps the values we do not interpret.
+    // A write rewrites the hive in our spelling, keeps its header, mark and line breaks, and keeps
+    // the values we do not interpret.
     ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "New", "n"));
-    EXPECT_EQ(readFile(m_machine), "REGEDIT4\n\n"
-                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
-                                   "\"Text\"=\"value\"\n"
-                                   "\"Hex\"=dword:0000abcd\n"
-                                   "\"Short\"=dword:0000001f\n"
-                                   "\"Binary\"=hex:01,02,03,04\n"
-                                   "@=\"default\"\n"
-                                   "\"Later\"=\"two\"\n"
-                                   "\"New\"=\"n\"\n\n");
+    EXPECT_EQ(readFile(m_machine), "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\r\n"
+                                   "\"Text\"=\"value\"\r\n"
+                                   "\"Hex\"=dword:0000abcd\r\n"
+                                   "\"Short\"=dword:0000001f\r\n"
+                                   "\"Binary\"=hex:01,02,03,04\r\n"
+                                   "@=\"default\"\r\n"
+                                   "\"Later\"=\"two\"\r\n"
+                                   "\"New\"=\"n\"\r\n\r\n");
 }
 
 struct DamagedHive {
@@ -265,7 +272,6 @@ TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
     const std::vector<DamagedHive> cases = {
         {"empty", "", {}, {"x"}},
         {"only a BOM", "\xEF\xBB\xBF", {}, {"x"}},
-        {"random bytes", noise, {}, {"x"}},
         {"noise after good lines", header + "\"x\"=\"1\"\n" + noise, {{"x", "1"}}, {}},
         {"CRLF and BOM",
          "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n\"x\"=\"1\"\r\n",
@@ -279,7 +285,7 @@ TEST_F(RegistryTest, damagedHivesGiveWhatIsReadableAndSurviveAWrite)
          "REGEDIT4\n\"x\"=\"1\"\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\n\"y\"=\"2\"\n",
          {{"y", "2"}},
          {"x"}},
-        {"key of another root", "[HKEY_CURRENT_USER\\SOFTWARE\\A]\n\"x\"=\"1\"\n", {}, {"x"}},
+        {"key of another root", "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\A]\n\"x\"=\"1\"\n", {}, {"x"}},
         {"junk after a text", header + "\"x\"=\"1\" junk\n\"y\"=\"2\"\n", {{"y", "2"}}, {"x"}},
         {"bad dwords", header + "\"x\"=dword:xyz\n\"y\"=dword:123456789\n\"z\"=\"3\"\n", {{"z", "3"}}, {}},
         {"missing equals", header + "\"x\" \"1\"\n\"y\"=\"2\"\n", {{"y", "2"}}, {"x"}},
@@ -368,6 +374,210 @@ TEST_F(RegistryTest, concurrentWritersLoseNoValue)
                 static_cast<std::uint32_t>(w * 100 + v));
         }
     }
+}
+
+// The bytes of a UTF-16 file with its byte-order mark.
+std::string utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// The same text in UTF-8.
+std::string utf8(std::u16string_view text)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (c >> 18));
+            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+std::u16string withLineFeeds(std::u16string text)
+{
+    for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
+// An export of the registry editor, with its wrapped binary values.
+constexpr std::u16string_view kExport =
+    u"Windows Registry Editor Version 5.00\r\n"
+    u"\r\n"
+    u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\r\n"
+    u"@=\"default\"\r\n"
+    u"\"Path\"=\"C:\\\\Program Files\\\\Vendor\\\\say \\\"hi\\\".exe\"\r\n"
+    u"\"Count\"=dword:0000002a\r\n"
+    u"\"Expand\"=hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,\\\r\n"
+    u"  00,25,00,5c,00,61,00,00,00\r\n"
+    u"\"Multi\"=hex(7):6f,00,6e,00,65,00,00,00,74,00,77,00,6f,00,00,00,00,00\r\n"
+    u"\"Quad\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+    u"\"Name\"=\"Zo\u00eb \u20ac \U0001F600\"\r\n"
+    u"\r\n"
+    u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Sub]\r\n"
+    u"\"Empty\"=\"\"\r\n"
+    u"\r\n";
+
+// The same after a write of "New": each value on one line, the new one after the key's last.
+constexpr std::u16string_view kExportWritten =
+    u"Windows Registry Editor Version 5.00\r\n"
+    u"\r\n"
+    u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\r\n"
+    u"@=\"default\"\r\n"
+    u"\"Path\"=\"C:\\\\Program Files\\\\Vendor\\\\say \\\"hi\\\".exe\"\r\n"
+    u"\"Count\"=dword:0000002a\r\n"
+    u"\"Expand\"=hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,00,25,00,5c,00,61,00,00,"
+    u"00\r\n"
+    u"\"Multi\"=hex(7):6f,00,6e,00,65,00,00,00,74,00,77,00,6f,00,00,00,00,00\r\n"
+    u"\"Quad\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+    u"\"Name\"=\"Zo\u00eb \u20ac \U0001F600\"\r\n"
+    u"\"New\"=\"n\u00e9\"\r\n"
+    u"\r\n"
+    u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Sub]\r\n"
+    u"\"Empty\"=\"\"\r\n"
+    u"\r\n";
+
+struct ExportFormat {
+    const char* name;
+    std::string (*bytes)(std::u16string_view text);
+};
+
+TEST_F(RegistryTest, readsRegistryEditorExportsAndWritesThemBackInTheirFormat)
+{
+    // clang-format off
+    const std::vector<ExportFormat> formats = {
+        {"UTF-16 LE with its mark and CRLF, as the editor saves it", [](std::u16string_view t) { return utf16(t, false); }},
+        {"UTF-16 BE with its mark", [](std::u16string_view t) { return utf16(t, true); }},
+        {"UTF-8 with its mark and CRLF", [](std::u16string_view t) { return "\xEF\xBB\xBF" + utf8(t); }},
+        {"UTF-8 without a mark and LF", [](std::u16string_view t) { return utf8(withLineFeeds(std::u16string(t))); }},
+    };
+    // clang-format on
+    for (const ExportFormat& format : formats) {
+        SCOPED_TRACE(format.name);
+        writeFile(m_machine, format.bytes(kExport));
+        const std::string key = "SOFTWARE\\Vendor";
+        EXPECT_EQ(Registry::readString(RootKey::LocalMachine, key, ""), "default");
+        EXPECT_EQ(Registry::readString(RootKey::LocalMachine, key, "Path"),
+                  "C:\\Program Files\\Vendor\\say \"hi\".exe");
+        EXPECT_EQ(Registry::readDword(RootKey::LocalMachine, key, "Count"), 42u);
+        EXPECT_EQ(Registry::readString(RootKey::LocalMachine, key, "Name"), "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80");
+        EXPECT_EQ(Registry::readString(RootKey::LocalMachine, key + "\\Sub", "Empty"), "");
+        EXPECT_EQ(Registry::subKeys(RootKey::LocalMachine, key), std::vector<std::string>{"Sub"});
+
+        ASSERT_TRUE(Registry::writeString(RootKey::LocalMachine, key, "New", "n\xC3\xA9"));
+        EXPECT_EQ(readFile(m_machine), format.bytes(kExportWritten));
+    }
+}
+
+// The identity of a file that must not be replaced, and its first bytes.
+struct FileState {
+    ino_t inode = 0;
+    off_t size = 0;
+    std::string head;
+
+    static FileState of(const std::filesystem::path& file)
+    {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return {info.st_ino, info.st_size, testsupport::readHead(file, 1 << 16)};
+    }
+    bool operator==(const FileState&) const = default;
+};
+
+std::vector<std::pair<std::filesystem::path, std::error_code>> reported;
+void recordFailure(const std::filesystem::path& file, const std::error_code& error)
+{
+    reported.emplace_back(file, error);
+}
+
+struct UnreadableHive {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> make;
+    bool tooLarge;
+};
+
+TEST_F(RegistryTest, aHiveItCannotReadIsNeverReplacedAndTheFailureSaysWhichAndWhy)
+{
+    std::mt19937 random(7);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::string real = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n\"Path\"=\"C:\\\\x\"\n\n";
+    // clang-format off
+    const std::vector<UnreadableHive> cases = {
+        {"random bytes", [&](const auto& file) { writeFile(file, noise); }, false},
+        {"an export without its byte-order mark", [](const auto& file) { writeFile(file, utf16(kExport, false).substr(2)); }, false},
+        {"settings text", [](const auto& file) { writeFile(file, "[General]\r\nPath=C:\\x\r\n"); }, false},
+        {"zeros", [](const auto& file) { writeFile(file, ""); std::filesystem::resize_file(file, 4096); }, false},
+        {"a hive grown to 1 GiB", [&](const auto& file) { writeFile(file, real); std::filesystem::resize_file(file, 1ull << 30); }, true},
+        {"a hive one byte past the bound", [&](const auto& file) { writeFile(file, real + std::string(platform::AtomicFile::kMaxSize + 1 - real.size(), '\n')); }, true},
+    };
+    // clang-format on
+    platform::HiveFile::setFailureReporter(recordFailure);
+    for (const UnreadableHive& c : cases) {
+        SCOPED_TRACE(c.name);
+        reported.clear();
+        c.make(m_machine);
+        const FileState before = FileState::of(m_machine);
+
+        EXPECT_FALSE(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Path"));
+        EXPECT_TRUE(Registry::subKeys(RootKey::LocalMachine, "").empty());
+        EXPECT_FALSE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Path", "C:\\y"));
+        EXPECT_FALSE(Registry::deleteKey(RootKey::LocalMachine, "SOFTWARE\\Vendor"));
+        std::optional<platform::RegistryBatch::Failure> failure;
+        {
+            platform::RegistryBatch batch;
+            Registry::writeDword(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Count", 1);
+            failure = batch.commit();
+        }
+        EXPECT_EQ(FileState::of(m_machine), before);
+
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->file, m_machine);
+        if (c.tooLarge)
+            EXPECT_EQ(failure->error, std::errc::file_too_large);
+        else
+            EXPECT_EQ(failure->error.message(), "Not a registry file (its first line is neither REGEDIT4 nor "
+                                                "Windows Registry Editor Version 5.00)");
+        ASSERT_EQ(reported.size(), 3u);
+        for (const auto& [file, error] : reported) {
+            EXPECT_EQ(file, m_machine);
+            EXPECT_EQ(error, failure->error);
+        }
+    }
+    platform::HiveFile::setFailureReporter(nullptr);
+
+    // A write that would take the hive past the bound is refused too, and a hive at the bound reads.
+    reported.clear();
+    writeFile(m_machine, real);
+    const std::string large(platform::AtomicFile::kMaxSize - real.size(), 'x');
+    EXPECT_FALSE(Registry::writeString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Large", large));
+    EXPECT_EQ(readFile(m_machine), real);
+    writeFile(m_machine, real + std::string(platform::AtomicFile::kMaxSize - real.size(), '\n'));
+    EXPECT_EQ(Registry::readString(RootKey::LocalMachine, "SOFTWARE\\Vendor", "Path"), "C:\\x");
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/ImageList.h"
 #include "sequencer/ReplyServer.h"
+#include "sequencer/ReportConnections.h"
 #include "sequencer/pictures/greentick.xpm"
 #include "sequencer/pictures/redcross.xpm"
 #include "sequencer/pictures/yellowquestion.xpm"
@@ -282,6 +283,21 @@ std::vector<std::string> agentArgumentsOf(int pid)
 }
 
 } // namespace korvale::seqtest
+
+int sequencer::frmMainProbe::replyConnectionCount(const frmMain& window)
+{
+    return window.sckReply->acceptedCount();
+}
+
+int sequencer::frmMainProbe::openReplyConnectionCount(const frmMain& window)
+{
+    return window.sckReply->openCount();
+}
+
+int sequencer::frmMainProbe::replyElementCount(const frmMain& window)
+{
+    return window.sckReply->elementCount();
+}
 
 void sequencer::frmMainProbe::acceptReportsFrom(frmMain& window, std::int32_t processId)
 {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "foundation/CSettings.h"
+#include "sequencer/frmAlternateActive.h"
 #include "sequencer/frmMain.h"
 #include "tests/support/TempPrefix.h"
 
@@ -84,13 +85,6 @@ int connectToListener(int port);
 /// True once the listener has closed its end of the connection fd.
 bool closedByListener(int fd);
 
-/// The widget of the window with that object name.
-template <typename T>
-T* child(const QWidget& window, const char* name)
-{
-    return window.findChild<T*>(QString::fromLatin1(name));
-}
-
 /// True when the label shows the image list's picture under key ("GREENTICK", ...).
 bool showsPicture(const QLabel* label, const char* key);
 /// True when the label shows no picture.
@@ -116,10 +110,51 @@ public:
     /// Lets the process with that id report as one of the run's agents does.
     static void acceptReportsFrom(frmMain& window, std::int32_t processId);
     static bool CheckSettingsPassword(frmMain& window) { return window.CheckSettingsPassword(); }
+
+    // The run's state, as the window holds it.
+
+    /// The test entries: the primary ones, then the alternate ones, each at its test type.
+    static const auto& tests(const frmMain& window) { return window.m_run.tests(); }
+    /// The actions: element 0 carries none, then the primary and the alternate ones in order.
+    static const auto& actions(const frmMain& window) { return window.m_run.actions(); }
+    static bool primaryTestsComplete(const frmMain& window) { return window.m_run.primaryTestsComplete(); }
+    static bool alternateTestsComplete(const frmMain& window) { return window.m_run.alternateTestsComplete(); }
+    static QDateTime alternateStartTime(const frmMain& window) { return window.m_run.alternateStartTime(); }
+    static bool isActionSequenceRunning(const frmMain& window) { return window.m_actionSequenceRunning; }
+    /// Whether pending tests are shown with the animation.
+    static bool animationsAvailable(const frmMain& window) { return window.AnimationsAvailable; }
+    static bool settingsDialogOpen(const frmMain& window) { return window.SettingsDialogOpen; }
+    static void setSettingsDialogOpen(frmMain& window, bool open) { window.SettingsDialogOpen = open; }
+    /// The alternate notice while it is loaded, else nullptr.
+    static frmAlternateActive* alternateNotice(const frmMain& window) { return window.m_alternateNotice.get(); }
+    static const platform::ui::NotificationIcon& notificationIcon(const frmMain& window) { return *window.TrayIcon; }
+
+    // The report listener.
+
+    static std::int32_t replyPort(const frmMain& window) { return window.ReplyPort; }
+    /// Report connections accepted since the window was made, open now, and elements made (closed
+    /// ones are reused before a new one is made).
+    static int replyConnectionCount(const frmMain& window);
+    static int openReplyConnectionCount(const frmMain& window);
+    static int replyElementCount(const frmMain& window);
+};
+
+} // namespace korvale::sequencer
+
+namespace korvale::sequencer {
+
+/// Watches the alternate notice's timer for tests.
+class frmAlternateActiveProbe final {
+public:
+    /// How often the notice puts itself on top again, in milliseconds.
+    static int topmostInterval(const frmAlternateActive& notice) { return notice.tmrTopmost.interval(); }
+    /// How many times the notice has put itself on top again.
+    static int topmostCount(const frmAlternateActive& notice) { return notice.m_topmostCount; }
 };
 
 } // namespace korvale::sequencer
 
 namespace korvale::seqtest {
+using korvale::sequencer::frmAlternateActiveProbe;
 using korvale::sequencer::frmMainProbe;
 } // namespace korvale::seqtest

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,11 +16,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/CSettings.h"
 #include "foundation/modKorvale.h"
 #include "platform/Process.h"
+#include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
@@ -210,6 +213,72 @@ TEST_F(KorvaleProgram, leavesNoZombieOfAnActionThatEnded)
 
     // The agent was ended before the action started; the action ends on its own, unwatched.
     EXPECT_TRUE(pollUntil([&] { return childrenOf(korvale).empty(); }, 5s));
+}
+
+TEST_F(KorvaleProgram, aFifoInPlaceOfTheDailyLogAndTheTraceNeverHoldsTheStartAndSigtermEndsIt)
+{
+    addWaitingTest();
+    const fs::path log = platform::WinPath::hostPath(foundation::modKorvale::TodaysLogFile());
+    fs::create_directories(log.parent_path());
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char trace[32];
+    std::strftime(trace, sizeof trace, "Korvale.%Y%m%d.log", &local);
+    fs::create_directories(m_prefix.driveC("DebugFiles"));
+    ASSERT_EQ(::mkfifo(m_prefix.driveC("DebugFiles").append(trace).c_str(), 0600), 0);
+
+    const int korvale = Process::spawn(m_folder / "Korvale", {"/DEBUG"});
+    m_started.push_back(korvale);
+    // The configuration was loaded and the run started past both.
+    ASSERT_TRUE(waitForAgents(1));
+    ::kill(korvale, SIGTERM);
+    EXPECT_EQ(exitCodeWithin(korvale, 15s), 0);
+    EXPECT_TRUE(fs::is_fifo(log));
+}
+
+struct HiveAtStart {
+    const char* name;
+    std::string bytes;
+    bool readable;
+};
+
+// The hive of a machine whose registry was exported by the registry editor, or one that is no hive:
+// the start's own registry write keeps the export's keys and format, and leaves the other as it was.
+TEST_F(KorvaleProgram, keepsAnExportedHiveAndNeverReplacesOneItCannotRead)
+{
+    const std::string exportText = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\r\n\"Path\"=\"C:\\\\app.exe\"\r\n\r\n";
+    std::string exported = "\xFF\xFE";
+    for (const char c : exportText)
+        exported += {c, '\0'};
+    const std::vector<HiveAtStart> cases = {
+        {"UTF-16 export", exported, true},
+        {"random bytes", "\x8F\x01\xC3(\xFF\xFE\x00REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n", false},
+    };
+    const fs::path hive = m_prefix.path() / "registry" / "HKEY_LOCAL_MACHINE.reg";
+    const std::string msinfo = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+    for (const HiveAtStart& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(hive, c.bytes);
+        const int korvale = start();
+        if (c.readable) {
+            EXPECT_TRUE(pollUntil(
+                [&] { return platform::Registry::readString(platform::RootKey::LocalMachine, msinfo, "PATH"); }, 15s));
+            EXPECT_EQ(platform::Registry::readString(platform::RootKey::LocalMachine, "SOFTWARE\\Vendor", "Path"),
+                      "C:\\app.exe");
+            EXPECT_TRUE(testsupport::readFile(hive).starts_with(exported.substr(0, 40)));
+        } else {
+            const std::string line = "The registry file " + hive.string()
+                                     + " was not changed: Not a registry file (its first line is neither REGEDIT4 "
+                                       "nor Windows Registry Editor Version 5.00)";
+            EXPECT_TRUE(pollUntil([&] { return countLines(line) == 1; }, 15s));
+            EXPECT_EQ(testsupport::readFile(hive), c.bytes);
+        }
+        Process::terminate(korvale);
+        EXPECT_TRUE(exitCodeWithin(korvale, 15s).has_value());
+    }
 }
 
 // Both programs print the version information the build stamped into them, without a display or a prefix.

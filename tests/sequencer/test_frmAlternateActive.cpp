@@ -11,8 +11,12 @@
 
 #include "platform/ui/TwipsGeometry.h"
 #include "sequencer/frmAlternateActive.h"
+#include "tests/sequencer/SequencerTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using sequencer::frmAlternateActiveProbe;
+using uitest::child;
 
 TEST(frmAlternateActive, standsAtTheTopOfTheScreen1500TwipsFromItsRightEdge)
 {
@@ -34,7 +38,7 @@ TEST(frmAlternateActive, isABorderlessRedNoticeThatStaysOnTopWithoutTakingTheFoc
     EXPECT_TRUE(flags.testFlag(Qt::Tool)); // keeps it out of the task bar
     EXPECT_TRUE(notice.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(notice.palette().color(QPalette::Window), QColor(Qt::red));
-    const auto* warning = notice.findChild<QLabel*>(QStringLiteral("lblAlternateWarning"));
+    const auto* warning = child<QLabel>(notice, "lblAlternateWarning");
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->text(), QStringLiteral("Alternate Configuration is Active!"));
     EXPECT_TRUE(warning->font().bold());
@@ -46,13 +50,13 @@ TEST(frmAlternateActive, putsItselfOnTopAgainEverySecond)
     sequencer::frmAlternateActive notice;
     notice.show();
     EXPECT_FALSE(notice.isActiveWindow());
-    EXPECT_EQ(notice.topmostInterval(), 1000);
+    EXPECT_EQ(frmAlternateActiveProbe::topmostInterval(notice), 1000);
     QDeadlineTimer deadline(5000);
-    while (notice.topmostCount() < 2 && !deadline.hasExpired()) {
+    while (frmAlternateActiveProbe::topmostCount(notice) < 2 && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
-    EXPECT_GE(notice.topmostCount(), 2);
+    EXPECT_GE(frmAlternateActiveProbe::topmostCount(notice), 2);
 }
 
 TEST(frmAlternateActive, isAnAlertNamedByItsSentence)

@@ -29,8 +29,10 @@
 #include "sequencer/frmAlternateActive.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UiTestSupport.h"
 
 using namespace korvale;
+using uitest::child;
 
 using namespace seqtest;
 using platform::ui::TwipsGeometry;
@@ -152,7 +154,7 @@ TEST(frmMainRun, primaryTestsPassThenActionsStartInOrderAndTheWindowHidesToTheIc
 
     EXPECT_TRUE(window->isMinimized());
     EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, std::chrono::seconds(5)));
-    EXPECT_TRUE(window->notificationIcon().isShown());
+    EXPECT_TRUE(frmMainProbe::notificationIcon(*window).isShown());
     // Minimised, the window is still a frame known by its caption.
     QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.get());
     EXPECT_EQ(frame->role(), QAccessible::Window);
@@ -191,8 +193,8 @@ TEST(frmMainRun, aMissingActionProgramGetsTheRedCrossAndTheWindowStays)
     EXPECT_EQ(spokenName(failed), QStringLiteral("Action Failed"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(failed)->text(QAccessible::Description),
               QStringLiteral("Action Failed"));
-    EXPECT_TRUE(window->actions()[2].Failed);
-    EXPECT_TRUE(window->actions()[2].Launched);
+    EXPECT_TRUE(frmMainProbe::actions(*window)[2].Failed);
+    EXPECT_TRUE(frmMainProbe::actions(*window)[2].Launched);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
 }
@@ -234,10 +236,10 @@ TEST(frmMainRun, alternateActionsStartAfterTheCountdownAndTheNoticeShows)
     ASSERT_TRUE(waitFor([&] { return containsLine(installation.records(), "AlternateAction end"); }));
     EXPECT_FALSE(containsLine(installation.records(), "PrimaryAction"));
     EXPECT_EQ(status->text(), QStringLiteral("Alternate Sequence Started"));
-    ASSERT_NE(window->alternateNotice(), nullptr);
-    EXPECT_TRUE(window->alternateNotice()->isVisible());
+    ASSERT_NE(frmMainProbe::alternateNotice(*window), nullptr);
+    EXPECT_TRUE(frmMainProbe::alternateNotice(*window)->isVisible());
     // The primary agent was ended before the actions started.
-    EXPECT_FALSE(agentRunning(window->tests()[kFolderTest]));
+    EXPECT_FALSE(agentRunning(frmMainProbe::tests(*window)[kFolderTest]));
 }
 
 TEST(frmMainRun, aPrimaryCompletionDuringTheCountdownWins)
@@ -254,7 +256,7 @@ TEST(frmMainRun, aPrimaryCompletionDuringTheCountdownWins)
 
     // Its report read, the alternate agent ends at once instead of holding its end for two seconds.
     ASSERT_TRUE(waitFor([&] { return containsLine(installation.logLines(), "All Alternate Tests Complete"); }));
-    const int alternateAgent = window->tests()[7 + kTimeTest].ProcessId;
+    const int alternateAgent = frmMainProbe::tests(*window)[7 + kTimeTest].ProcessId;
     EXPECT_TRUE(waitFor([&] { return !platform::Process::isRunning(alternateAgent); }, std::chrono::seconds(1)));
     EXPECT_FALSE(containsLine(installation.logLines(), "All Primary Tests Complete"));
 
@@ -266,7 +268,7 @@ TEST(frmMainRun, aPrimaryCompletionDuringTheCountdownWins)
     EXPECT_FALSE(containsLine(log, "Starting Alternate action sequence"));
     ASSERT_TRUE(waitFor([&] { return containsLine(installation.records(), "PrimaryAction end"); }));
     EXPECT_FALSE(containsLine(installation.records(), "AlternateAction"));
-    EXPECT_EQ(window->alternateNotice(), nullptr);
+    EXPECT_EQ(frmMainProbe::alternateNotice(*window), nullptr);
 }
 
 TEST(frmMainRun, anAgentEndedFromOutsideFailsItsTestAtTheNextWatchTick)
@@ -276,7 +278,7 @@ TEST(frmMainRun, anAgentEndedFromOutsideFailsItsTestAtTheNextWatchTick)
     installation.addTest(true, kTimeTest, "3");
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    const sequencer::TestEntry& folderTest = window->tests()[kFolderTest];
+    const sequencer::TestEntry& folderTest = frmMainProbe::tests(*window)[kFolderTest];
     ASSERT_TRUE(agentRunning(folderTest));
 
     ::kill(folderTest.ProcessId, SIGKILL);
@@ -291,7 +293,7 @@ TEST(frmMainRun, anAgentEndedFromOutsideFailsItsTestAtTheNextWatchTick)
     EXPECT_TRUE(showsPicture(picture, "REDCROSS"));
     EXPECT_EQ(picture->toolTip(), QStringLiteral("Test Failed"));
     EXPECT_EQ(spokenName(const_cast<QLabel*>(picture)), QStringLiteral("Test Failed"));
-    EXPECT_FALSE(window->primaryTestsComplete());
+    EXPECT_FALSE(frmMainProbe::primaryTestsComplete(*window));
     EXPECT_FALSE(containsLine(installation.logLines(), "All Primary Tests Complete"));
 }
 
@@ -310,8 +312,12 @@ TEST(frmMainRun, aMissingAgentIsLoggedForEachTestAndItsTestsFail)
                                         "KorvaleTester failed to execute", "Alternate test: Wait for Time 5",
                                         "KorvaleTester failed to execute", ""}));
     EXPECT_EQ(child<QLabel>(*window, "lblStatus")->text(), QStringLiteral("Checking Primary and Alternate tests"));
-    ASSERT_TRUE(waitFor([&] { return window->tests()[kFolderTest].Failed && window->tests()[7 + kTimeTest].Failed; },
-                        std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return frmMainProbe::tests(*window)[kFolderTest].Failed
+                   && frmMainProbe::tests(*window)[7 + kTimeTest].Failed;
+        },
+        std::chrono::seconds(5)));
     frmMainProbe::RefreshStatus(*window);
     EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgPrimaryTestSuccess(1)"), "REDCROSS"));
     EXPECT_TRUE(showsPicture(child<QLabel>(*window, "imgAlternateTestSuccess(3)"), "REDCROSS"));
@@ -334,7 +340,7 @@ TEST(frmMainRun, exitWhileAWaitedActionRunsClosesOnceTheActionsAreStarted)
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (closedDuringTheRun || !containsLine(installation.records(), "Waited start"))
             return;
-        closedDuringTheRun = window->isActionSequenceRunning();
+        closedDuringTheRun = frmMainProbe::isActionSequenceRunning(*window);
         window->close();
         unloadedAtOnce = window->isUnloaded();
     });
@@ -379,7 +385,7 @@ TEST_P(frmMainReports, markLogAndCompleteOnlyAsTheirFieldsSay)
     installation.addTest(true, kTimeTest, "100000");
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    const int port = window->replyPort();
+    const int port = frmMainProbe::replyPort(*window);
     frmMainProbe::acceptReportsFrom(*window, ::getpid());
 
     if (row.sender != Sender::StandIn) {
@@ -389,20 +395,21 @@ TEST_P(frmMainReports, markLogAndCompleteOnlyAsTheirFieldsSay)
         ASSERT_TRUE(waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the listener did not close the connection";
-        EXPECT_EQ(window->replyConnectionCount(), 0);
+        EXPECT_EQ(frmMainProbe::replyConnectionCount(*window), 0);
     } else {
         ASSERT_TRUE(sendToListener(port, row.bytes));
-        ASSERT_TRUE(waitFor([&] { return window->replyConnectionCount() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return frmMainProbe::replyConnectionCount(*window) == 1; }));
     }
     // A report for the time test, sent last, shows that everything before it was handled.
     ASSERT_TRUE(sendToListener(port, report({"SUCCESS", "3", "1"})));
-    ASSERT_TRUE(waitFor([&] { return window->tests()[kTimeTest].Finished; }));
+    ASSERT_TRUE(waitFor([&] { return frmMainProbe::tests(*window)[kTimeTest].Finished; }));
 
     for (int i = 0; i < 14; ++i) {
         if (i == kTimeTest)
             continue;
-        EXPECT_EQ(window->tests()[static_cast<std::size_t>(i)].Finished, i == row.markedEntry) << "entry " << i;
-        EXPECT_FALSE(window->tests()[static_cast<std::size_t>(i)].Failed) << "entry " << i;
+        EXPECT_EQ(frmMainProbe::tests(*window)[static_cast<std::size_t>(i)].Finished, i == row.markedEntry)
+            << "entry " << i;
+        EXPECT_FALSE(frmMainProbe::tests(*window)[static_cast<std::size_t>(i)].Failed) << "entry " << i;
     }
     const auto log = installation.logLines();
     const auto successes = std::count_if(log.begin(), log.end(),
@@ -441,7 +448,7 @@ TEST(frmMainReportsConnections, aReportOrAPeerThatLeavesEndsItsConnectionAndIdle
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
     frmMainProbe::acceptReportsFrom(*window, ::getpid());
-    const int port = window->replyPort();
+    const int port = frmMainProbe::replyPort(*window);
 
     // Read, a report ends its connection: an agent need not hold its end any longer.
     const int reporter = connectToListener(port);
@@ -449,25 +456,25 @@ TEST(frmMainReportsConnections, aReportOrAPeerThatLeavesEndsItsConnectionAndIdle
     ASSERT_EQ(::send(reporter, timeTestReport.data(), timeTestReport.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(timeTestReport.size()));
     EXPECT_TRUE(waitFor([&] { return closedByListener(reporter); }, std::chrono::seconds(1)));
-    EXPECT_TRUE(window->tests()[kTimeTest].Finished);
+    EXPECT_TRUE(frmMainProbe::tests(*window)[kTimeTest].Finished);
 
     // A peer that leaves without a report frees its element.
     const int leaver = connectToListener(port);
-    ASSERT_TRUE(waitFor([&] { return window->openReplyConnectionCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return frmMainProbe::openReplyConnectionCount(*window) == 1; }));
     ::close(leaver);
-    EXPECT_TRUE(waitFor([&] { return window->openReplyConnectionCount() == 0; }, std::chrono::seconds(1)));
+    EXPECT_TRUE(waitFor([&] { return frmMainProbe::openReplyConnectionCount(*window) == 0; }, std::chrono::seconds(1)));
 
     // Anything but a report leaves the connection open until the limit.
     const int talker = connectToListener(port);
     ::send(talker, "noise", 5, MSG_NOSIGNAL);
-    ASSERT_TRUE(waitFor([&] { return window->openReplyConnectionCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return frmMainProbe::openReplyConnectionCount(*window) == 1; }));
     EXPECT_FALSE(
         waitFor([&] { return closedByListener(talker); }, sequencer::ReportConnections::ReportConnectionLimit / 2));
     EXPECT_TRUE(waitFor([&] { return closedByListener(talker); }, sequencer::ReportConnections::ReportConnectionLimit));
-    EXPECT_EQ(window->openReplyConnectionCount(), 0);
+    EXPECT_EQ(frmMainProbe::openReplyConnectionCount(*window), 0);
 
     // Every connection took the one element that was closed again.
-    EXPECT_EQ(window->replyElementCount(), 1);
+    EXPECT_EQ(frmMainProbe::replyElementCount(*window), 1);
     EXPECT_FALSE(containsLine(installation.logLines(), "Test Success: Primary Network Location Available"));
     ::close(reporter);
     ::close(talker);
@@ -483,11 +490,11 @@ TEST(frmMainReportsConnections, beyondTheMostOpenConnectionsMoreAreClosedUnread)
     constexpr int kExtra = 4;
     std::vector<int> held;
     for (int i = 0; i < sequencer::ReplyServer::MaxOpenConnections + kExtra; ++i)
-        held.push_back(connectToListener(window->replyPort()));
+        held.push_back(connectToListener(frmMainProbe::replyPort(*window)));
     EXPECT_TRUE(waitFor(
         [&] { return std::all_of(held.end() - kExtra, held.end(), [](int fd) { return closedByListener(fd); }); }));
-    EXPECT_EQ(window->openReplyConnectionCount(), sequencer::ReplyServer::MaxOpenConnections);
-    EXPECT_EQ(window->replyElementCount(), sequencer::ReplyServer::MaxOpenConnections);
+    EXPECT_EQ(frmMainProbe::openReplyConnectionCount(*window), sequencer::ReplyServer::MaxOpenConnections);
+    EXPECT_EQ(frmMainProbe::replyElementCount(*window), sequencer::ReplyServer::MaxOpenConnections);
     EXPECT_TRUE(std::none_of(held.begin(), held.end() - kExtra, [](int fd) { return closedByListener(fd); }));
     for (int fd : held)
         ::close(fd);
@@ -503,13 +510,13 @@ TEST(frmMainAgents, anAgentGetsThePortTheTypeTheSequenceAndItsDataWholeWithBlank
     installation.addTest(false, kFolderTest, "C:\\no such folder\\korvale");
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    const sequencer::TestEntry& entry = window->tests()[7 + kFolderTest];
+    const sequencer::TestEntry& entry = frmMainProbe::tests(*window)[7 + kFolderTest];
     ASSERT_TRUE(agentRunning(entry));
     const auto arguments = agentArgumentsOf(entry.ProcessId);
     ASSERT_EQ(arguments.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
-              (std::vector<std::string>{"ReplyPort=" + std::to_string(window->replyPort()), "TestType=1", "Primary=0",
-                                        "Data=C:\\no such folder\\korvale"}));
+              (std::vector<std::string>{"ReplyPort=" + std::to_string(frmMainProbe::replyPort(*window)), "TestType=1",
+                                        "Primary=0", "Data=C:\\no such folder\\korvale"}));
     EXPECT_EQ(
         indexOf(installation.logLines(), "Alternate test: Network Location Available C:\\no such folder\\korvale"),
         indexOf(installation.logLines(), "Start Tests") + 1);
@@ -523,7 +530,7 @@ TEST(frmMainAgents, whileTheSettingsDialogIsOpenNoTestStarts)
     ASSERT_TRUE(window->Load());
     frmMainProbe::TerminateTests(*window);
     const auto before = installation.logLines();
-    window->setSettingsDialogOpen(true);
+    frmMainProbe::setSettingsDialogOpen(*window, true);
     window->TriggerTestSequence();
     EXPECT_EQ(installation.logLines(), before);
     EXPECT_EQ(child<QLabel>(*window, "lblStatus")->text(), QString());
@@ -611,9 +618,9 @@ TEST(frmMainConfiguration, testsAndActionsAreLoggedAsConfigured)
     const auto trace = installation.traceLines();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "Primary Action Count3"), 1);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "Alternate Action Count3"), 3);
-    EXPECT_EQ(window->actions().size(), 7u);
-    EXPECT_TRUE(window->actions()[1].IsPrimary);
-    EXPECT_FALSE(window->actions()[4].IsPrimary);
+    EXPECT_EQ(frmMainProbe::actions(*window).size(), 7u);
+    EXPECT_TRUE(frmMainProbe::actions(*window)[1].IsPrimary);
+    EXPECT_FALSE(frmMainProbe::actions(*window)[4].IsPrimary);
 }
 
 TEST(frmMainConfiguration, reloadingAfterARunResetsEveryFlag)
@@ -625,19 +632,19 @@ TEST(frmMainConfiguration, reloadingAfterARunResetsEveryFlag)
     installation.addRawAction(true, "Missing", "/nonexistent/korvale-action", "");
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    ASSERT_TRUE(waitFor([&] { return window->tests()[kTimeTest].Finished; }));
-    ::kill(window->tests()[kFolderTest].ProcessId, SIGKILL);
-    ASSERT_TRUE(waitFor([&] { return window->tests()[kFolderTest].Failed; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return frmMainProbe::tests(*window)[kTimeTest].Finished; }));
+    ::kill(frmMainProbe::tests(*window)[kFolderTest].ProcessId, SIGKILL);
+    ASSERT_TRUE(waitFor([&] { return frmMainProbe::tests(*window)[kFolderTest].Failed; }, std::chrono::seconds(5)));
     window->TriggerActionSequence(true);
-    ASSERT_TRUE(window->actions()[1].Launched && window->actions()[2].Failed);
+    ASSERT_TRUE(frmMainProbe::actions(*window)[1].Launched && frmMainProbe::actions(*window)[2].Failed);
 
     frmMainProbe::LoadConfiguration(*window);
-    for (const sequencer::TestEntry& entry : window->tests()) {
+    for (const sequencer::TestEntry& entry : frmMainProbe::tests(*window)) {
         EXPECT_FALSE(entry.Finished);
         EXPECT_FALSE(entry.Failed);
         EXPECT_EQ(entry.ProcessId, 0);
     }
-    for (const foundation::ActionEntry& action : window->actions()) {
+    for (const foundation::ActionEntry& action : frmMainProbe::actions(*window)) {
         EXPECT_FALSE(action.Launched);
         EXPECT_FALSE(action.Failed);
     }
@@ -706,7 +713,7 @@ TEST_P(frmMainPending, aPendingTestShowsTheAnimationOrTheQuestionMark)
     installation.addTest(false, 0, "127.0.0.1");
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    EXPECT_EQ(window->animationsAvailable(), GetParam().withClip);
+    EXPECT_EQ(frmMainProbe::animationsAvailable(*window), GetParam().withClip);
     const auto* label = child<QLabel>(*window, "lblAlternateTest(0)");
     const auto* picture = child<QLabel>(*window, "imgAlternateTestSuccess(0)");
     const auto* animation = child<platform::ui::AnimationControl>(*window, "aniSecondaryTestActive(0)");
@@ -750,6 +757,51 @@ TEST(frmMainStatus, aTestSwitchedOffLeavesNothingBehindInItsRow)
     EXPECT_TRUE(child<QLabel>(*window, "lblPrimaryTest(2)")->text().isEmpty());
     EXPECT_TRUE(child<QLabel>(*window, "lblPrimaryTest(2)")->toolTip().isEmpty());
     EXPECT_TRUE(showsNoPicture(child<QLabel>(*window, "imgPrimaryTestSuccess(2)")));
+}
+
+// A screen reader finds each sequence's list by its name, holding the rows in use top to bottom:
+// each row's name, then its state as an image; empty rows and hidden pictures are no part of it.
+TEST(frmMainStatus, theListsReadAsTheirRowsInUseEachStateAnImage)
+{
+    Installation installation({.withAgent = false});
+    installation.addTest(true, kDriveTest, "D:\\");
+    installation.addTest(true, 0, "127.0.0.1");
+    installation.addRawAction(true, "Action1", "C:\\a.exe", "");
+    auto window = installation.makeWindow();
+    ASSERT_TRUE(window->Load());
+
+    struct Read {
+        QAccessible::Role role;
+        QString name;
+        bool operator==(const Read&) const = default;
+    };
+    const auto listOf = [&window](const char* name, const char* spoken) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(child<QWidget>(*window, name));
+        std::vector<Read> rows;
+        if (!list)
+            return rows;
+        EXPECT_EQ(list->role(), QAccessible::List) << name;
+        EXPECT_EQ(list->text(QAccessible::Name), QString::fromLatin1(spoken));
+        for (int i = 0; i < list->childCount(); ++i) {
+            EXPECT_EQ(list->indexOfChild(list->child(i)), i);
+            rows.push_back({list->child(i)->role(), list->child(i)->text(QAccessible::Name)});
+        }
+        return rows;
+    };
+    const auto state = [&window](const char* picture) { return child<QLabel>(*window, picture)->accessibleName(); };
+    const std::vector<Read> tests = listOf("picPrimaryTests", "Primary Tests");
+    const std::vector<Read> expectedTests{
+        {QAccessible::StaticText, child<QLabel>(*window, "lblPrimaryTest(0)")->text()},
+        {QAccessible::Graphic, state("imgPrimaryTestSuccess(0)")},
+        {QAccessible::StaticText, child<QLabel>(*window, "lblPrimaryTest(2)")->text()},
+        {QAccessible::Graphic, state("imgPrimaryTestSuccess(2)")},
+    };
+    EXPECT_TRUE(tests == expectedTests);
+    EXPECT_FALSE(state("imgPrimaryTestSuccess(0)").isEmpty());
+    const std::vector<Read> expectedActions{{QAccessible::StaticText, QStringLiteral("Action1")},
+                                            {QAccessible::Graphic, QStringLiteral("Action Waiting")}};
+    EXPECT_TRUE(listOf("picPrimaryActions", "Primary Actions") == expectedActions);
+    EXPECT_TRUE(listOf("picAlternateTests", "Alternate Tests").empty());
 }
 
 TEST(frmMainStatus, reloadingFewerActionsEmptiesTheRowsBeyondThem)
@@ -862,9 +914,9 @@ TEST(frmMainIcon, withoutANotificationAreaMinimisingKeepsTheWindowAndTheIconCome
     window->showMinimized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->notificationIcon().isShown());
+    EXPECT_FALSE(frmMainProbe::notificationIcon(*window).isShown());
     area->store(true);
-    EXPECT_TRUE(waitFor([&] { return window->notificationIcon().isShown(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitFor([&] { return frmMainProbe::notificationIcon(*window).isShown(); }, std::chrono::seconds(10)));
 }
 
 TEST(frmMainShutdown, closingEndsTheAgentsAndWritesTheClosingLines)
@@ -873,13 +925,13 @@ TEST(frmMainShutdown, closingEndsTheAgentsAndWritesTheClosingLines)
     installation.addTest(true, kFolderTest, kMissingFolder);
     auto window = installation.makeWindow([] { return true; }, "/DEBUG=NORMAL");
     ASSERT_TRUE(window->Load());
-    const int agent = window->tests()[kFolderTest].ProcessId;
-    ASSERT_TRUE(agentRunning(window->tests()[kFolderTest]));
-    ASSERT_TRUE(window->notificationIcon().isAdded());
+    const int agent = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
+    ASSERT_TRUE(agentRunning(frmMainProbe::tests(*window)[kFolderTest]));
+    ASSERT_TRUE(frmMainProbe::notificationIcon(*window).isAdded());
 
     window->close();
     EXPECT_TRUE(window->isUnloaded());
-    EXPECT_FALSE(window->notificationIcon().isAdded());
+    EXPECT_FALSE(frmMainProbe::notificationIcon(*window).isAdded());
     EXPECT_NE(::kill(agent, 0), 0);
 
     const auto trace = installation.traceLines();

@@ -21,12 +21,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 
 #include "dialogs/frmAbout.h"
+#include "dialogs/frmDatePicker.h"
 #include "foundation/modKorvale.h"
 #include "platform/MessageBox.h"
 #include "platform/WinPath.h"
@@ -35,11 +37,16 @@
 #include "platform/ui/TwipsGeometry.h"
 #include "sequencer/LifecycleEvents.h"
 #include "sequencer/MainWindowPictures.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/platform/RecordingProgram.h"
 #include "tests/sequencer/SequencerTestSupport.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UiTestSupport.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
+using uitest::child;
+using uitest::WhenShown;
 
 using namespace seqtest;
 using platform::ui::MessageBoxQt;
@@ -85,11 +92,12 @@ void click(QWidget* target)
 // Runs a control of the window: a menu item is triggered, a label or button clicked.
 void activate(frmMain& window, const char* control)
 {
-    if (auto* item = window.findChild<QAction*>(QString::fromLatin1(control))) {
+    QObject* target = child<QObject>(window, control);
+    if (auto* item = qobject_cast<QAction*>(target)) {
         item->trigger();
         return;
     }
-    auto* widget = child<QWidget>(window, control);
+    auto* widget = qobject_cast<QWidget*>(target);
     ASSERT_NE(widget, nullptr) << control;
     click(widget);
 }
@@ -160,7 +168,7 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
 
     int triggered = 0;
     if (row.effect == Effect::TriggersItem) {
-        auto* item = window->findChild<QAction*>(QString::fromLatin1(row.detail));
+        auto* item = child<QAction>(*window, row.detail);
         ASSERT_NE(item, nullptr) << row.detail;
         QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
     }
@@ -170,19 +178,8 @@ TEST_P(frmMainCommands, eachControlRunsItsCommandOnce)
     }
 
     // A command that opens a window of its own waits for it: close it as the user's close box would.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-        for (QWidget* shown : QApplication::topLevelWidgets())
-            if (shown->isVisible()
-                && (shown->objectName() == QLatin1String("frmDatePicker")
-                    || shown->objectName() == QLatin1String("frmAbout")))
-                shown->close();
-    });
-    closer.start(20);
+    WhenShown<QDialog> closer([](QDialog& opened) { opened.close(); });
     activate(*window, row.control);
-    closer.stop();
 
     const auto settled = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
     switch (row.effect) {
@@ -540,29 +537,19 @@ TEST_P(frmMainOtherLog, theChosenDaysLogOpensAndACancelledPickerDoesNothing)
     std::ofstream(hostPath(file)) << "12:00:00\tKorvale is starting up\n";
 
     MessageBoxQt::reset();
-    bool picked = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, &user, [&] {
-        QWidget* picker = nullptr;
-        for (QWidget* shown : QApplication::topLevelWidgets())
-            if (shown->isVisible() && shown->objectName() == QLatin1String("frmDatePicker"))
-                picker = shown;
-        if (!picker || picked)
-            return;
-        picked = true;
+    WhenShown<dialogs::frmDatePicker> user([&](dialogs::frmDatePicker& picker) {
         // Today is where it opens; the user moves to the leap day.
-        auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("MonthView1"));
+        auto* calendar = child<QCalendarWidget>(picker, "MonthView1");
         EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
         EXPECT_TRUE(window->isEnabled()); // shown without blocking the main window
         calendar->setSelectedDate(QDate(1899, 12, 30).addDays(leapDay));
         if (row.cancelled)
-            picker->close();
+            picker.close();
         else
             QMetaObject::invokeMethod(calendar, "activated", Q_ARG(QDate, calendar->selectedDate()));
     });
-    user.start(20);
     activate(*window, "lblViewOtherLogFile");
-    ASSERT_TRUE(picked);
+    ASSERT_EQ(user.answered(), 1);
 
     if (row.cancelled) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -603,7 +590,7 @@ TEST_P(frmMainRunTests, endsTheRunningAgentsReloadsAndStartsNewOnes)
     installation.addTest(true, kFolderTest, kMissingFolder);
     auto window = installation.makeWindow([] { return true; });
     ASSERT_TRUE(window->Load());
-    const int before = window->tests()[kFolderTest].ProcessId;
+    const int before = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
     ASSERT_TRUE(running(before));
     if (GetParam().startMinimised) {
         window->showMinimized();
@@ -612,7 +599,7 @@ TEST_P(frmMainRunTests, endsTheRunningAgentsReloadsAndStartsNewOnes)
 
     activate(*window, GetParam().control);
 
-    const int after = window->tests()[kFolderTest].ProcessId;
+    const int after = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
     EXPECT_TRUE(running(after));
     EXPECT_NE(after, before);
     EXPECT_FALSE(running(before));
@@ -647,7 +634,7 @@ TEST(frmMainRunTestsDuringActions, startsNothingWhileTheActionsOfARunStart)
     QObject::connect(&asker, &QTimer::timeout, [&] {
         if (askedDuringTheRun || !containsLine(installation.records(), "Waited start"))
             return;
-        askedDuringTheRun = window->isActionSequenceRunning();
+        askedDuringTheRun = frmMainProbe::isActionSequenceRunning(*window);
         click(child<QWidget>(*window, "hovGo"));
         child<QAction>(*window, "mnuRunTests")->trigger();
     });
@@ -721,10 +708,11 @@ TEST(frmMainPanel, aboutPlaysTheSoundNamedAfterTheProgramFile)
 {
     Installation installation({.withAgent = false});
     auto window = installation.makeWindow();
-    window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+    child<QAction>(*window, "mnuHelpAbout")->trigger();
     auto* about = window->findChild<dialogs::frmAbout*>();
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->soundFile(), installation.programFolderWindows() + "\\" + program_invocation_short_name + ".abt");
+    EXPECT_EQ(dialogs::frmAboutProbe::soundFile(*about),
+              installation.programFolderWindows() + "\\" + program_invocation_short_name + ".abt");
     about->close();
 }
 
@@ -786,11 +774,11 @@ TEST(frmMainPanel, theBannerPicturesAreDrawnForTheFirstPaintOrForTheAboutWindow)
         const QImage sweep = sequencer::MainWindowPictures::banner(banner->height()).toImage();
         const QImage maker = sequencer::MainWindowPictures::makerLogo(logo->width(), logo->height()).toImage();
         if (aboutFirst) {
-            window->findChild<QAction*>(QStringLiteral("mnuHelpAbout"))->trigger();
+            child<QAction>(*window, "mnuHelpAbout")->trigger();
             auto* about = window->findChild<dialogs::frmAbout*>();
             ASSERT_NE(about, nullptr);
-            EXPECT_EQ(about->imgSweepNormal->pixmap().toImage(), sweep);
-            EXPECT_EQ(about->imgLogo->pixmap().toImage(), maker);
+            EXPECT_EQ(child<QLabel>(*about, "imgSweepNormal")->pixmap().toImage(), sweep);
+            EXPECT_EQ(child<QLabel>(*about, "imgLogo")->pixmap().toImage(), maker);
             about->close();
         } else {
             window->grab();
@@ -803,31 +791,102 @@ TEST(frmMainPanel, theBannerPicturesAreDrawnForTheFirstPaintOrForTheAboutWindow)
 // ---------------------------------------------------------------------------------------------
 // Assistive technology
 
-TEST(frmMainAccessibility, aCommandLabelIsALinkNamedByItsCaptionWhosePressRunsItsItem)
+struct PressCase {
+    const char* label;
+    const char* caption;
+    const char* item;
+    const char* window; // the modal window the command opens
+};
+
+void PrintTo(const PressCase& row, std::ostream* out)
 {
+    *out << row.label;
+}
+
+class frmMainAccessiblePress : public testing::TestWithParam<PressCase> {};
+
+// A screen reader's Press gets its answer before the command opens its modal window, which would
+// otherwise keep the caller waiting until the window closes.
+TEST_P(frmMainAccessiblePress, aCommandLabelIsALinkWhosePressAnswersAtOnceThenRunsItsItem)
+{
+    const PressCase& row = GetParam();
     Installation installation({.withAgent = false});
     auto window = installation.makeWindow();
-    auto* label = child<QLabel>(*window, "lblViewOtherLogFile");
+    auto* label = child<QLabel>(*window, row.label);
     ASSERT_NE(label, nullptr);
     int triggered = 0;
-    auto* item = window->findChild<QAction*>(QStringLiteral("mnuLogOther"));
+    auto* item = child<QAction>(*window, row.item);
+    ASSERT_NE(item, nullptr);
     QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::Link);
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("View other log file"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(row.caption));
     ASSERT_NE(accessible->actionInterface(), nullptr);
-    // The item opens the date picker and waits for it: close it as the user would.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+    // The window the item opens is closed as the user would, from inside its own wait.
+    const auto opened = [&row]() -> QWidget* {
         for (QWidget* shown : QApplication::topLevelWidgets())
-            if (shown->isVisible() && shown->objectName() == QLatin1String("frmDatePicker"))
-                shown->close();
+            if (shown->isVisible() && shown->objectName() == QLatin1String(row.window))
+                return shown;
+        return nullptr;
+    };
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&closed, &opened] {
+        if (QWidget* shown = opened()) {
+            closed = true;
+            shown->close();
+        }
     });
     closer.start(20);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(triggered, 0);
+    EXPECT_EQ(opened(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return triggered == 1 && closed; }, 10000));
     closer.stop();
+    EXPECT_EQ(triggered, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, frmMainAccessiblePress,
+    testing::Values(PressCase{"lblAddTest", "Add Test/Action Sequence", "mnuOptionsTestsActions", "frmTestsAndActions"},
+                    PressCase{"lblOptions", "Options", "mnuProgramSettings", "frmOptions"},
+                    PressCase{"lblViewOtherLogFile", "View other log file", "mnuLogOther", "frmDatePicker"}),
+    [](const testing::TestParamInfo<PressCase>& caseInfo) { return std::string(caseInfo.param.label); });
+
+// The web-link pop-up is named, and its items by their captions without the blanks around them.
+TEST(frmMainAccessibility, theWebLinkMenuAndItsItemsReadByTheirCaptions)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("mnuBrenmark"));
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Brenmark On the Web"));
+    QStringList names;
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface* item = accessible->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(accessible->indexOfChild(item), i);
+        EXPECT_EQ(item->parent()->object(), menu);
+        names << (item->role() == QAccessible::Separator ? QStringLiteral("-") : item->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Brenmark Forum"), QStringLiteral("Online Technical Support"),
+                                  QStringLiteral("-"), QStringLiteral("Brenmark Home Page")}));
+
+    // The item's press opens its page, as its click does.
+    int triggered = 0;
+    auto* support = window->findChild<QAction*>(QStringLiteral("mnuBrenmarkSupportWebsite"));
+    QObject::disconnect(support, nullptr, window.get(), nullptr); // nothing is opened
+    QObject::connect(support, &QAction::triggered, support, [&triggered] { ++triggered; });
+    QAccessibleInterface* item = accessible->child(1);
+    EXPECT_EQ(item->role(), QAccessible::MenuItem);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(triggered, 0);
+    QCoreApplication::sendPostedEvents(support, QEvent::MetaCall);
     EXPECT_EQ(triggered, 1);
 }
 
@@ -905,7 +964,7 @@ TEST_P(frmMainHoverKeys, aFocusedHoverButtonRunsOnceOnEnterOrSpace)
     auto* button = child<QWidget>(*shown.window, row.button);
     ASSERT_NE(button, nullptr);
     int triggered = 0;
-    auto* item = shown.window->findChild<QAction*>(QString::fromLatin1(row.item));
+    auto* item = child<QAction>(*shown.window, row.item);
     QObject::connect(item, &QAction::triggered, item, [&triggered] { ++triggered; });
     button->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(button->hasFocus());

@@ -66,19 +66,19 @@ TEST(frmMainPorts, withTheFirstTwoPortsTakenTheAgentsGetTheNextFreeOne)
     installation.addTest(true, 1, "/nonexistent/korvale-test-folder");
     auto window = installation.makeWindow();
     ASSERT_TRUE(window->Load());
-    EXPECT_GE(window->replyPort(), 8927);
+    EXPECT_GE(frmMainProbe::replyPort(*window), 8927);
     if (privateNetwork) {
-        EXPECT_EQ(window->replyPort(), expected);
-    } else if (window->replyPort() != expected) {
+        EXPECT_EQ(frmMainProbe::replyPort(*window), expected);
+    } else if (frmMainProbe::replyPort(*window) != expected) {
         // Other programs may take ports meanwhile: a port passed over must be one that is taken.
         EXPECT_FALSE(isFree(expected)) << "port " << expected << " was free but passed over";
     }
     // Only the loopback address listens: no other computer can reach the port.
-    EXPECT_EQ(listeningAddresses(window->replyPort()), std::vector<std::string>{"0100007F"});
+    EXPECT_EQ(listeningAddresses(frmMainProbe::replyPort(*window)), std::vector<std::string>{"0100007F"});
 
-    const sequencer::TestEntry& entry = window->tests()[1];
+    const sequencer::TestEntry& entry = frmMainProbe::tests(*window)[1];
     ASSERT_GT(entry.ProcessId, 0);
     const auto arguments = agentArgumentsOf(entry.ProcessId);
     ASSERT_GE(arguments.size(), 2u);
-    EXPECT_EQ(arguments[1], "ReplyPort=" + std::to_string(window->replyPort()));
+    EXPECT_EQ(arguments[1], "ReplyPort=" + std::to_string(frmMainProbe::replyPort(*window)));
 }

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include "dialogs/frmGoodInputBox.h"
 #include "dialogs/frmOptions.h"
@@ -20,8 +18,12 @@
 #include "platform/ui/MessageBoxQt.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/sequencer/SequencerTestSupport.h"
+#include "tests/support/UiTestSupport.h"
+#include "tests/support/WhenShown.h"
 
 using namespace korvale;
+using uitest::child;
+using uitest::WhenShown;
 
 using namespace seqtest;
 using dialogs::frmGoodInputBox;
@@ -35,7 +37,6 @@ constexpr int kFolderTest = 1;
 const std::string kMissingFolder = "/nonexistent/korvale-test-folder";
 
 using dialogtest::click;
-using dialogtest::shown;
 
 enum class Answer { None, Correct, Wrong, Cancel };
 
@@ -66,7 +67,7 @@ protected:
         installation->settings().SetPassword(foundation::modCrypt::MD5("secret"));
         window = installation->makeWindow();
         ASSERT_TRUE(window->Load());
-        agent = window->tests()[kFolderTest].ProcessId;
+        agent = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
         ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
     }
     void TearDown() override
@@ -75,11 +76,12 @@ protected:
             frmMainProbe::TerminateTests(*window);
     }
     // Types the row's answer into the prompt and closes it the row's way.
-    void answer(frmGoodInputBox* box) const
+    void answer(frmGoodInputBox& box) const
     {
         const Answer given = GetParam().answer;
-        QTest::keyClicks(box->Text1, given == Answer::Correct ? QStringLiteral("secret") : QStringLiteral("nope"));
-        click(given == Answer::Cancel ? box->cmdCancel : box->cmdOk);
+        QTest::keyClicks(child<QLineEdit>(box, "Text1"),
+                         given == Answer::Correct ? QStringLiteral("secret") : QStringLiteral("nope"));
+        click(given == Answer::Cancel ? child<QWidget>(box, "cmdCancel") : child<QWidget>(box, "cmdOk"));
     }
 
     std::optional<Installation> installation;
@@ -92,33 +94,26 @@ class frmMainSettingsPassword : public SettingsPassword {};
 TEST_P(frmMainSettingsPassword, theEditorOpensOnlyAfterThePasswordAndOnlyThenAreTheAgentsEnded)
 {
     const PasswordCase& row = GetParam();
-    bool prompted = false, agentRanDuringPrompt = false, editorOpened = false, agentRanInEditor = true;
+    bool agentRanDuringPrompt = false, agentRanInEditor = true;
     bool masked = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, &driver, [&] {
-        if (auto* box = shown<frmGoodInputBox>()) {
-            prompted = true;
-            agentRanDuringPrompt = platform::Process::isRunning(agent);
-            masked = box->Text1->echoMode() == QLineEdit::Password;
-            answer(box);
-        } else if (auto* editor = shown<frmTestsAndActions>()) {
-            editorOpened = true;
-            agentRanInEditor = platform::Process::isRunning(agent);
-            click(editor->cmdCancel);
-        }
+    WhenShown<frmGoodInputBox> prompted([&](frmGoodInputBox& box) {
+        agentRanDuringPrompt = platform::Process::isRunning(agent);
+        masked = child<QLineEdit>(box, "Text1")->echoMode() == QLineEdit::Password;
+        answer(box);
     });
-    driver.start();
+    WhenShown<frmTestsAndActions> editorOpened([&](frmTestsAndActions& editor) {
+        agentRanInEditor = platform::Process::isRunning(agent);
+        click(child<QWidget>(editor, "cmdCancel"));
+    });
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    window->findChild<QAction*>(QStringLiteral("mnuOptionsTestsActions"))->trigger();
-    driver.stop();
+    child<QAction>(*window, "mnuOptionsTestsActions")->trigger();
 
-    EXPECT_EQ(prompted, row.usePassword);
+    EXPECT_EQ(prompted.answered() == 1, row.usePassword);
     if (row.usePassword) {
         EXPECT_TRUE(agentRanDuringPrompt);
         EXPECT_TRUE(masked);
     }
-    EXPECT_EQ(editorOpened, row.editorOpens);
+    EXPECT_EQ(editorOpened.answered() == 1, row.editorOpens);
     if (row.editorOpens)
         EXPECT_FALSE(agentRanInEditor);
     else
@@ -142,42 +137,35 @@ class frmMainProgramSettingsPassword : public SettingsPassword {};
 TEST_P(frmMainProgramSettingsPassword, theSettingsOpenOnlyAfterThePasswordWithNoRunStartingWhileOpen)
 {
     const PasswordCase& row = GetParam();
-    bool prompted = false, agentRanDuringPrompt = false, optionsOpened = false, agentRanInOptions = true;
+    bool agentRanDuringPrompt = false, agentRanInOptions = true;
     bool flagWhileOpen = false, runStartedWhileOpen = true;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, &driver, [&] {
-        if (auto* box = shown<frmGoodInputBox>()) {
-            prompted = true;
-            agentRanDuringPrompt = platform::Process::isRunning(agent);
-            answer(box);
-        } else if (auto* options = shown<frmOptions>()) {
-            optionsOpened = true;
-            agentRanInOptions = platform::Process::isRunning(agent);
-            flagWhileOpen = window->settingsDialogOpen();
-            // A run asked for meanwhile starts no agent.
-            window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
-            runStartedWhileOpen = window->tests()[kFolderTest].ProcessId != 0;
-            click(options->cmdCancel);
-        }
+    WhenShown<frmGoodInputBox> prompted([&](frmGoodInputBox& box) {
+        agentRanDuringPrompt = platform::Process::isRunning(agent);
+        answer(box);
     });
-    driver.start();
+    WhenShown<frmOptions> optionsOpened([&](frmOptions& options) {
+        agentRanInOptions = platform::Process::isRunning(agent);
+        flagWhileOpen = frmMainProbe::settingsDialogOpen(*window);
+        // A run asked for meanwhile starts no agent.
+        child<QAction>(*window, "mnuRunTests")->trigger();
+        runStartedWhileOpen = frmMainProbe::tests(*window)[kFolderTest].ProcessId != 0;
+        click(child<QWidget>(options, "cmdCancel"));
+    });
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
-    window->findChild<QAction*>(QStringLiteral("mnuProgramSettings"))->trigger();
-    driver.stop();
+    child<QAction>(*window, "mnuProgramSettings")->trigger();
 
-    EXPECT_EQ(prompted, row.usePassword);
+    EXPECT_EQ(prompted.answered() == 1, row.usePassword);
     if (row.usePassword) {
         EXPECT_TRUE(agentRanDuringPrompt);
     }
-    EXPECT_EQ(optionsOpened, row.editorOpens);
-    EXPECT_FALSE(window->settingsDialogOpen());
+    EXPECT_EQ(optionsOpened.answered() == 1, row.editorOpens);
+    EXPECT_FALSE(frmMainProbe::settingsDialogOpen(*window));
     if (row.editorOpens) {
         EXPECT_FALSE(agentRanInOptions);
         EXPECT_TRUE(flagWhileOpen);
         EXPECT_FALSE(runStartedWhileOpen);
         // Nothing restarts afterwards either.
-        EXPECT_EQ(window->tests()[kFolderTest].ProcessId, 0);
+        EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].ProcessId, 0);
     } else {
         EXPECT_TRUE(platform::Process::isRunning(agent));
     }
@@ -202,23 +190,18 @@ TEST(frmMainTestsAndActions, anOkReloadsTheSavedSequenceAndRunTestsStartsItsAgen
     ASSERT_TRUE(window->Load());
 
     const std::string folder = "/nonexistent/korvale-edited-folder";
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, &driver, [&] {
-        if (auto* editor = shown<frmTestsAndActions>()) {
-            editor->txtUNC[0]->setText(QString::fromStdString(folder));
-            click(editor->cmdOk);
-        }
+    WhenShown<frmTestsAndActions> edit([&](frmTestsAndActions& editor) {
+        child<QLineEdit>(editor, "txtUNC", 0)->setText(QString::fromStdString(folder));
+        click(child<QWidget>(editor, "cmdOk"));
     });
-    driver.start();
-    window->findChild<QAction*>(QStringLiteral("mnuOptionsTestsActions"))->trigger();
-    driver.stop();
+    child<QAction>(*window, "mnuOptionsTestsActions")->trigger();
+    EXPECT_EQ(edit.answered(), 1);
 
     // Reloaded, but nothing runs until Run Tests.
-    EXPECT_EQ(window->tests()[kFolderTest].Data, folder);
-    EXPECT_EQ(window->tests()[kFolderTest].ProcessId, 0);
-    window->findChild<QAction*>(QStringLiteral("mnuRunTests"))->trigger();
-    const int agent = window->tests()[kFolderTest].ProcessId;
+    EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].Data, folder);
+    EXPECT_EQ(frmMainProbe::tests(*window)[kFolderTest].ProcessId, 0);
+    child<QAction>(*window, "mnuRunTests")->trigger();
+    const int agent = frmMainProbe::tests(*window)[kFolderTest].ProcessId;
     ASSERT_NE(agent, 0);
     ASSERT_TRUE(waitFor([&] { return platform::Process::isRunning(agent); }));
     const auto arguments = agentArgumentsOf(agent);

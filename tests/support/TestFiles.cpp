@@ -24,6 +24,17 @@ std::string readFile(const std::filesystem::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string readHead(const std::filesystem::path& file, std::size_t count)
+{
+    if (!isRegularFile(file))
+        return {};
+    std::string head(count, '\0');
+    std::ifstream in(file, std::ios::binary);
+    in.read(head.data(), static_cast<std::streamsize>(count));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
+
 std::vector<std::string> readLines(const std::filesystem::path& file)
 {
     std::vector<std::string> lines;

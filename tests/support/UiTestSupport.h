@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 namespace korvale::uitest {
@@ -29,5 +30,27 @@ int textWidth(const QString& text);
 QColor pixelAt(const QImage& image, int x, int y);
 /// Loads the test font and installs it with the test palette; call once a QApplication exists.
 void setUpApplication();
+
+/// The one object of window named name, its own controls only (not those of a window it owns);
+/// throws, failing the test with the name, when there is none, more than one, or one of another type.
+QObject& control(const QObject& window, const QString& name, const QMetaObject& type);
+
+/// The control of window that its table names name, as a T.
+template <typename T>
+T* child(const QObject& window, const QString& name)
+{
+    return static_cast<T*>(&control(window, name, T::staticMetaObject));
+}
+template <typename T>
+T* child(const QObject& window, const char* name)
+{
+    return child<T>(window, QString::fromLatin1(name));
+}
+/// Element index of the control array name: the control named name(index).
+template <typename T>
+T* child(const QObject& window, const char* name, int index)
+{
+    return child<T>(window, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+}
 
 } // namespace korvale::uitest

@@ -15,7 +15,7 @@ namespace korvale::platform {
 struct SpawnOptions;
 } // namespace korvale::platform
 
-namespace korvale::sequencer {
+namespace korvale::dialogs {
 
 /// Hands documents, addresses and log files to the desktop's programs without waiting for them.
 /// What a started program writes goes to the debug trace, never to the terminal; when it cannot be
@@ -28,7 +28,7 @@ class DesktopOpener final : public QObject {
 
 public:
     /// The kind of program a file needs, named in the failure message.
-    enum class Kind { HelpViewer, DocumentViewer, WebBrowser, TextEditor };
+    enum class Kind { HelpViewer, DocumentViewer, WebBrowser, MailProgram, TextEditor };
 
     /// Failure messages are owned by owner.
     explicit DesktopOpener(QWidget* owner);
@@ -64,4 +64,4 @@ private:
     std::vector<std::unique_ptr<Opening>> m_openings;
 };
 
-} // namespace korvale::sequencer
+} // namespace korvale::dialogs

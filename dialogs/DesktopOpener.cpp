@@ -1,4 +1,4 @@
-#include "sequencer/DesktopOpener.h"
+#include "dialogs/DesktopOpener.h"
 
 #include <cerrno>
 #include <optional>
@@ -18,7 +18,7 @@
 #include "platform/WinPath.h"
 #include "platform/ui/MessageBoxQt.h"
 
-namespace korvale::sequencer {
+namespace korvale::dialogs {
 
 namespace {
 
@@ -78,6 +78,9 @@ QString DesktopOpener::failureText(const QString& file, Kind kind)
         break;
     case Kind::WebBrowser:
         needed = QStringLiteral("a web browser");
+        break;
+    case Kind::MailProgram:
+        needed = QStringLiteral("a mail program, such as Thunderbird or Evolution");
         break;
     case Kind::TextEditor:
         needed = QStringLiteral("a text editor, such as gedit, Kate or Mousepad");
@@ -229,4 +232,4 @@ void DesktopOpener::reportFailure(const QString& file, Kind kind)
                                      QStringLiteral("Brenmark Korvale"));
 }
 
-} // namespace korvale::sequencer
+} // namespace korvale::dialogs
