@@ -278,6 +278,11 @@ void place(QWidget* widget, const ControlTable::Control& control, int top)
     TwipsGeometry::place(widget, twips);
 }
 
+QString testName(foundation::modKorvale::TestKind kind)
+{
+    return QString::fromStdString(foundation::modKorvale::TestTypeName(static_cast<std::int32_t>(kind)));
+}
+
 // A row the builder cannot make as written is a fault of the program: it stops here, by the row's
 // name, rather than leave a control missing or floating as a window of its own.
 [[noreturn]] void rowFault(const QString& row, const QString& problem)
@@ -338,8 +343,7 @@ ControlTable::TestRows ControlTable::build(QWidget* window, std::span<const Cont
         const bool twice = (part.role == TestRole::Box && row->box) || (part.role == TestRole::Data && row->data)
                            || (part.role == TestRole::Button && row->button);
         if (twice)
-            rowFault(name,
-                     QStringLiteral("its test kind %1 has that part in a row above").arg(static_cast<int>(part.kind)));
+            rowFault(name, QStringLiteral("the test %1 has that part in a row above").arg(testName(part.kind)));
         switch (part.role) {
         case TestRole::Box:
             row->box = qobject_cast<QCheckBox*>(widget);
@@ -457,8 +461,8 @@ ControlTable::TestRows ControlTable::build(QWidget* window, std::span<const Cont
         HoverCommandHost::setDefaultAndCancel(defaultButton, cancelButton);
     for (std::size_t i = 0; i < tests.size(); ++i) {
         if (!tests[i].box || !tests[i].data)
-            rowFault(testNames[i], QStringLiteral("its test kind %1 has no %2")
-                                       .arg(static_cast<int>(tests[i].kind))
+            rowFault(testNames[i], QStringLiteral("the test %1 has no %2")
+                                       .arg(testName(tests[i].kind))
                                        .arg(tests[i].box ? QStringLiteral("data") : QStringLiteral("box")));
     }
     return tests;

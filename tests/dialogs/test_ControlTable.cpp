@@ -243,71 +243,31 @@ void arrayWithoutTops(Members& m)
     ControlTable::create(&m.window, controls);
 }
 
+// A row of the ping test's, in the given part of it.
+ControlTable::Control pingRow(const char* name, Kind kind, Role role, int top)
+{
+    return {name, kind, nullptr, nullptr, 15, top, 1500, 285, {.test = {TestKind::NetworkAddress, role}}};
+}
+
 void testBoxThatIsNoCheckBox(Members& m)
 {
-    const ControlTable::Control controls[] = {
-        {"lblPing", Kind::Label, nullptr, "Ping", 15, 15, 1500, 195, {.test = {TestKind::NetworkAddress, Role::Box}}},
-        {"txtPing",
-         Kind::TextBox,
-         nullptr,
-         nullptr,
-         15,
-         300,
-         1500,
-         285,
-         {.test = {TestKind::NetworkAddress, Role::Data}}},
-    };
+    const ControlTable::Control controls[] = {pingRow("lblPing", Kind::Label, Role::Box, 15),
+                                              pingRow("txtPing", Kind::TextBox, Role::Data, 300)};
     ControlTable::create(&m.window, controls);
 }
 
 void testPartTwice(Members& m)
 {
-    const ControlTable::Control controls[] = {
-        {"chkPing",
-         Kind::CheckBox,
-         nullptr,
-         "Ping",
-         15,
-         15,
-         1500,
-         195,
-         {.test = {TestKind::NetworkAddress, Role::Box}}},
-        {"txtPing",
-         Kind::TextBox,
-         nullptr,
-         nullptr,
-         15,
-         300,
-         1500,
-         285,
-         {.test = {TestKind::NetworkAddress, Role::Data}}},
-        {"txtTime",
-         Kind::TextBox,
-         nullptr,
-         nullptr,
-         15,
-         600,
-         1500,
-         285,
-         {.test = {TestKind::NetworkAddress, Role::Data}}},
-    };
+    const ControlTable::Control controls[] = {pingRow("chkPing", Kind::CheckBox, Role::Box, 15),
+                                              pingRow("txtPing", Kind::TextBox, Role::Data, 300),
+                                              pingRow("txtTime", Kind::TextBox, Role::Data, 600)};
     ControlTable::create(&m.window, controls);
 }
 
 void testWithoutData(Members& m)
 {
-    const ControlTable::Control controls[] = {
-        {"chkPing",
-         Kind::CheckBox,
-         nullptr,
-         "Ping",
-         15,
-         15,
-         1500,
-         195,
-         {.test = {TestKind::NetworkAddress, Role::Box}}},
-        {"txtPing", Kind::TextBox, nullptr, nullptr, 15, 300, 1500, 285},
-    };
+    const ControlTable::Control controls[] = {pingRow("chkPing", Kind::CheckBox, Role::Box, 15),
+                                              pingRow("txtPing", Kind::TextBox, Role::None, 300)};
     ControlTable::create(&m.window, controls);
 }
 
@@ -321,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ControlTableFaults, testing::Values(
     FaultCase{"tooFewTops", tooFewTops, "row lblRow cannot be built: it gives 1 tops for its array of 2"},
     FaultCase{"arrayWithoutTops", arrayWithoutTops, "row lblRow cannot be built: it gives 0 tops for its array of 2"},
     FaultCase{"testBoxThatIsNoCheckBox", testBoxThatIsNoCheckBox, "row lblPing cannot be built: a test's box is a check box"},
-    FaultCase{"testPartTwice", testPartTwice, "row txtTime cannot be built: its test kind 0 has that part in a row above"},
-    FaultCase{"testWithoutData", testWithoutData, "row chkPing cannot be built: its test kind 0 has no data"}),
+    FaultCase{"testPartTwice", testPartTwice, "row txtTime cannot be built: the test Network Address Available has that part in a row above"},
+    FaultCase{"testWithoutData", testWithoutData, "row chkPing cannot be built: the test Network Address Available has no data"}),
     [](const testing::TestParamInfo<FaultCase>& param) { return param.param.name; });
 // clang-format on
 
