@@ -57,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class frmTestsAndActionsProbe; // tests reach the action tables and connections through it
+    friend class frmTestsAndActionsProbe; // tests reach the action tables, connections and test rows through it
 
     // The window's controls, reached by tests through their object names.
     std::array<QGroupBox*, 2> fraPrimary{};
