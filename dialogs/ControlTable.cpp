@@ -1,5 +1,6 @@
 #include "dialogs/ControlTable.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -277,6 +278,11 @@ void place(QWidget* widget, const ControlTable::Control& control, int top)
     TwipsGeometry::place(widget, twips);
 }
 
+QString testName(foundation::modKorvale::TestKind kind)
+{
+    return QString::fromStdString(foundation::modKorvale::TestTypeName(static_cast<std::int32_t>(kind)));
+}
+
 // A row the builder cannot make as written is a fault of the program: it stops here, by the row's
 // name, rather than leave a control missing or floating as a window of its own.
 [[noreturn]] void rowFault(const QString& row, const QString& problem)
@@ -293,19 +299,19 @@ bool ControlTable::Target::fill(std::size_t index, QWidget* widget) const
     return index < m_count && m_fill(m_slots, index, widget);
 }
 
-void ControlTable::create(QWidget* window, std::span<const Control> controls, Naming naming)
+ControlTable::TestRows ControlTable::create(QWidget* window, std::span<const Control> controls, Naming naming)
 {
-    build(window, controls, -1, {}, naming);
+    return build(window, controls, -1, {}, naming);
 }
 
-void ControlTable::createElement(QWidget* window, std::span<const Control> controls, int index,
-                                 const QString& namePrefix, Naming naming)
+ControlTable::TestRows ControlTable::createElement(QWidget* window, std::span<const Control> controls, int index,
+                                                   const QString& namePrefix, Naming naming)
 {
-    build(window, controls, index, namePrefix, naming);
+    return build(window, controls, index, namePrefix, naming);
 }
 
-void ControlTable::build(QWidget* window, std::span<const Control> controls, int copy, const QString& namePrefix,
-                         Naming naming)
+ControlTable::TestRows ControlTable::build(QWidget* window, std::span<const Control> controls, int copy,
+                                           const QString& namePrefix, Naming naming)
 {
     const auto indexed = [](const QString& name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); };
     // The containers made so far, by name: a row's container stands above it.
@@ -322,6 +328,38 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
     QWidget* previous = nullptr;
     QWidget* defaultButton = nullptr;
     QWidget* cancelButton = nullptr;
+    // The test kinds' controls, with the name of each kind's first row to blame for a missing part.
+    TestRows tests;
+    std::vector<QString> testNames;
+    const auto record = [&tests, &testNames](const Control& control, const QString& name, QWidget* widget) {
+        const TestPart part = control.more.test;
+        if (part.role == TestRole::None)
+            return;
+        auto row = std::find_if(tests.begin(), tests.end(), [&](const TestRow& r) { return r.kind == part.kind; });
+        if (row == tests.end()) {
+            row = tests.insert(tests.end(), TestRow{part.kind, nullptr, nullptr, nullptr});
+            testNames.push_back(name);
+        }
+        const bool twice = (part.role == TestRole::Box && row->box) || (part.role == TestRole::Data && row->data)
+                           || (part.role == TestRole::Button && row->button);
+        if (twice)
+            rowFault(name, QStringLiteral("the test %1 has that part in a row above").arg(testName(part.kind)));
+        switch (part.role) {
+        case TestRole::Box:
+            row->box = qobject_cast<QCheckBox*>(widget);
+            if (!row->box)
+                rowFault(name, QStringLiteral("a test's box is a check box"));
+            break;
+        case TestRole::Data:
+            row->data = widget;
+            break;
+        case TestRole::Button:
+            row->button = widget;
+            break;
+        case TestRole::None:
+            break;
+        }
+    };
     // A row above, by its name in the table: the same copy's in a copy of a table.
     const auto rowAbove = [&](const Control& control, const char* rowName, const char* what) {
         QString aboveName = QString::fromLatin1(rowName);
@@ -351,6 +389,7 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
                                .arg(QString::fromLatin1(widget->metaObject()->className())));
         // A control the library could not make still stands as a row that later rows may name.
         made.insert(name, widget);
+        record(control, name, widget);
         if (!widget)
             return;
         if (!placed) {
@@ -420,6 +459,13 @@ void ControlTable::build(QWidget* window, std::span<const Control> controls, int
     }
     if (defaultButton || cancelButton)
         HoverCommandHost::setDefaultAndCancel(defaultButton, cancelButton);
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        if (!tests[i].box || !tests[i].data)
+            rowFault(testNames[i], QStringLiteral("the test %1 has no %2")
+                                       .arg(testName(tests[i].kind))
+                                       .arg(tests[i].box ? QStringLiteral("data") : QStringLiteral("box")));
+    }
+    return tests;
 }
 
 } // namespace korvale::dialogs

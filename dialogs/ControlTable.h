@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include <QString>
 
+#include "foundation/modKorvale.h"
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/TextBoxFilter.h"
 
 class QAction;
+class QCheckBox;
 class QCursor;
 class QWidget;
 
@@ -21,7 +24,8 @@ namespace korvale::dialogs {
 /// member it fills, its kind, its container, its caption and its place in twips. The rows are in
 /// tab order, each container before what it holds. A row that cannot be built as written (a
 /// container that is no row above it, a member of another type than its kind makes, an element
-/// outside its array) ends the program with the row's name, so no window ships without a control.
+/// outside its array, a test kind's part given twice or a kind without its box or data) ends the
+/// program with the row's name, so no window ships without a control.
 class ControlTable final {
 public:
     ControlTable() = delete;
@@ -56,6 +60,30 @@ public:
         Caption, // the caption as written
         Spoken,  // the caption without its access key and closing colon
     };
+
+    /// The part a control plays in its test kind's row of a tests editor.
+    enum class TestRole {
+        None,   // no test's control
+        Box,    // the check box that uses the test
+        Data,   // the control holding the test's data
+        Button, // the button beside the data
+    };
+
+    /// The test kind a control serves and its part in it.
+    struct TestPart {
+        foundation::modKorvale::TestKind kind = {};
+        TestRole role = TestRole::None;
+    };
+
+    /// The controls a table made for one test kind (button nullptr: none).
+    struct TestRow {
+        foundation::modKorvale::TestKind kind;
+        QCheckBox* box;
+        QWidget* data;
+        QWidget* button;
+    };
+    /// The test rows a table made, in the table order of each kind's first control.
+    using TestRows = std::vector<TestRow>;
 
     /// The member a row fills (a widget pointer, a control array, or one element of one) and the
     /// object name it gives the control; a row of only a name fills nothing.
@@ -150,6 +178,7 @@ public:
         bool continues = false;     // a caption that goes on where the row above's caption ends, instead of at .left
         bool defaultButton = false; // the window's default button (Enter)
         bool cancelButton = false;  // the window's cancel button (Esc)
+        TestPart test = {};         // a tests editor's control: the test kind it serves and its part in it
     };
 
     /// One control or control array as the window definition places it (twips in its container;
@@ -166,17 +195,18 @@ public:
         More more = {};
     };
 
-    /// Creates the controls in table order in window and fills the members the rows name.
-    static void create(QWidget* window, std::span<const Control> controls, Naming naming = Naming::Spoken);
+    /// Creates the controls in table order in window and fills the members the rows name; returns
+    /// the test rows the table's .test parts make, each with its box and data.
+    static TestRows create(QWidget* window, std::span<const Control> controls, Naming naming = Naming::Spoken);
     /// Creates one copy of a table whose rows are control arrays: element index of each, named
     /// name(index) in containers named container(index), at .tops[index] where a row gives tops;
     /// the names for assistive technology start with namePrefix.
-    static void createElement(QWidget* window, std::span<const Control> controls, int index, const QString& namePrefix,
-                              Naming naming = Naming::Spoken);
+    static TestRows createElement(QWidget* window, std::span<const Control> controls, int index,
+                                  const QString& namePrefix, Naming naming = Naming::Spoken);
 
 private:
-    static void build(QWidget* window, std::span<const Control> controls, int copy, const QString& namePrefix,
-                      Naming naming);
+    static TestRows build(QWidget* window, std::span<const Control> controls, int copy, const QString& namePrefix,
+                          Naming naming);
 };
 
 } // namespace korvale::dialogs

@@ -171,9 +171,130 @@ SqlServerConnection& frmTestsAndActions::sqlConnection(int index)
 // ---------------------------------------------------------------------------------------------
 // Building the window
 
+namespace {
+
+// What a test's data control holds, and how the editor fills it, reads it back and stores it.
+enum class Data {
+    Text,       // typed text, stored as typed
+    Share,      // typed text or the folder its button browses for, stored as typed
+    Drive,      // a choice of the drives, stored as the drive's root ("D:\")
+    SoundIn,    // a choice of the sound inputs, stored by name
+    SoundOut,   // a choice of the sound outputs, stored by name
+    Connection, // the sequence's SQL Server connection, stored in the registry: the box enables it, the
+                // button edits it and the data box shows its instance
+};
+
+// What OK needs in the data of a ticked test.
+enum class Needs {
+    Some,    // some text, a choice or a configured connection
+    Address, // text besides blanks; the space key types none
+    Seconds, // a number of seconds above 0
+};
+
+// A test kind's input rule: its controls are the rows of the table below that name its kind.
+struct TestRule {
+    TestKind kind;
+    Data data;
+    Needs needs;
+    const char* missing; // what OK says after "Primary" or "Alternate" when the data is not there
+};
+
+// clang-format off
+constexpr TestRule testRules[] = {
+    {TestKind::NetworkAddress,    Data::Text,       Needs::Address, " Test: You must enter an address to Ping!"},
+    {TestKind::WaitForTime,       Data::Text,       Needs::Seconds, " Test: You must enter the number of seconds to wait for!"},
+    {TestKind::SqlServerInstance, Data::Connection, Needs::Some,    " Test: You must specify a valid SQL Server instance to check for!"},
+    {TestKind::NetworkLocation,   Data::Share,      Needs::Some,    " Test: You must enter the name of the share to check for!"},
+    {TestKind::DriveLetter,       Data::Drive,      Needs::Some,    " Test: You must select the drive letter to check for!"},
+    {TestKind::WaveInDevice,      Data::SoundIn,    Needs::Some,    " Test: You must select a Sound Device to check for!"},
+    {TestKind::WaveOutDevice,     Data::SoundOut,   Needs::Some,    " Test: You must select a Sound Device to check for!"},
+};
+// clang-format on
+static_assert(std::ranges::all_of(TestKinds,
+                                  [](TestKind kind) {
+                                      return std::ranges::count(testRules, kind, &TestRule::kind) == 1;
+                                  }),
+              "every test kind has one rule");
+static_assert(std::ranges::count(testRules, Data::Connection, &TestRule::data) <= 1,
+              "a sequence has one SQL Server connection");
+
+const TestRule& ruleOf(TestKind kind)
+{
+    return *std::ranges::find(testRules, kind, &TestRule::kind);
+}
+
+bool isChoice(Data data)
+{
+    return data == Data::Drive || data == Data::SoundIn || data == Data::SoundOut;
+}
+
+// The control a test's data needs: a list for a choice, a text box for the rest.
+bool fits(Data form, QWidget* control)
+{
+    return isChoice(form) ? qobject_cast<QComboBox*>(control) != nullptr : qobject_cast<QLineEdit*>(control) != nullptr;
+}
+
+QLineEdit* textBox(QWidget* data)
+{
+    return static_cast<QLineEdit*>(data);
+}
+
+QComboBox* choiceList(QWidget* data)
+{
+    return static_cast<QComboBox*>(data);
+}
+
+struct Choice {
+    QString text;
+    QVariant value;
+};
+
+// The drives, each with its label, sorted by text as the list keeps itself.
+std::vector<Choice> driveChoices()
+{
+    // One read of the mount table for every drive's type and label, however many mounts there are.
+    const platform::Drives::Snapshot mounts;
+    auto& system = foundation::bkUtilLib::systemHelper();
+    std::string letters;
+    for (std::int32_t type = 1; type <= 6; ++type)
+        letters += system.GetDriveLetters(type);
+    std::vector<Choice> choices;
+    for (const char letter : letters) {
+        std::string buffer(static_cast<std::size_t>(foundation::bkUtilLib::apiConstants().NameBufferLength()), '\0');
+        const std::string label = platform::Drives::labelOf(platform::Drives::linkOf(letter));
+        std::copy_n(label.begin(), std::min(label.size(), buffer.size() - 1), buffer.begin());
+        const QString text = QStringLiteral("%1:  (%2)")
+                                 .arg(QChar::fromLatin1(letter),
+                                      QString::fromStdString(foundation::bkUtilLib::tools().BufferToText(buffer)));
+        choices.push_back({text, static_cast<int>(static_cast<unsigned char>(letter))});
+    }
+    std::ranges::stable_sort(choices, [](const Choice& a, const Choice& b) {
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+    });
+    return choices;
+}
+
+// What a list of a test's data offers, read in one look at what it lists (a sound device list
+// scans every sound card).
+std::vector<Choice> choicesOf(Data data)
+{
+    if (data == Data::Drive)
+        return driveChoices();
+    std::vector<Choice> choices;
+    const std::vector<std::string> names = data == Data::SoundIn    ? foundation::MultimediaAPI::WaveInDeviceNames()
+                                           : data == Data::SoundOut ? foundation::MultimediaAPI::WaveOutDeviceNames()
+                                                                    : std::vector<std::string>{};
+    for (const std::string& name : names)
+        choices.push_back({QString::fromStdString(name), QVariant()});
+    return choices;
+}
+
+} // namespace
+
 void frmTestsAndActions::createControls()
 {
     using Kind = ControlTable::Kind;
+    using Role = ControlTable::TestRole;
     using Accept = platform::ui::TextBoxFilter::Accept;
     constexpr std::int64_t buttonFace = 0x8000000F;
     static constexpr int uncBrowseTops[] = {2070, 2040};
@@ -187,22 +308,23 @@ void frmTestsAndActions::createControls()
         // The alternate half sits to the right; its caption is the check box standing in its place.
         {KORVALE_MEMBER(fraPrimary),        Kind::Frame,       nullptr,      "Primary Sequence",                           120,  120,  4335, 7575,   {.lefts = halfLefts, .captions = halfCaptions, .name = "Sequence"}},
         {KORVALE_MEMBER(fraTests),          Kind::Frame,       "fraPrimary", "Tests",                                      120,  300,  4095, 4815},
-        {KORVALE_MEMBER(chkPing),           Kind::CheckBox,    "fraTests",   "Ping a network address:",                    180,  300,  2055, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtPingServer),     Kind::TextBox,     "fraTests",   nullptr,                                      2280, 300,  1635, 285,    {.typing = Accept::Anything, .namedAfter = "chkPing"}},
-        {KORVALE_MEMBER(chkTime),           Kind::CheckBox,    "fraTests",   "Wait for number of seconds:",                180,  660,  2415, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtTime),           Kind::TextBox,     "fraTests",   nullptr,                                      2580, 660,  1335, 285,    {.typing = Accept::Digits, .typingLimit = 4, .namedAfter = "chkTime"}},
-        {KORVALE_MEMBER(chkSQLServer),      Kind::CheckBox,    "fraTests",   "Wait for a SQL Server to become available:", 180,  1140, 3495, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtSQLServer),      Kind::TextBox,     "fraTests",   nullptr,                                      720,  1380, 2775, 285,    {.colour = buttonFace, .readOnly = true, .typing = Accept::Anything, .namedAfter = "chkSQLServer", .toolTip = "Enter the SQLSERVER\\InstanceName to wait for"}},
-        {KORVALE_MEMBER(cmdSQLConnection),  Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 1320, 375,  375,    {.toolTip = "Edit SQL Server instance settings", .properties = glyphButton<Glyph::Database>}},
-        {KORVALE_MEMBER(chkUNC),            Kind::CheckBox,    "fraTests",   "Wait for a Share to become available:",      180,  1860, 3135, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(txtUNC),            Kind::TextBox,     "fraTests",   nullptr,                                      720,  2100, 2775, 285,    {.typing = Accept::Anything, .namedAfter = "chkUNC"}},
-        {KORVALE_MEMBER(cmdUNCBrowse),      Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 2070, 375,  375,    {.tops = uncBrowseTops, .name = "Browse for the share", .properties = glyphButton<Glyph::Browse>}},
-        {KORVALE_MEMBER(chkDrive),          Kind::CheckBox,    "fraTests",   "Wait for a Drive to become available:",      180,  2520, 3015, 195,    {.transparent = true}},
-        {KORVALE_MEMBER(cboDrive),          Kind::DropDown,    "fraTests",   nullptr,                                      720,  2820, 3195, 315,    {.namedAfter = "chkDrive"}},
-        {KORVALE_MEMBER(ChkAudioIn),        Kind::CheckBox,    "fraTests",   "Wait for Audio In to become available",      180,  3300, 3495, 255,    {.transparent = true}},
-        {KORVALE_MEMBER(CboAudioIn),        Kind::DropDown,    "fraTests",   nullptr,                                      720,  3600, 3195, 315,    {.namedAfter = "ChkAudioIn"}},
-        {KORVALE_MEMBER(chkAudioOut),       Kind::CheckBox,    "fraTests",   "Wait for Audio Out to become available",     180,  4020, 3495, 255,    {.transparent = true}},
-        {KORVALE_MEMBER(cboAudioOut),       Kind::DropDown,    "fraTests",   nullptr,                                      720,  4320, 3195, 315,    {.namedAfter = "chkAudioOut"}},
+        // A test kind's rows: its box, its data and the button beside it; OK checks the kinds in this order.
+        {"chkPing",                         Kind::CheckBox,    "fraTests",   "Ping a network address:",                    180,  300,  2055, 195,    {.transparent = true, .test = {TestKind::NetworkAddress, Role::Box}}},
+        {"txtPingServer",                   Kind::TextBox,     "fraTests",   nullptr,                                      2280, 300,  1635, 285,    {.typing = Accept::Anything, .namedAfter = "chkPing", .test = {TestKind::NetworkAddress, Role::Data}}},
+        {"chkTime",                         Kind::CheckBox,    "fraTests",   "Wait for number of seconds:",                180,  660,  2415, 195,    {.transparent = true, .test = {TestKind::WaitForTime, Role::Box}}},
+        {"txtTime",                         Kind::TextBox,     "fraTests",   nullptr,                                      2580, 660,  1335, 285,    {.typing = Accept::Digits, .typingLimit = 4, .namedAfter = "chkTime", .test = {TestKind::WaitForTime, Role::Data}}},
+        {"chkSQLServer",                    Kind::CheckBox,    "fraTests",   "Wait for a SQL Server to become available:", 180,  1140, 3495, 195,    {.transparent = true, .test = {TestKind::SqlServerInstance, Role::Box}}},
+        {"txtSQLServer",                    Kind::TextBox,     "fraTests",   nullptr,                                      720,  1380, 2775, 285,    {.colour = buttonFace, .readOnly = true, .typing = Accept::Anything, .namedAfter = "chkSQLServer", .toolTip = "Enter the SQLSERVER\\InstanceName to wait for", .test = {TestKind::SqlServerInstance, Role::Data}}},
+        {"cmdSQLConnection",                Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 1320, 375,  375,    {.toolTip = "Edit SQL Server instance settings", .properties = glyphButton<Glyph::Database>, .test = {TestKind::SqlServerInstance, Role::Button}}},
+        {"chkUNC",                          Kind::CheckBox,    "fraTests",   "Wait for a Share to become available:",      180,  1860, 3135, 195,    {.transparent = true, .test = {TestKind::NetworkLocation, Role::Box}}},
+        {"txtUNC",                          Kind::TextBox,     "fraTests",   nullptr,                                      720,  2100, 2775, 285,    {.typing = Accept::Anything, .namedAfter = "chkUNC", .test = {TestKind::NetworkLocation, Role::Data}}},
+        {"cmdUNCBrowse",                    Kind::HoverCommand, "fraTests",  nullptr,                                      3540, 2070, 375,  375,    {.tops = uncBrowseTops, .name = "Browse for the share", .properties = glyphButton<Glyph::Browse>, .test = {TestKind::NetworkLocation, Role::Button}}},
+        {"chkDrive",                        Kind::CheckBox,    "fraTests",   "Wait for a Drive to become available:",      180,  2520, 3015, 195,    {.transparent = true, .test = {TestKind::DriveLetter, Role::Box}}},
+        {"cboDrive",                        Kind::DropDown,    "fraTests",   nullptr,                                      720,  2820, 3195, 315,    {.namedAfter = "chkDrive", .test = {TestKind::DriveLetter, Role::Data}}},
+        {"ChkAudioIn",                      Kind::CheckBox,    "fraTests",   "Wait for Audio In to become available",      180,  3300, 3495, 255,    {.transparent = true, .test = {TestKind::WaveInDevice, Role::Box}}},
+        {"CboAudioIn",                      Kind::DropDown,    "fraTests",   nullptr,                                      720,  3600, 3195, 315,    {.namedAfter = "ChkAudioIn", .test = {TestKind::WaveInDevice, Role::Data}}},
+        {"chkAudioOut",                     Kind::CheckBox,    "fraTests",   "Wait for Audio Out to become available",     180,  4020, 3495, 255,    {.transparent = true, .test = {TestKind::WaveOutDevice, Role::Box}}},
+        {"cboAudioOut",                     Kind::DropDown,    "fraTests",   nullptr,                                      720,  4320, 3195, 315,    {.namedAfter = "chkAudioOut", .test = {TestKind::WaveOutDevice, Role::Data}}},
         {KORVALE_MEMBER(fraActions),        Kind::Frame,       "fraPrimary", "Actions",                                    120,  5160, 4095, 2295},
         {KORVALE_MEMBER(lstActions),        Kind::List,        "fraActions", nullptr,                                      120,  300,  3495, 1815,   {.namedAfter = "fraActions"}},
         {KORVALE_MEMBER(cmdAddAction),      Kind::HoverCommand, "fraActions", nullptr,                                     3660, 300,  330,  330,    {.toolTip = "Add a new action to perform", .properties = glyphButton<Glyph::Add>}},
@@ -220,10 +342,21 @@ void frmTestsAndActions::createControls()
         {KORVALE_MEMBER(cmdCancel),         Kind::Button,      nullptr,      "Cancel",                                     7620, 7800, 1215, 375,    {.cancelButton = true}},
     };
     // clang-format on
-    ControlTable::createElement(this, half, 0, QStringLiteral("Primary "), ControlTable::Naming::Caption);
+    m_tests[0] = ControlTable::createElement(this, half, 0, QStringLiteral("Primary "), ControlTable::Naming::Caption);
     ControlTable::create(this, enableAlternate, ControlTable::Naming::Caption);
-    ControlTable::createElement(this, half, 1, QStringLiteral("Alternate "), ControlTable::Naming::Caption);
+    m_tests[1] =
+        ControlTable::createElement(this, half, 1, QStringLiteral("Alternate "), ControlTable::Naming::Caption);
     ControlTable::create(this, buttons, ControlTable::Naming::Caption);
+    // Every test kind has its rows in each half, with the data control its rule reads.
+    for (const ControlTable::TestRows& tests : m_tests) {
+        for (const TestKind kind : TestKinds) {
+            const auto test = std::ranges::find(tests, kind, &TestControls::kind);
+            if (test == tests.end())
+                qFatal("frmTestsAndActions: the test kind %d has no rows in the table", number(kind));
+            if (!fits(ruleOf(kind).data, test->data))
+                qFatal("frmTestsAndActions: %s cannot hold its test's data", qPrintable(test->data->objectName()));
+        }
+    }
 
     // The box stands in the alternate frame's caption, above its line.
     chkEnableAlternate->raise();
@@ -233,10 +366,16 @@ void frmTestsAndActions::connectHandlers()
 {
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
-        for (QCheckBox* box : {chkPing[n], chkTime[n], chkUNC[n], chkDrive[n], ChkAudioIn[n], chkAudioOut[n]})
-            connect(box, &QCheckBox::stateChanged, this, [this, i] { chkTest_Click(i); });
-        connect(chkSQLServer[n], &QCheckBox::stateChanged, this, [this, i] { chkSQLServer_Click(i); });
-        connect(txtSQLServer[n], &QLineEdit::textChanged, this, [this, i] { txtSQLServer_Change(i); });
+        for (const TestControls& test : m_tests[n]) {
+            const TestKind kind = test.kind;
+            connect(test.box, &QCheckBox::stateChanged, this, [this, i, kind] { chkTest_Click(i, kind); });
+            if (auto* box = qobject_cast<QLineEdit*>(test.data)) {
+                connect(box, &QLineEdit::textChanged, this, [this, i, kind] { txtTest_Change(i, kind); });
+                box->installEventFilter(this);
+            }
+            if (test.button)
+                HoverCommandHost::onClick(test.button, this, [this, i, kind] { cmdTest_Click(i, kind); });
+        }
         connect(lstActions[n], &QListWidget::currentRowChanged, this, [this, i] { lstActions_Click(i); });
         connect(lstActions[n], &QListWidget::itemSelectionChanged, this, [this, i] { lstActions_Click(i); });
         connect(lstActions[n], &QListWidget::itemClicked, this, [this, i] { lstActions_Click(i); });
@@ -247,10 +386,6 @@ void frmTestsAndActions::connectHandlers()
         HoverCommandHost::onClick(cmdActionDelete[n], this, [this, i] { cmdActionDelete_Click(i); });
         HoverCommandHost::onClick(cmdActionUp[n], this, [this, i] { cmdActionUp_Click(i); });
         HoverCommandHost::onClick(cmdActionDown[n], this, [this, i] { cmdActionDown_Click(i); });
-        HoverCommandHost::onClick(cmdSQLConnection[n], this, [this, i] { cmdSQLConnection_Click(i); });
-        HoverCommandHost::onClick(cmdUNCBrowse[n], this, [this, i] { cmdUNCBrowse_Click(i); });
-        for (QLineEdit* box : {txtPingServer[n], txtTime[n], txtUNC[n], txtSQLServer[n]})
-            box->installEventFilter(this);
     }
     connect(chkEnableAlternate, &QCheckBox::stateChanged, this, &frmTestsAndActions::chkEnableAlternate_Click);
     HoverCommandHost::onClick(cmdOk, this, [this] { cmdOk_Click(); });
@@ -279,85 +414,32 @@ void frmTestsAndActions::Form_Load()
     PrimarySqlConnection = std::make_unique<SqlServerConnection>();
     AlternateSqlConnection = std::make_unique<SqlServerConnection>();
 
-    // One read of the mount table for every drive's type and label, however many mounts there are.
-    const platform::Drives::Snapshot mounts;
-    auto& system = foundation::bkUtilLib::systemHelper();
-    std::string letters;
-    for (std::int32_t type = 1; type <= 6; ++type)
-        letters += system.GetDriveLetters(type);
-
-    for (QComboBox* list : cboDrive)
-        list->clear();
-    for (const char letter : letters) {
-        std::string buffer(static_cast<std::size_t>(foundation::bkUtilLib::apiConstants().NameBufferLength()), '\0');
-        const std::string label = platform::Drives::labelOf(platform::Drives::linkOf(letter));
-        std::copy_n(label.begin(), std::min(label.size(), buffer.size() - 1), buffer.begin());
-        const QString text = QStringLiteral("%1:  (%2)")
-                                 .arg(QChar::fromLatin1(letter),
-                                      QString::fromStdString(foundation::bkUtilLib::tools().BufferToText(buffer)));
-        for (QComboBox* list : cboDrive) {
-            // Sorted by text, as the list keeps itself.
-            int at = 0;
-            while (at < list->count() && QString::compare(list->itemText(at), text, Qt::CaseInsensitive) <= 0)
-                ++at;
-            list->insertItem(at, text, static_cast<int>(static_cast<unsigned char>(letter)));
-        }
-    }
-
-    // Each device list is read in one look at the devices (each look scans every sound card).
-    const std::vector<std::string> inputs = foundation::MultimediaAPI::WaveInDeviceNames();
-    const std::vector<std::string> outputs = foundation::MultimediaAPI::WaveOutDeviceNames();
-    for (QComboBox* list : CboAudioIn) {
-        list->clear();
-        for (const std::string& name : inputs)
-            list->addItem(QString::fromStdString(name));
-    }
-    for (QComboBox* list : cboAudioOut) {
-        list->clear();
-        for (const std::string& name : outputs)
-            list->addItem(QString::fromStdString(name));
-    }
-    // A filled list starts without a selection, as the window's lists do.
-    for (int i = 0; i < 2; ++i) {
-        const auto n = static_cast<std::size_t>(i);
-        for (QComboBox* list : {cboDrive[n], CboAudioIn[n], cboAudioOut[n]})
+    // Each list is read once for both sequences' lists, which start without a selection.
+    for (const TestControls& test : m_tests[0]) {
+        const Data form = ruleOf(test.kind).data;
+        if (!isChoice(form))
+            continue;
+        const std::vector<Choice> choices = choicesOf(form);
+        for (int i = 0; i < 2; ++i) {
+            QComboBox* list = choiceList(testOf(i, test.kind).data);
+            list->clear();
+            for (const Choice& choice : choices)
+                list->addItem(choice.text, choice.value);
             list->setCurrentIndex(-1);
+        }
     }
 
     setChecked(chkEnableAlternate, Settings->UseAlternateSequence());
 
     for (int i = 0; i < 2; ++i) {
-        const auto n = static_cast<std::size_t>(i);
         const bool primary = i == 0;
-        const auto tests = testControls(n);
+        const auto tests = testControls(static_cast<std::size_t>(i));
         for (const TestKind kind : TestKinds) {
             const TestControls& test = tests[static_cast<std::size_t>(kind)];
             const bool enabled = Settings->TestEnabled(primary, number(kind));
             setChecked(test.box, enabled);
-            // The SQL Server's box shows its connection, which lives in the registry.
-            if (kind == TestKind::SqlServerInstance)
-                continue;
-            const std::string stored = Settings->TestData(primary, number(kind));
-            if (auto* box = qobject_cast<QLineEdit*>(test.data)) {
-                box->setText(QString::fromStdString(stored));
-            } else if (auto* list = qobject_cast<QComboBox*>(test.data); kind == TestKind::DriveLetter) {
-                if (enabled && !stored.empty())
-                    list->setCurrentIndex(list->findData(static_cast<int>(static_cast<unsigned char>(stored.front()))));
-                else if (list->currentIndex() < 0 && list->count() > 0)
-                    list->setCurrentIndex(list->count() - 1);
-            } else if (list) {
-                // The search ignores letter case and takes the first match.
-                list->setCurrentIndex(list->findText(QString::fromStdString(stored), Qt::MatchFixedString));
-            }
+            loadData(i, test, enabled);
         }
-    }
-
-    for (int i = 0; i < 2; ++i) {
-        SqlServerConnection& connection = sqlConnection(i);
-        connection.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
-                                foundation::CSettings::SqlServerKeyPath(i == 0));
-        txtSQLServer[static_cast<std::size_t>(i)]->setText(
-            connection.IsConfigured() ? QString::fromStdString(connection.ServerInstance()) : QString());
     }
 
     for (int i = 0; i < 2; ++i) {
@@ -436,15 +518,61 @@ void frmTestsAndActions::closeEvent(QCloseEvent* event)
 std::array<frmTestsAndActions::TestControls, TestKinds.size()> frmTestsAndActions::testControls(std::size_t n) const
 {
     std::array<TestControls, TestKinds.size()> tests{};
-    const auto at = [&tests](TestKind kind) -> TestControls& { return tests[static_cast<std::size_t>(kind)]; };
-    at(TestKind::NetworkAddress) = {chkPing[n], txtPingServer[n], nullptr};
-    at(TestKind::NetworkLocation) = {chkUNC[n], txtUNC[n], cmdUNCBrowse[n]};
-    at(TestKind::DriveLetter) = {chkDrive[n], cboDrive[n], nullptr};
-    at(TestKind::WaitForTime) = {chkTime[n], txtTime[n], nullptr};
-    at(TestKind::WaveOutDevice) = {chkAudioOut[n], cboAudioOut[n], nullptr};
-    at(TestKind::WaveInDevice) = {ChkAudioIn[n], CboAudioIn[n], nullptr};
-    at(TestKind::SqlServerInstance) = {chkSQLServer[n], txtSQLServer[n], cmdSQLConnection[n]};
+    for (const TestControls& test : m_tests[n])
+        tests[static_cast<std::size_t>(test.kind)] = test;
     return tests;
+}
+
+const frmTestsAndActions::TestControls& frmTestsAndActions::testOf(int Index, TestKind kind) const
+{
+    return *std::ranges::find(m_tests[Index == 0 ? 0 : 1], kind, &TestControls::kind);
+}
+
+bool frmTestsAndActions::typesNoSpace(const QLineEdit* box) const
+{
+    for (const ControlTable::TestRows& tests : m_tests) {
+        for (const TestControls& test : tests) {
+            if (test.data == box)
+                return ruleOf(test.kind).needs == Needs::Address;
+        }
+    }
+    return false;
+}
+
+void frmTestsAndActions::loadData(int Index, const TestControls& test, bool enabled)
+{
+    const Data form = ruleOf(test.kind).data;
+    if (form == Data::Connection) {
+        SqlServerConnection& connection = sqlConnection(Index);
+        connection.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                foundation::CSettings::SqlServerKeyPath(Index == 0));
+        textBox(test.data)->setText(connection.IsConfigured() ? QString::fromStdString(connection.ServerInstance())
+                                                              : QString());
+        return;
+    }
+    const std::string stored = Settings->TestData(Index == 0, number(test.kind));
+    switch (form) {
+    case Data::Text:
+    case Data::Share:
+        textBox(test.data)->setText(QString::fromStdString(stored));
+        break;
+    case Data::Drive: {
+        QComboBox* list = choiceList(test.data);
+        if (enabled && !stored.empty())
+            list->setCurrentIndex(list->findData(static_cast<int>(static_cast<unsigned char>(stored.front()))));
+        else if (list->currentIndex() < 0 && list->count() > 0)
+            list->setCurrentIndex(list->count() - 1);
+        break;
+    }
+    case Data::SoundIn:
+    case Data::SoundOut:
+        // The search ignores letter case and takes the first match.
+        choiceList(test.data)->setCurrentIndex(
+            choiceList(test.data)->findText(QString::fromStdString(stored), Qt::MatchFixedString));
+        break;
+    case Data::Connection:
+        break;
+    }
 }
 
 void frmTestsAndActions::UpdateSequenceControls(std::int16_t Index)
@@ -468,15 +596,11 @@ void frmTestsAndActions::UpdateSequenceControls(std::int16_t Index)
     lstActions_Click(Index);
 }
 
-void frmTestsAndActions::chkTest_Click(int Index)
+void frmTestsAndActions::chkTest_Click(int Index, TestKind kind)
 {
-    UpdateSequenceControls(static_cast<std::int16_t>(Index));
-}
-
-void frmTestsAndActions::chkSQLServer_Click(int Index)
-{
-    SqlServerConnection& connection = Index == 0 ? *PrimarySqlConnection : *AlternateSqlConnection;
-    connection.SetConnectionEnabled(chkSQLServer[Index == 0 ? 0 : 1]->isChecked());
+    // Ticking the SQL Server's test enables its connection.
+    if (ruleOf(kind).data == Data::Connection)
+        sqlConnection(Index).SetConnectionEnabled(testOf(Index, kind).box->isChecked());
     UpdateSequenceControls(static_cast<std::int16_t>(Index));
 }
 
@@ -485,32 +609,33 @@ void frmTestsAndActions::chkEnableAlternate_Click()
     UpdateSequenceControls(1);
 }
 
-void frmTestsAndActions::cmdSQLConnection_Click(int Index)
+void frmTestsAndActions::cmdTest_Click(int Index, TestKind kind)
 {
-    SqlServerConnection& connection = Index == 0 ? *PrimarySqlConnection : *AlternateSqlConnection;
-    if (!connection.ConnectionEnabled()) {
-        connection.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
-                                foundation::CSettings::SqlServerKeyPath(Index == 0));
-        if (!connection.IsConfigured())
-            connection.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kOrvantaProfileKey);
+    QLineEdit* box = textBox(testOf(Index, kind).data);
+    if (ruleOf(kind).data == Data::Connection) {
+        SqlServerConnection& connection = sqlConnection(Index);
+        if (!connection.ConnectionEnabled()) {
+            connection.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
+                                    foundation::CSettings::SqlServerKeyPath(Index == 0));
+            if (!connection.IsConfigured())
+                connection.LoadSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE, kOrvantaProfileKey);
+        }
+        if (connection.EditSettings(0))
+            box->setText(connection.IsConfigured() ? QString::fromStdString(connection.ServerInstance()) : QString());
+    } else if (ruleOf(kind).data == Data::Share) {
+        const std::string chosen = foundation::bkUtilLib::dialogHelper().BrowseForFolder(
+            this, "Select Share to test for", box->text().toStdString(), true, 0);
+        if (!chosen.empty())
+            box->setText(QString::fromStdString(chosen));
     }
-    if (connection.EditSettings(0))
-        txtSQLServer[static_cast<std::size_t>(Index)]->setText(
-            connection.IsConfigured() ? QString::fromStdString(connection.ServerInstance()) : QString());
 }
 
-void frmTestsAndActions::cmdUNCBrowse_Click(int Index)
+void frmTestsAndActions::txtTest_Change(int Index, TestKind kind)
 {
-    QLineEdit* box = txtUNC[static_cast<std::size_t>(Index)];
-    const std::string chosen = foundation::bkUtilLib::dialogHelper().BrowseForFolder(
-        this, "Select Share to test for", box->text().toStdString(), true, 0);
-    if (!chosen.empty())
-        box->setText(QString::fromStdString(chosen));
-}
-
-void frmTestsAndActions::txtSQLServer_Change(int Index)
-{
-    QLineEdit* box = txtSQLServer[static_cast<std::size_t>(Index)];
+    // A connection's box shows its instance whole in its tip.
+    if (ruleOf(kind).data != Data::Connection)
+        return;
+    QLineEdit* box = textBox(testOf(Index, kind).data);
     box->setToolTip(box->text());
 }
 
@@ -541,8 +666,7 @@ bool frmTestsAndActions::eventFilter(QObject* watched, QEvent* event)
         const QString text = key->text();
         if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127) {
             const int keyAscii = text.at(0).unicode();
-            const bool ping = box == txtPingServer[0] || box == txtPingServer[1];
-            if (ping && keyAscii == ' ')
+            if (keyAscii == ' ' && typesNoSpace(box))
                 return true;
         }
     }
@@ -709,35 +833,11 @@ bool frmTestsAndActions::validate()
 
     const int sequences = chkEnableAlternate->isChecked() ? 2 : 1;
     for (int i = 0; i < sequences; ++i) {
-        const auto n = static_cast<std::size_t>(i);
         const QString P = i == 0 ? QStringLiteral("Primary") : QStringLiteral("Alternate");
-        SqlServerConnection& connection = sqlConnection(i);
-        const std::string seconds = txtTime[n]->text().trimmed().toStdString();
-        struct Check {
-            bool failed;
-            const char* text;
-            QWidget* focus;
-        };
-        const Check checks[] = {
-            // An address of blanks only reads back empty.
-            {chkPing[n]->isChecked() && txtPingServer[n]->text().trimmed().isEmpty(),
-             " Test: You must enter an address to Ping!", txtPingServer[n]},
-            {chkTime[n]->isChecked() && foundation::LeadingNumber::value(seconds) <= 0,
-             " Test: You must enter the number of seconds to wait for!", txtTime[n]},
-            {chkSQLServer[n]->isChecked() && !connection.IsConfigured(),
-             " Test: You must specify a valid SQL Server instance to check for!", txtSQLServer[n]},
-            {chkUNC[n]->isChecked() && txtUNC[n]->text().isEmpty(),
-             " Test: You must enter the name of the share to check for!", txtUNC[n]},
-            {chkDrive[n]->isChecked() && cboDrive[n]->currentIndex() < 0,
-             " Test: You must select the drive letter to check for!", cboDrive[n]},
-            {ChkAudioIn[n]->isChecked() && CboAudioIn[n]->currentIndex() < 0,
-             " Test: You must select a Sound Device to check for!", CboAudioIn[n]},
-            {chkAudioOut[n]->isChecked() && cboAudioOut[n]->currentIndex() < 0,
-             " Test: You must select a Sound Device to check for!", cboAudioOut[n]},
-        };
-        for (const Check& check : checks) {
-            if (check.failed) {
-                failValidation(P + QString::fromLatin1(check.text), check.focus);
+        // The tests are checked from the top of the window down.
+        for (const TestControls& test : m_tests[static_cast<std::size_t>(i)]) {
+            if (test.box->isChecked() && !hasData(i, test)) {
+                failValidation(P + QString::fromLatin1(ruleOf(test.kind).missing), test.data);
                 return false;
             }
         }
@@ -754,6 +854,25 @@ bool frmTestsAndActions::validate()
     return true;
 }
 
+bool frmTestsAndActions::hasData(int Index, const TestControls& test)
+{
+    const TestRule& rule = ruleOf(test.kind);
+    switch (rule.needs) {
+    case Needs::Address:
+        // An address of blanks only reads back empty.
+        return !textBox(test.data)->text().trimmed().isEmpty();
+    case Needs::Seconds:
+        return foundation::LeadingNumber::value(textBox(test.data)->text().trimmed().toStdString()) > 0;
+    case Needs::Some:
+        break;
+    }
+    if (rule.data == Data::Connection)
+        return sqlConnection(Index).IsConfigured();
+    if (isChoice(rule.data))
+        return choiceList(test.data)->currentIndex() >= 0;
+    return !textBox(test.data)->text().isEmpty();
+}
+
 bool frmTestsAndActions::save()
 {
     // One OK is one change of Settings.ini and of the hive holding the connections: both files or
@@ -767,17 +886,17 @@ bool frmTestsAndActions::save()
         for (const TestKind kind : TestKinds)
             Settings->SetTestEnabled(primary, number(kind), tests[static_cast<std::size_t>(kind)].box->isChecked());
         for (const TestKind kind : TestKinds) {
+            const Data form = ruleOf(kind).data;
             // The SQL Server's connection is stored below, in the registry.
-            if (kind == TestKind::SqlServerInstance)
+            if (form == Data::Connection)
                 continue;
             QWidget* control = tests[static_cast<std::size_t>(kind)].data;
             std::string text;
-            if (const auto* box = qobject_cast<QLineEdit*>(control))
-                text = box->text().toStdString();
-            else if (const auto* list = qobject_cast<QComboBox*>(control); list && list->currentIndex() >= 0)
-                text = kind == TestKind::DriveLetter
-                           ? std::string(1, static_cast<char>(list->currentData().toInt())) + ":\\"
-                           : list->currentText().toStdString();
+            if (!isChoice(form))
+                text = textBox(control)->text().toStdString();
+            else if (const QComboBox* list = choiceList(control); list->currentIndex() >= 0)
+                text = form == Data::Drive ? std::string(1, static_cast<char>(list->currentData().toInt())) + ":\\"
+                                           : list->currentText().toStdString();
             Settings->SetTestData(primary, number(kind), text);
         }
 
@@ -795,8 +914,10 @@ bool frmTestsAndActions::save()
     platform::RegistryBatch connections;
     for (int c = 0; c < 2; ++c) {
         SqlServerConnection& connection = sqlConnection(c);
-        connection.SetConnectionEnabled(chkSQLServer[static_cast<std::size_t>(c)]->isChecked()
-                                        && connection.IsConfigured());
+        for (const TestControls& test : m_tests[static_cast<std::size_t>(c)]) {
+            if (ruleOf(test.kind).data == Data::Connection)
+                connection.SetConnectionEnabled(test.box->isChecked() && connection.IsConfigured());
+        }
         connection.SaveSettings(foundation::bkUtilLib::HKEY_LOCAL_MACHINE,
                                 foundation::CSettings::SqlServerKeyPath(c == 0));
     }

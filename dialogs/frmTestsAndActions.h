@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QTimer>
 
+#include "dialogs/ControlTable.h"
 #include "foundation/ActionEntry.h"
 #include "foundation/modKorvale.h"
 
@@ -16,7 +17,6 @@ namespace korvale::foundation {
 class CSettings;
 } // namespace korvale::foundation
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -57,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class frmTestsAndActionsProbe; // tests reach the action tables and connections through it
+    friend class frmTestsAndActionsProbe; // tests reach the action tables, connections and test rows through it
 
     // The window's controls, reached by tests through their object names.
     std::array<QGroupBox*, 2> fraPrimary{};
@@ -72,22 +72,8 @@ private:
     std::array<QWidget*, 2> cmdActionDown{};
     QWidget* cmdOk = nullptr;
     QWidget* cmdCancel = nullptr;
-    std::array<QCheckBox*, 2> chkPing{};
-    std::array<QLineEdit*, 2> txtPingServer{};
-    std::array<QCheckBox*, 2> chkTime{};
-    std::array<QLineEdit*, 2> txtTime{};
-    std::array<QCheckBox*, 2> chkSQLServer{};
-    std::array<QLineEdit*, 2> txtSQLServer{};
-    std::array<QWidget*, 2> cmdSQLConnection{};
-    std::array<QCheckBox*, 2> chkUNC{};
-    std::array<QLineEdit*, 2> txtUNC{};
-    std::array<QWidget*, 2> cmdUNCBrowse{};
-    std::array<QCheckBox*, 2> chkDrive{};
-    std::array<QComboBox*, 2> cboDrive{};
-    std::array<QCheckBox*, 2> ChkAudioIn{};
-    std::array<QComboBox*, 2> CboAudioIn{};
-    std::array<QCheckBox*, 2> chkAudioOut{};
-    std::array<QComboBox*, 2> cboAudioOut{};
+    /// Each sequence's tests as the table's rows made them, in the window's order from the top.
+    std::array<ControlTable::TestRows, 2> m_tests;
     QTimer Timer1;
 
     /// The sequences' SQL Server connection objects (0 primary, 1 alternate).
@@ -100,12 +86,10 @@ private:
     void Form_Activate();
     void Form_Unload();
     void Timer1_Timer();
-    void chkTest_Click(int Index);
-    void chkSQLServer_Click(int Index);
+    void chkTest_Click(int Index, foundation::modKorvale::TestKind kind);
     void chkEnableAlternate_Click();
-    void cmdSQLConnection_Click(int Index);
-    void cmdUNCBrowse_Click(int Index);
-    void txtSQLServer_Change(int Index);
+    void cmdTest_Click(int Index, foundation::modKorvale::TestKind kind);
+    void txtTest_Change(int Index, foundation::modKorvale::TestKind kind);
     void lstActions_Click(int Index);
     void lstActions_DblClick(int Index);
     void cmdAddAction_Click(int Index);
@@ -119,13 +103,17 @@ private:
 
     /// One test of a sequence as the window shows it: its box, the control holding its data and
     /// the button beside it (nullptr: none).
-    struct TestControls {
-        QCheckBox* box;
-        QWidget* data;
-        QWidget* button;
-    };
+    using TestControls = ControlTable::TestRow;
     /// The tests of sequence n (0 primary, 1 alternate), one per test kind, at its test type.
     std::array<TestControls, foundation::modKorvale::TestKinds.size()> testControls(std::size_t n) const;
+    /// The controls of one test of sequence Index.
+    const TestControls& testOf(int Index, foundation::modKorvale::TestKind kind) const;
+    /// Whether box is a test's data the space key types nothing into.
+    bool typesNoSpace(const QLineEdit* box) const;
+    /// Whether a ticked test of sequence Index holds what OK needs.
+    bool hasData(int Index, const TestControls& test);
+    /// Shows a test's stored data (enabled: its box is ticked) in its control.
+    void loadData(int Index, const TestControls& test, bool enabled);
 
     void UpdateSequenceControls(std::int16_t Index);
     bool validate();

@@ -54,7 +54,7 @@ public:
     static const platform::SoundPlayer& sound(const frmAbout& window) { return window.m_sound; }
 };
 
-/// Reaches the editor's action tables and connection objects for tests.
+/// Reaches the editor's action tables, connection objects and test rows for tests.
 class frmTestsAndActionsProbe final {
 public:
     /// The primary action table (element 0 holds no action).
@@ -65,6 +65,12 @@ public:
     static foundation::bkUtilLib::SqlServerConnection& sqlConnection(frmTestsAndActions& window, int index)
     {
         return window.sqlConnection(index);
+    }
+    /// The controls the editor found for one test kind of sequence index among its table's rows.
+    static ControlTable::TestRow test(const frmTestsAndActions& window, int index,
+                                      foundation::modKorvale::TestKind kind)
+    {
+        return window.testOf(index, kind);
     }
 };
 

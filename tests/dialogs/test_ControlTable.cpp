@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -24,6 +25,8 @@ using namespace korvale;
 using dialogs::ControlTable;
 using Kind = ControlTable::Kind;
 using Target = ControlTable::Target;
+using Role = ControlTable::TestRole;
+using foundation::modKorvale::TestKind;
 
 namespace {
 
@@ -89,6 +92,36 @@ TEST(ControlTable, aRowSaysItsNamesTypingRulesFirstStateAndCaptionThatContinuesA
     const auto* vale = window.findChild<QLabel*>(QStringLiteral("lblVale"));
     EXPECT_EQ(vale->x() + vale->contentsRect().left(),
               about->x() + about->contentsRect().left() + about->fontMetrics().horizontalAdvance(about->text()));
+}
+
+TEST(ControlTable, givesBackEachTestKindsBoxDataAndButtonInTheOrderOfItsFirstRow)
+{
+    testsupport::TempPrefix prefix;
+    QWidget window;
+    // clang-format off
+    const ControlTable::Control controls[] = {
+        {"fraTests",  Kind::Frame,    nullptr,    "Tests", 0,    0,   3000, 3000},
+        {"chkTime",   Kind::CheckBox, "fraTests", "Time",  15,   15,  900,  195, {.test = {TestKind::WaitForTime, Role::Box}}},
+        {"txtTime",   Kind::TextBox,  "fraTests", nullptr, 900,  15,  900,  285, {.test = {TestKind::WaitForTime, Role::Data}}},
+        {"lblNote",   Kind::Label,    "fraTests", "Note",  15,   300, 900,  195},
+        {"cboDrive",  Kind::DropDown, "fraTests", nullptr, 900,  600, 900,  315, {.test = {TestKind::DriveLetter, Role::Data}}},
+        {"chkDrive",  Kind::CheckBox, "fraTests", "Drive", 15,   600, 900,  195, {.test = {TestKind::DriveLetter, Role::Box}}},
+        {"lblDrive",  Kind::Label,    "fraTests", "...",   1800, 600, 300,  195, {.test = {TestKind::DriveLetter, Role::Button}}},
+    };
+    // clang-format on
+    const ControlTable::TestRows tests = ControlTable::createElement(&window, controls, 1, {});
+    ASSERT_EQ(tests.size(), 2u);
+    const auto named = [&window](const char* name) {
+        return window.findChild<QWidget*>(QStringLiteral("%1(1)").arg(QString::fromLatin1(name)));
+    };
+    EXPECT_EQ(tests[0].kind, TestKind::WaitForTime);
+    EXPECT_EQ(tests[0].box, named("chkTime"));
+    EXPECT_EQ(tests[0].data, named("txtTime"));
+    EXPECT_EQ(tests[0].button, nullptr);
+    EXPECT_EQ(tests[1].kind, TestKind::DriveLetter);
+    EXPECT_EQ(tests[1].box, named("chkDrive"));
+    EXPECT_EQ(tests[1].data, named("cboDrive"));
+    EXPECT_EQ(tests[1].button, named("lblDrive"));
 }
 
 TEST(ControlTable, everyDropDownClosesOnlyItsOpenListOnEnterAndEsc)
@@ -210,6 +243,34 @@ void arrayWithoutTops(Members& m)
     ControlTable::create(&m.window, controls);
 }
 
+// A row of the ping test's, in the given part of it.
+ControlTable::Control pingRow(const char* name, Kind kind, Role role, int top)
+{
+    return {name, kind, nullptr, nullptr, 15, top, 1500, 285, {.test = {TestKind::NetworkAddress, role}}};
+}
+
+void testBoxThatIsNoCheckBox(Members& m)
+{
+    const ControlTable::Control controls[] = {pingRow("lblPing", Kind::Label, Role::Box, 15),
+                                              pingRow("txtPing", Kind::TextBox, Role::Data, 300)};
+    ControlTable::create(&m.window, controls);
+}
+
+void testPartTwice(Members& m)
+{
+    const ControlTable::Control controls[] = {pingRow("chkPing", Kind::CheckBox, Role::Box, 15),
+                                              pingRow("txtPing", Kind::TextBox, Role::Data, 300),
+                                              pingRow("txtTime", Kind::TextBox, Role::Data, 600)};
+    ControlTable::create(&m.window, controls);
+}
+
+void testWithoutData(Members& m)
+{
+    const ControlTable::Control controls[] = {pingRow("chkPing", Kind::CheckBox, Role::Box, 15),
+                                              pingRow("txtPing", Kind::TextBox, Role::None, 300)};
+    ControlTable::create(&m.window, controls);
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ControlTableFaults, testing::Values(
     FaultCase{"misspelledContainer", misspelledContainer, "row lblCaption cannot be built: its container picBxo is no row above it"},
@@ -218,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ControlTableFaults, testing::Values(
     FaultCase{"elementOutsideItsArray", elementOutsideItsArray, "row lblRow\\(2\\) cannot be built: the element is outside its array of 2"},
     FaultCase{"copyOutsideItsArray", copyOutsideItsArray, "row lblRow\\(2\\) cannot be built: the element is outside its array of 2"},
     FaultCase{"tooFewTops", tooFewTops, "row lblRow cannot be built: it gives 1 tops for its array of 2"},
-    FaultCase{"arrayWithoutTops", arrayWithoutTops, "row lblRow cannot be built: it gives 0 tops for its array of 2"}),
+    FaultCase{"arrayWithoutTops", arrayWithoutTops, "row lblRow cannot be built: it gives 0 tops for its array of 2"},
+    FaultCase{"testBoxThatIsNoCheckBox", testBoxThatIsNoCheckBox, "row lblPing cannot be built: a test's box is a check box"},
+    FaultCase{"testPartTwice", testPartTwice, "row txtTime cannot be built: the test Network Address Available has that part in a row above"},
+    FaultCase{"testWithoutData", testWithoutData, "row chkPing cannot be built: the test Network Address Available has no data"}),
     [](const testing::TestParamInfo<FaultCase>& param) { return param.param.name; });
 // clang-format on
 

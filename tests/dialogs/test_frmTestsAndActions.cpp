@@ -212,6 +212,37 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorDrives,
                              return std::string(caseInfo.param.name);
                          });
 
+TEST_F(Editor, everyTestKindHasTheBoxDataAndButtonItsRowsNameInBothHalves)
+{
+    using foundation::modKorvale::TestKind;
+    struct Expected {
+        TestKind kind;
+        const char* box;
+        const char* data;
+        const char* button;
+    };
+    const Expected expected[] = {
+        {TestKind::NetworkAddress, "chkPing", "txtPingServer", nullptr},
+        {TestKind::NetworkLocation, "chkUNC", "txtUNC", "cmdUNCBrowse"},
+        {TestKind::DriveLetter, "chkDrive", "cboDrive", nullptr},
+        {TestKind::WaitForTime, "chkTime", "txtTime", nullptr},
+        {TestKind::WaveOutDevice, "chkAudioOut", "cboAudioOut", nullptr},
+        {TestKind::WaveInDevice, "ChkAudioIn", "CboAudioIn", nullptr},
+        {TestKind::SqlServerInstance, "chkSQLServer", "txtSQLServer", "cmdSQLConnection"},
+    };
+    ASSERT_EQ(std::size(expected), foundation::modKorvale::TestKinds.size());
+    auto editor = open();
+    for (int n = 0; n < 2; ++n) {
+        for (const Expected& row : expected) {
+            const dialogs::ControlTable::TestRow test = frmTestsAndActionsProbe::test(*editor, n, row.kind);
+            EXPECT_EQ(test.kind, row.kind);
+            EXPECT_EQ(test.box, child<QCheckBox>(*editor, row.box, n)) << row.box;
+            EXPECT_EQ(test.data, child<QWidget>(*editor, row.data, n)) << row.data;
+            EXPECT_EQ(test.button, row.button ? child<QWidget>(*editor, row.button, n) : nullptr) << row.box;
+        }
+    }
+}
+
 TEST_F(Editor, devicesAreMatchedIgnoringLetterCaseAndAnUnknownNameSelectsNothing)
 {
     settings.SetTestData(true, 4, "TEST OUTPUT DEVICE");
