@@ -18,4 +18,4 @@ while [ $# -gt 0 ]; do
     esac
 done
 cmake -S "$root" -B "$root/build" -G Ninja -DKORVALE_WERROR="${KORVALE_WERROR:-OFF}" "${configure[@]}" >/dev/null
-cmake --build "$root/build" --parallel "$(nproc)" "${targets[@]}"
+cmake --build "$root/build" --parallel "${KORVALE_JOBS:-$(nproc)}" "${targets[@]}"

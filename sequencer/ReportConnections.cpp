@@ -98,11 +98,15 @@ void ReportConnections::DataArrival(int index)
 void ReportConnections::closeAll()
 {
     m_listener->close();
-    for (QPointer<QTcpSocket>& socket : m_elements) {
-        if (socket) {
-            socket->abort();
-            socket->deleteLater();
-        }
+    for (QPointer<QTcpSocket>& element : m_elements) {
+        QTcpSocket* socket = element;
+        element.clear();
+        if (!socket)
+            continue;
+        // Aborted, the connection says it is disconnected, which would close its element once more.
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
     }
     m_elements.resize(1);
 }

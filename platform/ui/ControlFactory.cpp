@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include "platform/LibraryFile.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "platform/ui/ClassFactory.h"
@@ -48,6 +49,18 @@ QSet<QString>& directlyServed()
 {
     static QSet<QString> served;
     return served;
+}
+
+// The library at a path, opened to be asked for its registration. A library the process holds
+// already under the name the file gives (a copy of a linked one, in a folder of copies) is that
+// one: opening the copy would map the library a second time, with statics of its own.
+void* openForRegistration(const QString& canonical)
+{
+    const QByteArray file = QFile::encodeName(canonical);
+    if (const auto soname = platform::LibraryFile::soname(file.constData()))
+        if (void* loaded = dlopen(soname->c_str(), RTLD_NOW | RTLD_NOLOAD))
+            return loaded;
+    return dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
 }
 
 template <typename Function>
@@ -109,8 +122,25 @@ int ControlFactory::registerLibrariesIn(const QString& folder)
 
 bool ControlFactory::registerLibrary(const QString& path)
 {
-    auto function = entryPoint<DllRegisterServerFunction>(loadLibrary(path), "DllRegisterServer");
-    return function && function() == hrOk;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    auto& libraries = loadedLibraries();
+    void* library = libraries.value(canonical);
+    const bool kept = library != nullptr;
+    // A library that is no control library (an agent module) is never loaded.
+    if (!kept && platform::LibraryFile::exportsFunction(QFile::encodeName(canonical).constData(), "DllRegisterServer"))
+        library = openForRegistration(canonical);
+    auto function = entryPoint<DllRegisterServerFunction>(library, "DllRegisterServer");
+    const bool registered = function && function() == hrOk;
+    // Only a library that registers stays loaded.
+    if (library && !kept) {
+        if (registered)
+            libraries.insert(canonical, library);
+        else
+            dlclose(library);
+    }
+    return registered;
 }
 
 ClassFactory* ControlFactory::classFactory(const QString& progId)

@@ -19,8 +19,8 @@ class UserControl;
 /// the library. When a program identifier is not registered, or its library no longer exists,
 /// the libraries in the program's own folder register themselves first, so a fresh build needs
 /// no registration step. When the registry cannot be written, a host that knows where its class
-/// is served still gets its controls, straight from that library. Libraries stay loaded for the
-/// life of the process.
+/// is served still gets its controls, straight from that library. Libraries that serve controls
+/// stay loaded for the life of the process.
 class KORVALE_HOSTING_EXPORT ControlFactory final {
 public:
     ControlFactory() = delete;
@@ -58,7 +58,9 @@ public:
     /// Registers every library (lib*.so) in a folder that exports DllRegisterServer; returns how
     /// many did so successfully.
     static int registerLibrariesIn(const QString& folder);
-    /// Calls one library's DllRegisterServer; false when it cannot be loaded or fails.
+    /// Calls one library's DllRegisterServer; false when it cannot be loaded or fails. A library
+    /// that exports none is not loaded, one that fails is let go again, and a copy of a library
+    /// the process holds already is not loaded: the held one is asked instead.
     static bool registerLibrary(const QString& path);
 
 private:

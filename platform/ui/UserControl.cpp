@@ -63,7 +63,7 @@ UserControl::UserControl(QWidget* parent)
     fitSurface();
     // The control keeps its form's focus while another window is active; when its window comes
     // back with another of its controls focused (a chooser's caller moved it), that one has it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (m_formFocus && now && now != this && now->window() == window()) {
             m_formFocus = false;
             onExitFocus();
@@ -71,7 +71,11 @@ UserControl::UserControl(QWidget* parent)
     });
 }
 
-UserControl::~UserControl() = default;
+UserControl::~UserControl()
+{
+    // ~QWidget reports the focus it clears to every watcher, when this control is only a QWidget.
+    disconnect(m_focusWatch);
+}
 
 QString UserControl::typeName(const QObject* object)
 {

@@ -206,6 +206,7 @@ private:
     mutable bool m_frameDeferred = false;   // a first frame was asked for and put off
     mutable bool m_drawingDeferred = false; // that frame is being drawn now
 
+    QMetaObject::Connection m_focusWatch; // the application's focus changes, watched for m_formFocus
     bool m_formFocus = false; // the control is its form's active control (EnterFocus raised, ExitFocus not yet)
     std::optional<int> m_extenderIndex;
     bool m_default = false;

@@ -17,6 +17,7 @@
 #include "dialogs/HoverCommandHost.h"
 #include "platform/ui/UserControl.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/TempPrefix.h"
 
 using namespace korvale;
 
@@ -37,6 +38,7 @@ struct Members {
 
 TEST(ControlTable, fillsEachMemberWithItsNamedControlInsideItsContainer)
 {
+    testsupport::TempPrefix prefix;
     Members m;
     static constexpr int tops[] = {300, 600};
     // clang-format off
@@ -63,6 +65,7 @@ TEST(ControlTable, fillsEachMemberWithItsNamedControlInsideItsContainer)
 
 TEST(ControlTable, aRowSaysItsNamesTypingRulesFirstStateAndCaptionThatContinuesAnother)
 {
+    testsupport::TempPrefix prefix;
     QWidget window;
     using Accept = platform::ui::TextBoxFilter::Accept;
     // clang-format off
@@ -90,6 +93,7 @@ TEST(ControlTable, aRowSaysItsNamesTypingRulesFirstStateAndCaptionThatContinuesA
 
 TEST(ControlTable, everyDropDownClosesOnlyItsOpenListOnEnterAndEsc)
 {
+    testsupport::TempPrefix prefix;
     QDialog window;
     int presses = 0;
     // clang-format off
@@ -137,6 +141,7 @@ class ControlTableFaults : public testing::TestWithParam<FaultCase> {};
 TEST_P(ControlTableFaults, stopTheProgramNamingTheRow)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::TempPrefix prefix;
     const FaultCase& row = GetParam();
     EXPECT_DEATH(
         {

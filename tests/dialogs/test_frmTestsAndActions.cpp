@@ -590,8 +590,8 @@ TEST_F(Editor, okSavesExactlyTheExpectedKeysAndCancelSavesNothing)
     child<QLineEdit>(*editor, "txtTime", 0)->setText("30");
     tick(child<QCheckBox>(*editor, "chkTime", 0));
     child<QComboBox>(*editor, "cboDrive", 0)->setCurrentIndex(1); // D:, written although its test is not ticked
-    child<QListWidget>(*editor, "lstActions", 0)->takeItem(2);
-    child<QListWidget>(*editor, "lstActions", 0)->takeItem(1);
+    delete child<QListWidget>(*editor, "lstActions", 0)->takeItem(2);
+    delete child<QListWidget>(*editor, "lstActions", 0)->takeItem(1);
     MessageBoxQt::setNextAnswer(platform::MessageBox::Ok);
     click(child<QWidget>(*editor, "cmdOk"));
     EXPECT_FALSE(MessageBoxQt::lastPrompt().has_value()) << MessageBoxQt::lastPrompt()->text.toStdString();

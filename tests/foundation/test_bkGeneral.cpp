@@ -147,14 +147,15 @@ protected:
         foundation::modDebug::ResetTraceState();
     }
 
-    // Trace lines without their time and memory columns.
+    // Trace lines without their time and memory columns; a number too big for its ten places (the
+    // address sanitizer reserves terabytes of address space) is written whole.
     std::vector<std::string> traceTexts() const
     {
         std::vector<std::string> texts;
         for (const auto& entry : std::filesystem::directory_iterator(prefix.driveC("DebugFiles")))
             for (const auto& line : readLines(entry.path()))
-                texts.push_back(
-                    std::regex_replace(line, std::regex(R"(^\d\d:\d\d:\d\d\.\d\d [0-9 ]{10} [0-9 ]{10})"), ""));
+                texts.push_back(std::regex_replace(
+                    line, std::regex(R"(^\d\d:\d\d:\d\d\.\d\d (\d{10,}|[\d ]{10}) (\d{10,}|[\d ]{10}))"), ""));
         return texts;
     }
 

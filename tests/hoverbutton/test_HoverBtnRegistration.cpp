@@ -1,5 +1,8 @@
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -8,6 +11,7 @@
 #include "hoverbutton/HoverBtnServer.h"
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/bkHoverBtn.h"
+#include "platform/LibraryFile.h"
 #include "platform/Registry.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/ErrorInfo.h"
@@ -141,6 +145,30 @@ TEST_F(HoverBtnRegistration, aRegistrationThatCannotBeWrittenFailsAndSaysWhichFi
     // Taken, it is gone: the next failure brings its own.
     EXPECT_TRUE(ErrorInfo::take().isEmpty());
     EXPECT_TRUE(std::filesystem::is_directory(hive));
+}
+
+// A program folder installed as plain copies (no links): the hosting library the process runs on
+// lies there once more under its development name, beside the control library and an agent module.
+TEST_F(HoverBtnRegistration, aFolderOfCopiesRegistersItsControlLibraryAndLeavesNothingElseLoaded)
+{
+    const std::filesystem::path folder = m_prefix.driveC("Program Files/Copies");
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> names = {"libkorvale_hosting.so", "libbkHoverBtn.so", "libbkKorvaleTesterWave.so"};
+    for (const std::string& name : names)
+        std::filesystem::copy_file(testsupport::binDir() / name, folder / name);
+    ASSERT_EQ(platform::LibraryFile::soname(folder / "libkorvale_hosting.so"), "libkorvale_hosting.so.1");
+    ASSERT_EQ(platform::LibraryFile::soname(folder / "libbkKorvaleTesterWave.so"), std::nullopt);
+
+    EXPECT_EQ(ControlFactory::registerLibrariesIn(QString::fromStdString(folder.string())), 1);
+
+    // The control library this process holds registered itself; no copy was mapped beside it.
+    EXPECT_EQ(readDefault(classKey() + "\\InprocServer32"), builtLibrary());
+    for (const std::string& name : names) {
+        void* handle = dlopen((folder / name).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(handle, nullptr) << name;
+        if (handle)
+            dlclose(handle);
+    }
 }
 
 TEST_F(HoverBtnRegistration, unregisteringRemovesEveryKeyAndUnknownIdentifiersCreateNothing)

@@ -14,6 +14,7 @@
 #include "platform/HiveFile.h"
 #include "platform/Registry.h"
 #include "platform/RegistryBatch.h"
+#include "platform/Utf8.h"
 #include "tests/platform/ChildProcesses.h"
 #include "tests/support/TempPrefix.h"
 #include "tests/support/TestFiles.h"
@@ -381,21 +382,7 @@ std::string utf8(std::u16string_view text)
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        platform::Utf8::append(bytes, c);
     }
     return bytes;
 }
