@@ -7,6 +7,7 @@
 
 #include "dialogs/FocusFrame.h"
 #include "platform/ui/AccessibleFactory.h"
+#include "platform/ui/ModalBlock.h"
 
 namespace korvale::dialogs {
 
@@ -43,7 +44,7 @@ public:
         QMetaObject::invokeMethod(
             label,
             [label] {
-                if (label->isEnabled())
+                if (label->isEnabled() && !platform::ui::ModalBlock::blocks(label))
                     Q_EMIT label->Click();
             },
             Qt::QueuedConnection);

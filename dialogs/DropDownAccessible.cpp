@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "platform/ui/AccessibleFactory.h"
+#include "platform/ui/ModalBlock.h"
 
 namespace korvale::dialogs {
 
@@ -63,7 +64,8 @@ public:
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString& actionName) override
     {
-        if ((actionName == showMenuAction() || actionName == pressAction()) && list()->isEnabled())
+        if ((actionName == showMenuAction() || actionName == pressAction()) && list()->isEnabled()
+            && !platform::ui::ModalBlock::blocks(list()))
             list()->showPopup();
     }
 

@@ -2,6 +2,7 @@
 
 #include "hoverbutton/HoverCommand.h"
 #include "hoverbutton/HoverCommandPrivate.h"
+#include "platform/ui/ModalBlock.h"
 
 namespace korvale::hoverbutton {
 
@@ -91,7 +92,7 @@ void HoverCommandAccessible::doAction(const QString& actionName)
             b,
             [b] {
                 // The same change and Click as a left click that ends over the button.
-                if (!b->Enabled() || !b->isEnabled())
+                if (!b->Enabled() || !b->isEnabled() || platform::ui::ModalBlock::blocks(b))
                     return;
                 if (HoverCommandPrivate::get(b)->m_Style == HoverCommand::hcCheckbox) {
                     HoverCommandPrivate::get(b)->m_Value = !HoverCommandPrivate::get(b)->m_Value;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "platform/ui/ModalBlock.h"
 #include "sequencer/frmMain.h"
 
 namespace korvale::sequencer {
@@ -135,16 +136,17 @@ public:
     }
     void doAction(const QString& actionName) override
     {
-        if (actionName != pressAction() || !action()->isEnabled())
+        if (actionName != pressAction() || !action()->isEnabled() || platform::ui::ModalBlock::blocks(menu()))
             return;
         // As a click does: the menu closes, then the item runs, after the caller has its answer.
-        if (QMenu* owner = menu())
+        QPointer<QMenu> owner = menu();
+        if (owner)
             owner->hide();
         QPointer<QAction> item = action();
         QMetaObject::invokeMethod(
             item,
-            [item] {
-                if (item)
+            [item, owner] {
+                if (item && !platform::ui::ModalBlock::blocks(owner))
                     item->trigger();
             },
             Qt::QueuedConnection);

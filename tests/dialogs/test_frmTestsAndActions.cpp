@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -200,6 +203,31 @@ TEST_F(Editor, aScreenReaderTellsTheHalvesAndTheirListsApart)
     QAccessibleInterface* drives = QAccessible::queryAccessibleInterface(child<QComboBox>(*editor, "cboDrive", 0));
     ASSERT_EQ(drives->childCount(), 1);
     EXPECT_EQ(drives->child(0)->role(), QAccessible::List);
+}
+
+// The action editor, modal, keeps a screen reader from opening a list of the editor below it, as
+// it keeps the mouse and the keys.
+TEST_F(Editor, aListBelowTheOpenActionEditorDoesNotOpenForAScreenReader)
+{
+    settings.SetTestEnabled(true, 2, true);
+    auto editor = open();
+    auto* drives = child<QComboBox>(*editor, "cboDrive", 0);
+    ASSERT_TRUE(drives->isEnabled());
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(drives)->actionInterface();
+    bool openedBelow = true;
+    WhenShown<frmAction> actionEditor([&](frmAction& opened) {
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        openedBelow = drives->view()->isVisible();
+        drives->hidePopup();
+        opened.close();
+    });
+    click(child<QWidget>(*editor, "cmdAddAction", 0));
+    ASSERT_EQ(actionEditor.answered(), 1);
+    EXPECT_FALSE(openedBelow);
+
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(drives->view()->isVisible());
+    drives->hidePopup();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditorDrives,

@@ -24,11 +24,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmDatePicker.h"
+#include "dialogs/frmTestsAndActions.h"
 #include "foundation/modKorvale.h"
 #include "platform/MessageBox.h"
 #include "platform/WinPath.h"
@@ -854,6 +856,50 @@ INSTANTIATE_TEST_SUITE_P(
                     PressCase{"lblOptions", "Options", "mnuProgramSettings", "frmOptions"},
                     PressCase{"lblViewOtherLogFile", "View other log file", "mnuLogOther", "frmDatePicker"}),
     [](const testing::TestParamInfo<PressCase>& caseInfo) { return std::string(caseInfo.param.label); });
+
+// A modal window keeps a screen reader's presses from the windows below it, as it keeps the mouse
+// and the keys: while the editor is open, no command of the main window runs.
+TEST(frmMainAccessibility, aPressOnTheMainWindowUnderTheOpenEditorRunsNothing)
+{
+    Installation installation({.withAgent = false});
+    auto window = installation.makeWindow();
+    window->show();
+    auto* label = child<QLabel>(*window, "lblAddTest");
+    auto* run = child<QWidget>(*window, "hovGo");
+    auto* support = child<QAction>(*window, "mnuBrenmarkSupportWebsite");
+    // Each press is only counted: a command that got through opens nothing to wait for.
+    QObject::disconnect(label, SIGNAL(Click()), nullptr, nullptr);
+    QObject::disconnect(run, SIGNAL(Click()), nullptr, nullptr);
+    QObject::disconnect(support, nullptr, window.get(), nullptr);
+    QSignalSpy labelClicks(label, SIGNAL(Click()));
+    QSignalSpy runClicks(run, SIGNAL(Click()));
+    QSignalSpy supportRuns(support, &QAction::triggered);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(child<QMenu>(*window, "mnuBrenmark"));
+    ASSERT_NE(menu, nullptr);
+    const std::vector<QAccessibleInterface*> presses{QAccessible::queryAccessibleInterface(label),
+                                                     QAccessible::queryAccessibleInterface(run), menu->child(1)};
+    const auto pressAll = [&presses] {
+        for (QAccessibleInterface* accessible : presses)
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+
+    WhenShown<dialogs::frmTestsAndActions> editor([&](dialogs::frmTestsAndActions& opened) {
+        pressAll();
+        opened.close();
+    });
+    child<QAction>(*window, "mnuOptionsTestsActions")->trigger();
+    ASSERT_EQ(editor.answered(), 1);
+    EXPECT_EQ(labelClicks.count(), 0);
+    EXPECT_EQ(runClicks.count(), 0);
+    EXPECT_EQ(supportRuns.count(), 0);
+
+    // Once the editor has closed, the same presses run their commands.
+    pressAll();
+    EXPECT_EQ(labelClicks.count(), 1);
+    EXPECT_EQ(runClicks.count(), 1);
+    EXPECT_EQ(supportRuns.count(), 1);
+}
 
 // The web-link pop-up is named, and its items by their captions without the blanks around them.
 TEST(frmMainAccessibility, theWebLinkMenuAndItsItemsReadByTheirCaptions)
