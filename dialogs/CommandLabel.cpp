@@ -27,6 +27,14 @@ public:
             return static_cast<const CommandLabel*>(widget())->text();
         return QAccessibleWidget::text(t);
     }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        // Its words belong to the link before it, which a screen reader reads whole.
+        if (static_cast<const CommandLabel*>(widget())->continuesCaption())
+            state.invisible = true;
+        return state;
+    }
     // A link reads as its name: the pictures a banner holds are no parts of it.
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int /*index*/) const override { return nullptr; }

@@ -18,6 +18,11 @@ public:
     explicit CommandLabel(const QString& caption, QWidget* parent = nullptr);
     ~CommandLabel() override;
 
+    /// Marks the label as the rest of the caption of the command before it: the mouse runs it, but
+    /// assistive technology reads that command alone, as one link.
+    void setContinuesCaption(bool continues) { m_continuesCaption = continues; }
+    bool continuesCaption() const { return m_continuesCaption; }
+
 Q_SIGNALS:
     /// The label was clicked with the left button.
     void Click();
@@ -36,6 +41,7 @@ private:
     QPointer<QWidget> m_ring; // the frame around a label without caption while it has the focus
     bool m_pressed = false;
     bool m_spacePressed = false;
+    bool m_continuesCaption = false;
 };
 
 } // namespace korvale::dialogs

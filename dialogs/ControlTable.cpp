@@ -407,6 +407,8 @@ ControlTable::TestRows ControlTable::build(QWidget* window, std::span<const Cont
             widget->move(before->x() + before->contentsRect().left()
                              + before->fontMetrics().horizontalAdvance(before->text()) - label->contentsRect().left(),
                          widget->y());
+            if (auto* command = qobject_cast<CommandLabel*>(widget))
+                command->setContinuesCaption(true);
         }
         previous = widget;
         if (control.more.cursor)

@@ -986,6 +986,11 @@ TEST(frmMainKeyboard, theWindowOpensOnThePanelsFirstCommandAndTabWalksThePanelIn
               "lblAddTest lblOptions lblViewTodaysLog lblViewOtherLogFile lblHelp lblUpdateInfo lblBRKWebsite "
               "lblAbout hovLogo hovGo lblAddTest");
     EXPECT_EQ(spokenName(child<QLabel>(*shown.window, "lblAbout")), QStringLiteral("About Korvale"));
+    // A screen reader meets it as one link too: the rest of the caption is no second one.
+    QAccessibleInterface* vale = QAccessible::queryAccessibleInterface(child<QLabel>(*shown.window, "lblAboutVale"));
+    ASSERT_NE(vale, nullptr);
+    EXPECT_TRUE(vale->state().invisible);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(child<QLabel>(*shown.window, "lblAbout"))->state().invisible);
 }
 
 struct HoverKeyCase {
