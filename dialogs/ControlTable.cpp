@@ -22,6 +22,7 @@
 #include "dialogs/CommandLabel.h"
 #include "dialogs/DropDownAccessible.h"
 #include "dialogs/HoverCommandHost.h"
+#include "dialogs/LineControl.h"
 #include "dialogs/WindowLook.h"
 #include "platform/ui/AnimationControl.h"
 #include "platform/ui/DropDownKeys.h"
@@ -175,7 +176,7 @@ QWidget* newControl(QWidget* window, const ControlTable::Control& control, QWidg
         return link;
     }
     case ControlTable::Kind::Line: {
-        auto* line = new QFrame(container);
+        auto* line = new LineControl(container);
         WindowLook::setBackground(line, oleColour(more.colour));
         return line;
     }

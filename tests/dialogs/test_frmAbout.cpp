@@ -316,6 +316,17 @@ INSTANTIATE_TEST_SUITE_P(Table, frmAboutLinks,
                              return std::string(caseInfo.param.control);
                          });
 
+// The two lines that divide the window read as separators, which need no name.
+TEST_F(frmAboutTest, theDividingLinesReadAsSeparators)
+{
+    frmAbout& window = open();
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* line = QAccessible::queryAccessibleInterface(child<QWidget>(window, "Line1", i));
+        ASSERT_NE(line, nullptr) << i;
+        EXPECT_EQ(line->role(), QAccessible::Separator) << i;
+    }
+}
+
 // Enter on a focused link follows it and leaves the window open; only elsewhere does it press OK.
 TEST_F(frmAboutTest, enterOnAFocusedLinkFollowsItInsteadOfPressingOk)
 {
