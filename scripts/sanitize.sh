@@ -29,9 +29,9 @@ cmake -S "$root" -B "$build" -G Ninja -DKORVALE_SANITIZE=ON -DKORVALE_BUILD_BENC
 
 # Leaks are reported at exit; undefined behaviour stops the program (built without recovery) with a
 # stack trace. The leaks of system libraries that are not Korvale's are listed in sanitize-leaks.supp.
-# The leak checker of this GCC misreads the dynamic thread-local blocks of a library loaded at run time
-# (the hover button's) under this glibc and crashes at exit ("Tracer caught signal 11"); without
-# following __tls_get_addr it scans no such block, which can only add reports, never hide one.
+# The leak checker of this GCC misreads the dynamic thread-local blocks of libraries loaded at run time
+# under this glibc and crashes at exit ("Tracer caught signal 11"); without following __tls_get_addr
+# it scans no such block, which can only add reports, never hide one.
 export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
