@@ -12,7 +12,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,8 +146,9 @@ std::error_code systemError(int reason = errno)
 fs::path targetOf(const fs::path& linkOrFile)
 {
     std::error_code ignored;
-    fs::path absolute = fs::absolute(followLinks(linkOrFile), ignored);
-    return absolute.empty() ? followLinks(linkOrFile) : absolute.lexically_normal();
+    const fs::path followed = followLinks(linkOrFile);
+    const fs::path absolute = fs::absolute(followed, ignored);
+    return absolute.empty() ? followed : absolute.lexically_normal();
 }
 
 // Writes `content` into a new file that then takes the place of `file`, synced but with the

@@ -9,10 +9,10 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/RegularFile.h"
 
 namespace korvale::platform {
 
@@ -62,11 +62,8 @@ std::optional<std::uint64_t> fileOffsetOf(const std::vector<ElfW(Phdr)>& headers
 // The file, when it is a regular file; a FIFO or a device in a library's place must not hold the reader.
 FileDescriptor openRegular(const std::filesystem::path& file)
 {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat status {};
-    if (fd.isValid() && (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)))
-        fd.reset();
-    return fd;
+    std::error_code ignored;
+    return FileDescriptor(RegularFile::open(file, O_RDONLY, 0, ignored));
 }
 
 // The ELF header of an object this process could load, or nothing.

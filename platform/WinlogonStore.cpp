@@ -30,13 +30,17 @@ const RegistryHive::Value* stored(const std::optional<RegistryHive>& hive, std::
     return hive ? hive->findValue(keyParts(), name) : nullptr;
 }
 
-std::optional<std::string> storedText(std::string_view name)
+std::optional<std::string> storedText(const std::optional<RegistryHive>& hive, std::string_view name)
 {
-    const std::optional<RegistryHive> hive = HiveFile::load(RootKey::LocalMachine);
     const RegistryHive::Value* value = stored(hive, name);
     if (!value || value->type != RegistryHive::Type::Text)
         return std::nullopt;
     return value->data;
+}
+
+std::optional<std::string> storedText(std::string_view name)
+{
+    return storedText(HiveFile::load(RootKey::LocalMachine), name);
 }
 
 // A text read as a number: blanks skipped, digits up to the first other character.
@@ -127,9 +131,12 @@ std::optional<std::string> WinlogonStore::readString(std::string_view valueName)
         if (const auto logon = DisplayManagerBridge::read(); logon && logon->enabled) {
             if (user)
                 return logon->user;
-            // The stored domain is that of the stored account; another account's is not known.
-            if (const auto account = storedText("DefaultUserName"); account && *account != logon->user)
+            // The stored domain is that of the stored account, read from the same hive; another
+            // account's is not known.
+            const std::optional<RegistryHive> hive = HiveFile::load(RootKey::LocalMachine);
+            if (const auto account = storedText(hive, "DefaultUserName"); account && *account != logon->user)
                 return std::nullopt;
+            return storedText(hive, valueName);
         }
     return storedText(valueName);
 }

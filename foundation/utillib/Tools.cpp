@@ -6,7 +6,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/CaseFold.h"
 #include "platform/FileDescriptor.h"
@@ -57,21 +56,6 @@ std::string withHostLineBreaks(std::string_view text)
     return out;
 }
 
-bool writeAll(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 bool Tools::AppendToFile(std::string_view file, bool appendNewLine, std::string_view text) const
@@ -88,7 +72,7 @@ bool Tools::AppendToFile(std::string_view file, bool appendNewLine, std::string_
     // One locked write per line: the program and every agent append to the same daily log. A lock
     // held longer is another program's doing; the line goes in anyway, whole, as O_APPEND writes it.
     lockLog(fd.get());
-    return writeAll(fd.get(), data);
+    return fd.writeAll(data);
 }
 
 void Tools::SetApplication(const Application& app)
