@@ -80,12 +80,10 @@ bool endsWithLineBreak(std::string_view text)
 ProfileDocument::ProfileDocument(std::string text)
     : m_text(std::move(text))
 {
-    if (m_text.starts_with(Utf16::LittleEndianBom) || m_text.starts_with(Utf16::BigEndianBom)) {
-        m_utf16 = m_text.starts_with(Utf16::LittleEndianBom) ? Encoding::LittleEndian : Encoding::BigEndian;
-        const std::string_view units = std::string_view(m_text).substr(Utf16::LittleEndianBom.size());
-        if (units.size() % 2)
-            m_oddByte = units.substr(units.size() - 1);
-        m_text = Utf16::toUtf8(units, m_utf16 == Encoding::BigEndian);
+    if (std::optional<Utf16::MarkedText> marked = Utf16::decodeMarked(m_text)) {
+        m_utf16 = marked->bigEndian ? Encoding::BigEndian : Encoding::LittleEndian;
+        m_oddByte = std::move(marked->oddByte);
+        m_text = std::move(marked->utf8);
     }
     m_bom = m_text.starts_with(TextScan::Bom);
     m_utf8 = m_bom || m_utf16 != Encoding::No || isUtf8Text(m_text);
@@ -100,9 +98,7 @@ std::string ProfileDocument::text() const
 {
     if (m_utf16 == Encoding::No)
         return m_text;
-    const bool bigEndian = m_utf16 == Encoding::BigEndian;
-    return std::string(bigEndian ? Utf16::BigEndianBom : Utf16::LittleEndianBom) + Utf16::fromUtf8(m_text, bigEndian)
-           + m_oddByte;
+    return Utf16::encodeMarked(m_text, m_utf16 == Encoding::BigEndian, m_oddByte);
 }
 
 void ProfileDocument::analyse()

@@ -182,13 +182,10 @@ RegistryHive::RegistryHive(std::string_view rootName, std::string_view bytes)
 // The file's text as UTF-8, remembering how to encode it again.
 std::string RegistryHive::decode(std::string_view bytes)
 {
-    const bool littleEndian = bytes.starts_with(Utf16::LittleEndianBom);
-    if (littleEndian || bytes.starts_with(Utf16::BigEndianBom)) {
-        m_encoding = littleEndian ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
-        const std::string_view units = bytes.substr(Utf16::LittleEndianBom.size());
-        if (units.size() % 2)
-            m_oddByte = units.substr(units.size() - 1);
-        return Utf16::toUtf8(units, !littleEndian);
+    if (std::optional<Utf16::MarkedText> marked = Utf16::decodeMarked(bytes)) {
+        m_encoding = marked->bigEndian ? Encoding::Utf16BigEndian : Encoding::Utf16LittleEndian;
+        m_oddByte = std::move(marked->oddByte);
+        return std::move(marked->utf8);
     }
     if (bytes.starts_with(TextScan::Bom)) {
         m_encoding = Encoding::Utf8Bom;
@@ -354,9 +351,9 @@ std::string RegistryHive::serialize() const
     case Encoding::Utf8Bom:
         return std::string(TextScan::Bom) + out;
     case Encoding::Utf16LittleEndian:
-        return std::string(Utf16::LittleEndianBom) + Utf16::fromUtf8(out, false) + m_oddByte;
+        return Utf16::encodeMarked(out, false, m_oddByte);
     case Encoding::Utf16BigEndian:
-        return std::string(Utf16::BigEndianBom) + Utf16::fromUtf8(out, true) + m_oddByte;
+        return Utf16::encodeMarked(out, true, m_oddByte);
     }
     return out;
 }

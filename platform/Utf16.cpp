@@ -79,4 +79,23 @@ std::string Utf16::fromUtf8(std::string_view utf8, bool bigEndian)
     return out;
 }
 
+std::optional<Utf16::MarkedText> Utf16::decodeMarked(std::string_view bytes)
+{
+    const bool littleEndian = bytes.starts_with(LittleEndianBom);
+    if (!littleEndian && !bytes.starts_with(BigEndianBom))
+        return std::nullopt;
+    MarkedText marked;
+    marked.bigEndian = !littleEndian;
+    const std::string_view units = bytes.substr(LittleEndianBom.size());
+    if (units.size() % 2)
+        marked.oddByte = units.substr(units.size() - 1);
+    marked.utf8 = toUtf8(units, marked.bigEndian);
+    return marked;
+}
+
+std::string Utf16::encodeMarked(std::string_view utf8, bool bigEndian, std::string_view oddByte)
+{
+    return std::string(bigEndian ? BigEndianBom : LittleEndianBom) + fromUtf8(utf8, bigEndian) + std::string(oddByte);
+}
+
 } // namespace korvale::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,17 @@ public:
     static std::string toUtf8(std::string_view units, bool bigEndian);
     /// UTF-8 text as code units: the reverse of toUtf8; a byte that starts no character becomes '?'.
     static std::string fromUtf8(std::string_view utf8, bool bigEndian);
+
+    /// A file's text read from UTF-16 with its byte-order mark, and what writing it back needs.
+    struct MarkedText {
+        bool bigEndian = false;
+        std::string oddByte; ///< the last byte of a file of odd length, kept as it was
+        std::string utf8;
+    };
+    /// The text of bytes that begin with a byte-order mark; nothing for any other bytes.
+    static std::optional<MarkedText> decodeMarked(std::string_view bytes);
+    /// The file's bytes again: the mark, the code units of utf8 and the odd byte it was read with.
+    static std::string encodeMarked(std::string_view utf8, bool bigEndian, std::string_view oddByte);
 };
 
 } // namespace korvale::platform
