@@ -59,14 +59,18 @@ QTcpSocket* ReportConnections::element(int index) const
     return m_elements[static_cast<std::size_t>(index)];
 }
 
-void ReportConnections::closeElement(int index)
+void ReportConnections::closeElement(int index, Closing closing)
 {
     QTcpSocket* socket = element(index);
     if (!socket)
         return;
     m_elements[static_cast<std::size_t>(index)].clear();
+    // Closed or aborted, the connection says it is disconnected, which would close its element once more.
     socket->disconnect(this);
-    socket->close();
+    if (closing == Closing::Abort)
+        socket->abort();
+    else
+        socket->close();
     socket->deleteLater();
 }
 
@@ -98,16 +102,8 @@ void ReportConnections::DataArrival(int index)
 void ReportConnections::closeAll()
 {
     m_listener->close();
-    for (QPointer<QTcpSocket>& element : m_elements) {
-        QTcpSocket* socket = element;
-        element.clear();
-        if (!socket)
-            continue;
-        // Aborted, the connection says it is disconnected, which would close its element once more.
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
+    for (int index = 1; static_cast<std::size_t>(index) < m_elements.size(); ++index)
+        closeElement(index, Closing::Abort);
     m_elements.resize(1);
 }
 

@@ -48,7 +48,8 @@ private:
     void DataArrival(int index);
     void Close(int index);
     QTcpSocket* element(int index) const;
-    void closeElement(int index);
+    enum class Closing { Close, Abort };
+    void closeElement(int index, Closing closing = Closing::Close);
 
     ReplyServer* m_listener;
     std::vector<QPointer<QTcpSocket>> m_elements; // index 0 stays empty: it is the listener
