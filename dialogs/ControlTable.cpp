@@ -19,6 +19,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include "dialogs/AccessKey.h"
 #include "dialogs/CommandLabel.h"
 #include "dialogs/DropDownAccessible.h"
 #include "dialogs/HoverCommandHost.h"
@@ -40,8 +41,7 @@ namespace {
 // Access keys are not part of the name a screen reader speaks.
 QString spoken(const QString& caption)
 {
-    QString text = caption.trimmed();
-    text.remove(QLatin1Char('&'));
+    QString text = AccessKey::withoutMark(caption.trimmed());
     if (text.endsWith(QLatin1Char(':')))
         text.chop(1);
     return text;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "dialogs/AccessKey.h"
 #include "platform/ui/ModalBlock.h"
 #include "sequencer/frmMain.h"
 
@@ -99,12 +100,7 @@ public:
     {
         if (t != QAccessible::Name)
             return {};
-        QString name = action()->text().trimmed();
-        // An access key's mark is not read; a doubled one stands for itself.
-        name.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-        name.remove(QLatin1Char('&'));
-        name.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-        return name;
+        return dialogs::AccessKey::withoutMark(action()->text().trimmed());
     }
     void setText(QAccessible::Text /*t*/, const QString& /*text*/) override {}
     QAccessible::State state() const override

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QShortcut>
 
+#include "dialogs/AccessKey.h"
 #include "dialogs/CommandLabel.h"
 #include "dialogs/ControlTable.h"
 #include "dialogs/WindowLook.h"
@@ -138,7 +139,7 @@ void frmMain::createMenus()
         menu->setObjectName(QString::fromLatin1(name));
         menu->setFont(dialogs::WindowLook::tahoma()); // a pop-up menu is a window: it takes no font from its parent
         // A pop-up menu is read by its name: its caption without the access key's mark.
-        menu->setAccessibleName(QString::fromLatin1(caption).remove(QLatin1Char('&')));
+        menu->setAccessibleName(dialogs::AccessKey::withoutMark(QString::fromLatin1(caption)));
         return menu;
     };
     mnuFile = newMenu("mnuFile", "&File");
