@@ -79,13 +79,9 @@ void frmAbout::createControls()
     // clang-format on
     ControlTable::create(this, controls, ControlTable::Naming::Caption);
 
-    const auto onClick = [this](QLabel* link, void (frmAbout::*handler)()) {
-        if (auto* command = qobject_cast<CommandLabel*>(link))
-            connect(command, &CommandLabel::Click, this, handler);
-    };
-    onClick(picLogo, &frmAbout::picLogo_Click);
-    onClick(lblSupportWeb, &frmAbout::lblSupportWeb_Click);
-    onClick(lblSupportEmail, &frmAbout::lblSupportEmail_Click);
+    connect(picLogo, &CommandLabel::Click, this, &frmAbout::picLogo_Click);
+    connect(lblSupportWeb, &CommandLabel::Click, this, &frmAbout::lblSupportWeb_Click);
+    connect(lblSupportEmail, &CommandLabel::Click, this, &frmAbout::lblSupportEmail_Click);
     imgSweepNormal->setAttribute(Qt::WA_TransparentForMouseEvents);
     imgLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
     HoverCommandHost::onClick(cmdOK, this, [this] { close(); });

@@ -20,6 +20,8 @@ class UserControl;
 
 namespace korvale::dialogs {
 
+class CommandLabel;
+
 /// The About window: the program's name, version, copyright and description from its own version
 /// information under the main window's banner pictures, the system-information button, the
 /// support links, and the sound a click on the banner plays when the program folder holds one.
@@ -59,15 +61,15 @@ private:
     friend class frmAboutProbe; // tests reach the sound through it
 
     // The window's controls, reached by tests through their object names.
-    QLabel* picLogo = nullptr;
+    CommandLabel* picLogo = nullptr;
     QLabel* imgSweepNormal = nullptr;
     QLabel* imgLogo = nullptr;
     QLabel* lblVersion = nullptr;
     QLabel* lblCopyright = nullptr;
     QLabel* picGraphic = nullptr;
     QLabel* lblDescription = nullptr;
-    QLabel* lblSupportWeb = nullptr;
-    QLabel* lblSupportEmail = nullptr;
+    CommandLabel* lblSupportWeb = nullptr;
+    CommandLabel* lblSupportEmail = nullptr;
     QLabel* lblDisclaimer = nullptr;
     std::array<QFrame*, 2> Line1{};
     platform::ui::UserControl* cmdOK = nullptr;
